@@ -1,0 +1,33 @@
+#pragma once
+// Modal questions and messages the engine puts to the operator.
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual void info(const std::string& title, const std::string& text) = 0;
+    virtual void warning(const std::string& title, const std::string& text) = 0;
+    virtual void error(const std::string& title, const std::string& text) = 0;
+    virtual bool ask_yes_no(const std::string& title, const std::string& text) = 0;
+    virtual bool ask_ok_cancel(const std::string& title, const std::string& text) = 0;
+    // nullopt = cancelled; true = yes; false = no.
+    virtual std::optional<bool> ask_yes_no_cancel(const std::string& title, const std::string& text) = 0;
+
+    virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
+                                                const std::string& initial = "") = 0;
+    virtual std::optional<double> ask_number(const std::string& title, const std::string& prompt,
+                                             double initial, double low, double high) = 0;
+
+    // filter in the "Name (*.ext)" form; returns the chosen path or nullopt.
+    virtual std::optional<std::string> open_file(const std::string& title, const std::string& folder,
+                                                 const std::string& filter) = 0;
+    virtual std::optional<std::string> save_file(const std::string& title, const std::string& folder,
+                                                 const std::string& initial_name,
+                                                 const std::string& filter) = 0;
+};
+
+}  // namespace orvane

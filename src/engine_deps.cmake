@@ -1,0 +1,1 @@
+# Libraries the engine's adapters use (audio, MIDI). Each subsystem adds its own here.

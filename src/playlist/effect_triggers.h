@@ -1,0 +1,30 @@
+#pragma once
+// The effect trigger buttons and their beat and peak auto-triggers.
+#include "core/observable.h"
+#include "core/scheduler.h"
+#include "persistence/json.h"
+
+namespace orvane {
+
+class App;
+
+class EffectTriggers {
+public:
+    explicit EffectTriggers(App& app) : app_(app) {}
+
+    // One pass of the auto-triggers; re-arms itself.
+    void tick();
+    void cancel_tick();
+
+    Observable<double> effect_trigger_beats{1.0};
+    Observable<bool> effect_trigger_sync{true};
+    Observable<bool> effect_peak_to_speed{false};
+    // "{fixture}:{channel key}" -> auto-trigger settings.
+    Json effect_trigger_auto = Json::object();
+    TimerId effect_trigger_after_id = 0;
+
+private:
+    App& app_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,91 @@
+#include "ui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace orvane {
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// Always-on-top pop-outs would otherwise hide a box opened behind them.
+int run_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title, const std::string& text,
+            QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, q(title), q(text), buttons, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec();
+}
+
+}  // namespace
+
+QWidget* QtDialogs::parent() const {
+    if (parent_) return parent_;
+    return QApplication::activeWindow();
+}
+
+void QtDialogs::info(const std::string& title, const std::string& text) {
+    run_box(parent(), QMessageBox::Information, title, text, QMessageBox::Ok);
+}
+
+void QtDialogs::warning(const std::string& title, const std::string& text) {
+    run_box(parent(), QMessageBox::Warning, title, text, QMessageBox::Ok);
+}
+
+void QtDialogs::error(const std::string& title, const std::string& text) {
+    run_box(parent(), QMessageBox::Critical, title, text, QMessageBox::Ok);
+}
+
+bool QtDialogs::ask_yes_no(const std::string& title, const std::string& text) {
+    return run_box(parent(), QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool QtDialogs::ask_ok_cancel(const std::string& title, const std::string& text) {
+    return run_box(parent(), QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
+std::optional<bool> QtDialogs::ask_yes_no_cancel(const std::string& title, const std::string& text) {
+    const int answer = run_box(parent(), QMessageBox::Question, title, text,
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) return std::nullopt;
+    return answer == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtDialogs::ask_text(const std::string& title, const std::string& prompt,
+                                               const std::string& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent(), q(title), q(prompt), QLineEdit::Normal, q(initial), &ok,
+                                               Qt::WindowStaysOnTopHint);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+std::optional<double> QtDialogs::ask_number(const std::string& title, const std::string& prompt, double initial,
+                                            double low, double high) {
+    bool ok = false;
+    const double value =
+        QInputDialog::getDouble(parent(), q(title), q(prompt), initial, low, high, 2, &ok, Qt::WindowStaysOnTopHint);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> QtDialogs::open_file(const std::string& title, const std::string& folder,
+                                                const std::string& filter) {
+    const QString path = QFileDialog::getOpenFileName(parent(), q(title), q(folder), q(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+std::optional<std::string> QtDialogs::save_file(const std::string& title, const std::string& folder,
+                                                const std::string& initial_name, const std::string& filter) {
+    const QString start = folder.empty() ? q(initial_name) : q(folder) + "/" + q(initial_name);
+    const QString path = QFileDialog::getSaveFileName(parent(), q(title), start, q(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+}  // namespace orvane

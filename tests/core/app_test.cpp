@@ -1,0 +1,53 @@
+#include "core/app.h"
+
+#include <gtest/gtest.h>
+
+#include "support/app_fixture.h"
+
+namespace orvane {
+namespace {
+
+using AppStartTest = testing::AppTest;
+
+TEST_F(AppStartTest, ComesUpStoppedDisarmedAndInBlackout) {
+    app->start();
+    EXPECT_EQ(app->profile.current_mode_name(), "16CH Profile");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(app->profile.start_vars[i]->get(), 1 + 16 * i);
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_TRUE(app->output.blackout.get());
+    EXPECT_EQ(app->output.grand.get(), 255);
+    EXPECT_TRUE(app->output.live_var.get());
+    EXPECT_EQ(app->output.target_ip.get(), "255.255.255.255");
+    EXPECT_EQ(app->output.universe.get(), 0);
+    EXPECT_EQ(app->output.fps.get(), 30);
+    EXPECT_FALSE(app->output.running);
+    EXPECT_EQ(app->output.send_indicator.get(), "NOT SENDING");
+    scheduler.advance_ms(5000);
+    EXPECT_FALSE(app->output.running);
+}
+
+TEST_F(AppStartTest, TempoIsOneValueForEffectsAndPlaylist) {
+    app->tempo.effect_bpm.set(98.5);
+    EXPECT_DOUBLE_EQ(app->tempo.global_bpm.get(), 98.5);
+    EXPECT_DOUBLE_EQ(app->tempo.preview_playlist_bpm.get(), 98.5);
+}
+
+TEST_F(AppStartTest, SoundDefaultsSeedTheSettings) {
+    EXPECT_DOUBLE_EQ(app->sound.random_sound_peak_threshold.get(), 0.62);
+    EXPECT_DOUBLE_EQ(app->sound.random_sound_peak_cooldown_s.get(), 0.15);
+    EXPECT_DOUBLE_EQ(app->sound.random_sound_peak_release_s.get(), 0.131);
+    EXPECT_EQ(app->playlist.preview_playlist_peak_cooldown_ms.get(), 150);
+    EXPECT_DOUBLE_EQ(app->audio.master_audio_gain.get(), 1.0192857142857144);
+    EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "2: CABLE Output (VB-Audio Virtual ");
+}
+
+TEST_F(AppStartTest, CloseRunsOnceAndLeavesNoTimers) {
+    app->start();
+    app->close();
+    app->close();
+    EXPECT_TRUE(app->closed());
+    EXPECT_EQ(scheduler.pending_timers(), 0u);
+}
+
+}  // namespace
+}  // namespace orvane

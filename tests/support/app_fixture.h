@@ -1,0 +1,36 @@
+#pragma once
+// An App on virtual time with scripted dialogs, for engine tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/app.h"
+#include "support/fake_scheduler.h"
+#include "support/scripted_dialogs.h"
+
+namespace orvane::testing {
+
+// Records what a fixture model shows on a control.
+class RecordingDisplay : public ChannelDisplay {
+public:
+    explicit RecordingDisplay(bool text = false) : text_(text) {}
+    void set_value(int value) override { values.push_back(value); }
+    bool shows_mode_text() const override { return text_; }
+    void set_mode_text(const std::string& text) override { texts.push_back(text); }
+
+    std::vector<int> values;
+    std::vector<std::string> texts;
+
+private:
+    bool text_;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    FakeScheduler scheduler;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<App> app = std::make_unique<App>(scheduler, dialogs);
+    FixtureModel& fixture(int i) { return app->fixtures[static_cast<std::size_t>(i)]; }
+};
+
+}  // namespace orvane::testing
