@@ -27,9 +27,16 @@ private:
 
 class AppTest : public ::testing::Test {
 protected:
+    // Every frame a test causes goes to loopback, never to the default broadcast target.
+    std::unique_ptr<App> make_app() {
+        auto made = std::make_unique<App>(scheduler, dialogs);
+        made->output.target_ip.set("127.0.0.1");
+        return made;
+    }
+
     FakeScheduler scheduler;
     ScriptedDialogs dialogs;
-    std::unique_ptr<App> app = std::make_unique<App>(scheduler, dialogs);
+    std::unique_ptr<App> app = make_app();
     FixtureModel& fixture(int i) { return app->fixtures[static_cast<std::size_t>(i)]; }
 };
 
