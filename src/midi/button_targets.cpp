@@ -27,7 +27,7 @@ void handle_quick_color_button(App& app, std::string_view name, int value) {
 }
 
 void trigger_master_button(App& app, int value, const std::optional<std::string>&) {
-    app.output.grand.set(clamp(value));
+    app.output.set_grand(clamp(value));
     // Pressed-button LED feedback for "grand_button:{value}" comes with the controller
     // feedback work.
 }

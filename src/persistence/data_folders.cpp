@@ -3,8 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,15 +19,6 @@ namespace {
 constexpr std::string_view POINTER_FILE = "last_main_config_path.txt";
 constexpr std::string_view LAST_RESORT_CONFIG = "v7_main_config - Defaults.json";
 
-bool is_space(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool is_file(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
@@ -40,28 +29,7 @@ std::string ensure_dir(const fs::path& dir) {
     return dir.string();
 }
 
-// The member as text: empty for missing or null, the JSON text of anything not a string.
-std::string member_text(const Json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return "";
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
 }  // namespace
-
-std::string trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::string trim_unquote(std::string_view text) {
-    std::string out = trim(text);
-    const auto first = out.find_first_not_of('"');
-    if (first == std::string::npos) return "";
-    const auto last = out.find_last_not_of('"');
-    return out.substr(first, last - first + 1);
-}
 
 std::string home_folder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -116,7 +84,7 @@ std::optional<std::string> load_last_main_config_pointer() {
         if (!in) return std::nullopt;
         std::stringstream text;
         text << in.rdbuf();
-        const std::string named = trim_unquote(text.str());
+        const std::string named = unquoted_text(text.str());
         if (named.empty()) return std::nullopt;
         const std::string resolved = resolve_user_path(named);
         if (!is_file(resolved)) return std::nullopt;
@@ -128,7 +96,7 @@ std::optional<std::string> load_last_main_config_pointer() {
 
 void save_last_main_config_pointer(const std::string& path) {
     try {
-        const std::string named = trim_unquote(path);
+        const std::string named = unquoted_text(path);
         if (named.empty()) return;
         write_text_atomic(last_main_config_pointer_path(), resolve_user_path(named));
     } catch (...) {
@@ -140,7 +108,7 @@ std::vector<std::string> unique_existing_paths(const std::vector<std::string>& c
     std::set<std::string> seen;
     for (const std::string& candidate : candidates) {
         const std::string resolved = resolve_user_path(candidate);
-        if (!seen.insert(lower(resolved)).second) continue;
+        if (!seen.insert(lower_text(resolved)).second) continue;
         if (is_file(resolved)) out.push_back(resolved);
     }
     return out;
@@ -167,7 +135,7 @@ std::string startup_main_config_path() {
         if (!fallback) fallback = candidate;
         const auto data = read_json_file(candidate);
         if (!data || !data->is_object()) continue;
-        const std::string named = trim_unquote(member_text(*data, "current_main_config_path"));
+        const std::string named = unquoted_text(text_of(data->value("current_main_config_path", Json())));
         if (named.empty()) continue;
         const std::string resolved = resolve_user_path(named);
         if (is_file(resolved)) return resolved;

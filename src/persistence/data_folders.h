@@ -8,11 +8,6 @@
 
 namespace orvane {
 
-// Surrounding white space removed.
-std::string trim(std::string_view text);
-// Surrounding white space, then surrounding double quotes removed.
-std::string trim_unquote(std::string_view text);
-
 // The user's home folder: HOME, else the account's home directory.
 std::string home_folder();
 // "~" expanded, made absolute and normalised; links are followed where the path exists.

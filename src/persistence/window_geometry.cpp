@@ -33,9 +33,8 @@ std::optional<int> take_offset(std::string_view& text) {
 }
 
 // A member as trimmed text; empty for missing, null, false or empty.
-std::string text_of(const Json& value) {
-    if (!truth(value)) return "";
-    return trim(value.is_string() ? value.get<std::string>() : value.dump());
+std::string geometry_of(const Json& value) {
+    return truth(value) ? trimmed_text(text_of(value)) : "";
 }
 
 Json& record_of(App& app) {
@@ -87,10 +86,10 @@ void load_startup_window_geometry(App& app) {
 
 void apply_window_geometry_from_config(App& app, const Json& record) {
     if (!record.is_object()) return;
-    Json taken{{"main", text_of(record.value("main", Json()))}, {"popouts", Json::object()}};
+    Json taken{{"main", geometry_of(record.value("main", Json()))}, {"popouts", Json::object()}};
     if (auto popouts = record.find("popouts"); popouts != record.end() && popouts->is_object()) {
         for (const auto& [key, value] : popouts->items()) {
-            const std::string geometry = text_of(value);
+            const std::string geometry = geometry_of(value);
             if (!geometry.empty()) taken["popouts"][key] = geometry;
         }
     }
@@ -106,16 +105,16 @@ std::string popout_geometry_for_key(const App& app, std::string_view key, std::s
         if (popouts != record.end() && popouts->is_object()) {
             auto entry = popouts->find(std::string(key));
             if (entry != popouts->end()) {
-                const std::string remembered = text_of(*entry);
+                const std::string remembered = geometry_of(*entry);
                 if (!remembered.empty()) return remembered;
             }
         }
     }
-    return trim(fallback);
+    return trimmed_text(fallback);
 }
 
 void capture_popout_geometry(App& app, std::string_view key, std::string_view geometry) {
-    const std::string text = trim(geometry);
+    const std::string text = trimmed_text(geometry);
     if (key.empty() || text.empty()) return;
     record_of(app)["popouts"][std::string(key)] = text;
 }
@@ -123,14 +122,14 @@ void capture_popout_geometry(App& app, std::string_view key, std::string_view ge
 Json window_geometry_payload(App& app) {
     Json popouts = Json::object();
     for (const auto& [key, value] : record_of(app)["popouts"].items()) {
-        const std::string geometry = text_of(value);
+        const std::string geometry = geometry_of(value);
         if (!geometry.empty()) popouts[key] = geometry;
     }
     for (const auto& [key, geometry] : app.views().open_popout_geometries()) {
-        const std::string text = trim(geometry);
+        const std::string text = trimmed_text(geometry);
         if (!key.empty() && !text.empty()) popouts[key] = text;
     }
-    return Json{{"main", trim(app.views().read_main_window_geometry())}, {"popouts", std::move(popouts)}};
+    return Json{{"main", trimmed_text(app.views().read_main_window_geometry())}, {"popouts", std::move(popouts)}};
 }
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #include "ui/bindings.h"
 
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,10 +8,20 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include "ui/styles.h"
+
 namespace orvane {
 
 void bind_label(QLabel* label, Observable<std::string>& text) {
     follow<std::string>(label, text, [label](const std::string& t) { label->setText(QString::fromStdString(t)); });
+}
+
+void bind_label(QAbstractButton* button, Observable<std::string>& text) {
+    follow<std::string>(button, text, [button](const std::string& t) { button->setText(QString::fromStdString(t)); });
+}
+
+void bind_style(QWidget* widget, Observable<std::string>& style) {
+    follow<std::string>(widget, style, [widget](const std::string& name) { set_style(widget, name); });
 }
 
 void bind_spin(QSpinBox* spin, Observable<int>& value, std::function<void(int)> command) {

@@ -8,6 +8,7 @@
 
 #include "core/observable.h"
 
+class QAbstractButton;
 class QAbstractSlider;
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,11 @@ void follow(QWidget* widget, Observable<T>& value, std::function<void(const T&)>
     QObject::connect(widget, &QObject::destroyed, [&value, id] { value.unwatch(id); });
 }
 
+// Any widget with a text (label, button) shows the value.
 void bind_label(QLabel* label, Observable<std::string>& text);
+void bind_label(QAbstractButton* button, Observable<std::string>& text);
+// The widget takes the named style the value holds ("SendLive.TLabel", ...).
+void bind_style(QWidget* widget, Observable<std::string>& style);
 // The widget shows the value; the operator's changes go to command (default: write it).
 void bind_spin(QSpinBox* spin, Observable<int>& value, std::function<void(int)> command = {});
 void bind_slider(QAbstractSlider* slider, Observable<int>& value, std::function<void(int)> command = {});

@@ -10,7 +10,6 @@
 #include <QWheelEvent>
 
 #include "core/app.h"
-#include "core/value_functions.h"
 #include "midi/button_targets.h"
 #include "ui/bindings.h"
 #include "ui/channel_scale.h"
@@ -118,11 +117,10 @@ QWidget* MainWindow::build_master_rail(QWidget* parent) {
                                            "QSlider::handle:vertical:hover, QSlider::handle:vertical:pressed "
                                            "{ background: %3; }")
                                        .arg(palette::TROUGH, palette::PANEL, palette::YELLOW));
-    bind_slider(grand_vertical_, app_.output.grand, [this](int value) { app_.output.grand.set(clamp(value)); });
+    bind_slider(grand_vertical_, app_.output.grand, [this](int value) { app_.output.set_grand(value); });
     grand_vertical_->on_wheel = [this](QWheelEvent* event) {
-        const int step = wheel_step_for(grand_vertical_, event->modifiers() & Qt::ShiftModifier);
-        const int direction = wheel_direction(event);
-        if (direction != 0) app_.output.grand.set(clamp(app_.output.grand.get() + direction * step));
+        const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+        if (delta != 0) app_.output._master_wheel(delta, event->modifiers() & Qt::ShiftModifier);
     };
     make_learnable_control(
         grand_vertical_, app_, [] { return std::string("grand:master"); }, [] { return std::string("Master Dimmer"); },
@@ -132,7 +130,7 @@ QWidget* MainWindow::build_master_rail(QWidget* parent) {
     grand_spin_ = new QSpinBox(rail);
     grand_spin_->setRange(0, 255);
     grand_spin_->setMinimumWidth(char_width(grand_spin_, 5) + 24);
-    bind_spin(grand_spin_, app_.output.grand, [this](int value) { app_.output.grand.set(clamp(value)); });
+    bind_spin(grand_spin_, app_.output.grand, [this](int value) { app_.output.set_grand(value); });
     column->addWidget(grand_spin_);
 
     struct MasterButton {

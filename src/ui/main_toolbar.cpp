@@ -55,13 +55,6 @@ constexpr MenuEntry SHOW_MENU[] = {
     {"Test Card", "test_card"},     {"Static All", "static_all"}, {"Cross Color", "cross_color"},
     {"Blue Test", "blue_test"},     {"Slow Orbit", "slow_orbit"}};
 
-// The send indicator's words decide its style: the engine sets the words.
-const char* send_style_for(const std::string& text) {
-    if (text == "SENDING LIVE") return "SendLive.TLabel";
-    if (text == "BLACKOUT") return "SendBlackout.TLabel";
-    return "SendStopped.TLabel";
-}
-
 QPushButton* make_button(QWidget* parent, const QString& text, const char* style = "TButton", int width_chars = 0) {
     auto* button = new QPushButton(text, parent);
     set_style(button, style);
@@ -223,16 +216,11 @@ void MainWindow::build_status_bar(QWidget* parent) {
 }
 
 void MainWindow::bind_output_state() {
-    follow<bool>(arm_btn_, app_.output.armed, [this](const bool& armed) {
-        arm_btn_->setText(armed ? "LASER ARMED\nOutput enabled" : "LASER DISARMED\nOutput disabled");
-    });
-    follow<std::string>(toolbar_send_label_, app_.output.send_indicator, [this](const std::string& text) {
-        toolbar_send_label_->setText(QString::fromStdString(text));
-        set_style(toolbar_send_label_, send_style_for(text));
-        const bool running = text != "NOT SENDING";
-        set_style(connect_btn_, running ? "ConnectActive.TButton" : "ConnectReady.TButton");
-        set_style(disconnect_btn_, running ? "DisconnectReady.TButton" : "DisconnectIdle.TButton");
-    });
+    bind_label(arm_btn_, app_.output.arm_text);
+    bind_label(toolbar_send_label_, app_.output.send_indicator);
+    bind_style(toolbar_send_label_, app_.output.send_indicator_style);
+    bind_style(connect_btn_, app_.output.connect_style);
+    bind_style(disconnect_btn_, app_.output.disconnect_style);
     follow<bool>(learn_midi_btn_, app_.midi.midi_learn_pick_mode, [this](const bool& on) {
         learn_midi_btn_->setText(on ? "LEARN MIDI: ON" : "LEARN MIDI: OFF");
         set_style(learn_midi_btn_, on ? "LearnOn.TButton" : "TButton");

@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 
 #include "core/app.h"
-#include "persistence/data_folders.h"
+#include "persistence/json_io.h"
 #include "persistence/window_geometry.h"
 #include "ui/app_icon.h"
 #include "ui/palette.h"
@@ -59,7 +59,7 @@ QWidget* PopoutRegistry::make_popout(const QString& title, const QString& geomet
     auto* window = new Popout(owner_, app_, key);
     window->setWindowTitle(title);
     const std::string place =
-        key.empty() ? trim(geometry.toStdString()) : popout_geometry_for_key(app_, key, geometry.toStdString());
+        key.empty() ? trimmed_text(geometry.toStdString()) : popout_geometry_for_key(app_, key, geometry.toStdString());
     apply_window_geometry(window, place);
     window->setAutoFillBackground(true);
     QPalette colors = window->palette();
@@ -98,7 +98,7 @@ std::string read_window_geometry(QWidget* window) {
 
 void apply_window_geometry(QWidget* window, const std::string& geometry) {
     if (!window) return;
-    const auto parsed = parse_geometry(trim(geometry));
+    const auto parsed = parse_geometry(trimmed_text(geometry));
     if (!parsed) return;
     window->resize(parsed->width, parsed->height);
     if (parsed->has_position) window->move(parsed->x, parsed->y);

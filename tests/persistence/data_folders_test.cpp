@@ -129,11 +129,5 @@ TEST_F(DataFoldersTest, CandidatesDifferingOnlyInCaseCountOnce) {
     EXPECT_EQ(unique, (std::vector<std::string>{home + "/Show.json", home + "/other.json"}));
 }
 
-TEST(TrimUnquote, StripsSpaceThenQuotes) {
-    EXPECT_EQ(trim_unquote("  \"/a b/c.json\"\n"), "/a b/c.json");
-    EXPECT_EQ(trim_unquote("\"\""), "");
-    EXPECT_EQ(trim_unquote("plain"), "plain");
-}
-
 }  // namespace
 }  // namespace orvane
