@@ -67,8 +67,8 @@ void draw(PreviewCanvas& canvas, const PreviewInput& input) {
     const double scale = std::max(0.25, size / 120.0);
 
     const PreviewColor resolved = preview_color_from_dmx(input.color_dmx, input.color);
-    // A fallback that is not a colour never reaches the painter; recolouring would leave
-    // such a picture in its drawn colours anyway, which is white.
+    // A fallback that is not a colour never reaches the painter: such a picture is drawn
+    // white, and recolouring (which needs a colour) leaves it as drawn.
     const std::string color = hex_to_rgb(resolved.color) ? resolved.color : std::string(ICON_PALETTE[0]);
 
     canvas.rectangle(2, 2, w - 2, h - 2, "", PREVIEW_FRAME);

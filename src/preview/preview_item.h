@@ -47,6 +47,7 @@ struct PreviewItem {
     TextAnchor anchor = TextAnchor::Center;
 
     bool has_outline() const { return kind != ItemKind::Line && kind != ItemKind::Text; }
+    bool operator==(const PreviewItem&) const = default;
 };
 
 // The drawing surface the preview rules and the icon library write into.

@@ -145,11 +145,13 @@ void paint_preview(QPainter& painter, const std::vector<PreviewItem>& items, int
     painter.setClipRect(QRectF(0, 0, width, height));
     painter.fillRect(QRectF(0, 0, width, height), must_color(PREVIEW_BACKGROUND));
     for (const PreviewItem& item : items) paint_item(painter, item, default_font);
-    // The outline sits on the area's outermost pixels, over anything drawn there.
+    // The outline covers the area's outermost pixel on every side, over anything drawn there.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(must_color(PREVIEW_BORDER), 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(0, 0, width - 1, height - 1));
+    const QColor border = must_color(PREVIEW_BORDER);
+    painter.fillRect(QRectF(0, 0, width, 1), border);
+    painter.fillRect(QRectF(0, height - 1, width, 1), border);
+    painter.fillRect(QRectF(0, 0, 1, height), border);
+    painter.fillRect(QRectF(width - 1, 0, 1, height), border);
     painter.restore();
 }
 
