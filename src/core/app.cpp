@@ -38,7 +38,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
 }
 
 App::~App() {
-    for (TimerId id : {midi_reconnect_after_id_, update_check_after_id_, monitor_after_id_}) {
+    for (TimerId id : {midi_reconnect_after_id_, update_check_after_id_}) {
         if (id) scheduler.cancel(id);
     }
     triggers.cancel_tick();
@@ -56,10 +56,7 @@ void App::start() {
         update_check_after_id_ = 0;
         guarded([&] { update.check_for_updates(false); });
     });
-    monitor_after_id_ = scheduler.after(250, [this] {
-        monitor_after_id_ = 0;
-        guarded([&] { output.refresh_monitor(); });
-    });
+    output.schedule_monitor(250);
     triggers.effect_trigger_after_id = scheduler.after(25, [this] {
         triggers.effect_trigger_after_id = 0;
         guarded([&] { triggers.tick(); });
@@ -85,10 +82,11 @@ void App::close() {
     guarded([&] { midi.close_output_port(); });
     guarded([&] { output.stop_output(); });
     guarded([&] { output.blackout_frames(); });
-    for (TimerId id : {midi_reconnect_after_id_, update_check_after_id_, monitor_after_id_}) {
+    for (TimerId id : {midi_reconnect_after_id_, update_check_after_id_}) {
         if (id) guarded([&] { scheduler.cancel(id); });
     }
-    midi_reconnect_after_id_ = update_check_after_id_ = monitor_after_id_ = 0;
+    midi_reconnect_after_id_ = update_check_after_id_ = 0;
+    guarded([&] { output.cancel_monitor(); });
     guarded([&] { views_->destroy_windows(); });
 }
 

@@ -73,7 +73,6 @@ private:
     Views* views_ = &no_views_;
     TimerId midi_reconnect_after_id_ = 0;
     TimerId update_check_after_id_ = 0;
-    TimerId monitor_after_id_ = 0;
     bool closed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "core/fixture_model.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/app.h"
@@ -259,14 +260,21 @@ int FixtureModel::start() const { return clamp_addr(start_var.get()); }
 
 std::vector<int> FixtureModel::values_by_offset() const {
     std::vector<int> out(vars.size(), 0);
-    if (!enabled.get()) return out;
+    values_by_offset(out);
+    return out;
+}
+
+std::size_t FixtureModel::values_by_offset(std::span<int> out) const {
+    const std::size_t n = std::min(vars.size(), out.size());
+    std::fill_n(out.begin(), n, 0);
+    if (!enabled.get()) return n;
     const ChannelMap map = app.profile.current_map();
     for (std::size_t i = 0; i < map.size() && i < vars.size(); ++i) {
         const ChannelEntry& entry = map[i];
-        out[static_cast<std::size_t>(entry.offset)] =
-            app.profile.effect_output_value(index, entry.key, clamp(vars[i].value->get()));
+        const auto offset = static_cast<std::size_t>(entry.offset);
+        if (offset < n) out[offset] = app.profile.effect_output_value(index, entry.key, clamp(vars[i].value->get()));
     }
-    return out;
+    return n;
 }
 
 std::string FixtureModel::mode_text(std::string_view key) const {

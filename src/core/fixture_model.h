@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     int count() const { return static_cast<int>(vars.size()); }
     // The output value of each slot of the footprint; all 0 while disabled.
     std::vector<int> values_by_offset() const;
+    // The same into out without allocating (the frame builder runs it every frame):
+    // writes min(count(), out.size()) slots and returns how many.
+    std::size_t values_by_offset(std::span<int> out) const;
     std::string mode_text(std::string_view key) const;
 
     void default_visible(bool send = true, bool respect_locks = true);

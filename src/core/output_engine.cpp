@@ -1,19 +1,325 @@
 #include "core/output_engine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
 #include "core/app.h"
+#include "core/value_functions.h"
 
 namespace orvane {
+namespace {
+
+constexpr int BURST_FRAMES = 5;
+constexpr double BURST_GAP_MS = 25.0;
+constexpr double ARM_RAMP_MS = 250.0;
+constexpr double MONITOR_PERIOD_MS = 250.0;
+constexpr int MAX_CHANNELS = 32;  // room for the largest profile's footprint
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+template <class Fn>
+void ignoring_failures(Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
+}  // namespace
 
 OutputEngine::OutputEngine(App& app) : start_time(app.scheduler.wall_time()), app_(app) {}
 
-// The transmitter and the frame loop arrive with the output issue; until then nothing
-// leaves the console.
-void OutputEngine::send_once(bool) {}
-void OutputEngine::start_output() {}
-void OutputEngine::stop_output() {}
-void OutputEngine::blackout_frames() {}
-void OutputEngine::toggle_arm() {}
-void OutputEngine::panic() {}
-void OutputEngine::refresh_monitor() {}
+OutputEngine::~OutputEngine() {
+    for (TimerId id : {output_after_id, arm_restore_after_id, monitor_after_id}) {
+        if (id) app_.scheduler.cancel(id);
+    }
+}
+
+DmxFrame OutputEngine::build_values() const {
+    DmxFrame frame{};
+    if (!allowed()) return frame;
+    const ChannelMap map = app_.profile.current_map();
+    const ChannelEntry* master = find_channel(map, "master");
+    const ChannelEntry* size = find_channel(map, "size");
+    const double gm = clamp(grand.get());
+    std::array<int, MAX_CHANNELS> vals{};
+    // In index order, so where footprints overlap the higher fixture wins.
+    for (const FixtureModel& fixture : app_.fixtures) {
+        const int base = fixture.start() - 1;
+        const auto count = static_cast<int>(fixture.values_by_offset(vals));
+        if (master && master->offset < count) {
+            int& v = vals[static_cast<std::size_t>(master->offset)];
+            v = static_cast<int>(v * gm / 255.0);
+        }
+        if (size && size->offset < count) {
+            int& v = vals[static_cast<std::size_t>(size->offset)];
+            v = 255 - v;
+        }
+        for (int i = 0; i < count; ++i) {
+            const int slot = base + i;
+            if (slot >= 0 && slot < DMX_SLOTS)
+                frame[static_cast<std::size_t>(slot)] =
+                    static_cast<std::uint8_t>(clamp(vals[static_cast<std::size_t>(i)]));
+        }
+    }
+    return frame;
+}
+
+std::string OutputEngine::destination() const {
+    return trimmed(target_ip.get());
+}
+
+void OutputEngine::record_send_error(const std::string& text) {
+    ++send_error_count;
+    last_send_error = text;
+}
+
+void OutputEngine::send_once(bool silent) {
+    std::string error;
+    try {
+        const DmxFrame frame = build_values();
+        sender.send_frame(destination(), universe.get(), frame);
+        last_send = app_.scheduler.wall_time();
+        ++packet_count;
+        last_send_error.clear();
+        if (!silent) {
+            const std::string u = std::to_string(universe.get());
+            app_.status.set(allowed() ? "Sent universe " + u + " — LIVE"
+                                      : "Sent universe " + u + " — BLACKOUT/BLOCKED");
+        }
+        return;
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "unknown error";
+    }
+    record_send_error(error);
+    app_.status.set("Send failed.");
+    if (!silent) app_.dialogs.error("Art-Net send failed", error);
+}
+
+void OutputEngine::blackout_frames() {
+    const DmxFrame zeros{};
+    const std::string ip = destination();
+    for (int i = 0; i < BURST_FRAMES; ++i) {
+        sender.send_frame(ip, universe.get(), zeros);
+        // Lets the window redraw (and nothing else) while the burst holds the loop.
+        app_.scheduler.pause_ms(BURST_GAP_MS);
+    }
+}
+
+bool OutputEngine::send_blackout_burst() {
+    try {
+        blackout_frames();
+        return true;
+    } catch (const std::exception& e) {
+        record_send_error(e.what());
+    } catch (...) {
+        record_send_error("unknown error");
+    }
+    return false;
+}
+
+void OutputEngine::start_output() {
+    if (running) return;
+    running = true;
+    frame_clock_started_ = false;
+    output_after_id = app_.scheduler.after(0, [this] { loop(); });
+    update_send_indicator();
+    app_.status.set("Live output loop running.");
+}
+
+void OutputEngine::stop_output() {
+    running = false;
+    if (output_after_id) app_.scheduler.cancel(output_after_id);
+    output_after_id = 0;
+    send_blackout_burst();
+    update_send_indicator();
+    app_.status.set("Output loop stopped.");
+}
+
+// The frame clock runs against a deadline that advances by exactly one period per tick,
+// so the delivered rate is the configured one: a delay rounded to whole milliseconds,
+// plus the time each tick takes, would let 60 fps drift to about 58.8.
+void OutputEngine::loop() {
+    output_after_id = 0;
+    if (!running) return;
+    const int rate = std::clamp(fps.get(), 1, 60);
+    const double period = 1000.0 / rate;
+
+    const double now = app_.scheduler.monotonic_ms();
+    if (has_last_tick_) {
+        const double interval = std::max(0.5, now - output_last_tick);
+        output_effective_fps = std::clamp(1000.0 / interval, 0.0, 120.0);
+        output_tick_jitter_ms = std::fabs(interval - period);
+    }
+    output_last_tick = now;
+    has_last_tick_ = true;
+
+    send_once(true);
+
+    // Deadlines count whole periods from one origin, so no rounding error accumulates.
+    if (!frame_clock_started_ || period != clock_period_) {
+        clock_origin_ = frame_clock_started_ ? clock_origin_ + clock_ticks_ * clock_period_ : now;
+        clock_period_ = period;
+        clock_ticks_ = 0;
+        frame_clock_started_ = true;
+    }
+    double deadline = clock_origin_ + static_cast<double>(++clock_ticks_) * period;
+    const double after_send = app_.scheduler.monotonic_ms();
+    // Behind by a whole period or more (a blocking burst, a busy machine): start a new
+    // period from now instead of sending the missed frames in a burst.
+    if (deadline <= after_send) {
+        clock_origin_ = after_send;
+        clock_ticks_ = 1;
+        deadline = after_send + period;
+    }
+    output_after_id = app_.scheduler.after(deadline - after_send, [this] { loop(); });
+}
+
+void OutputEngine::master_feedback(int value) {
+    app_.midi.send_midi_feedback_for_target("grand:master", value);
+}
+
+void OutputEngine::toggle_arm() {
+    if (arm_restore_after_id) app_.scheduler.cancel(arm_restore_after_id);
+    arm_restore_after_id = 0;
+    armed.set(!armed.get());
+    if (armed.get()) {
+        blackout.set(false);
+        int target = clamp(grand.get());
+        if (target == 0 && arm_pending_restore_value > 0) target = arm_pending_restore_value;
+        if (running && target > 0) {
+            // The first lit frame carries master 0; the master comes back a moment later.
+            arm_pending_restore_value = target;
+            grand.set(0);
+            master_feedback(0);
+            send_once(true);
+            arm_restore_after_id =
+                app_.scheduler.after(ARM_RAMP_MS, [this, target] { _restore_master_after_arm(target); });
+            app_.status.set("ARMED — output allowed (safe master ramp-in).");
+        } else {
+            app_.status.set("ARMED — output allowed.");
+        }
+    } else {
+        blackout.set(true);
+        const bool sent = send_blackout_burst();
+        app_.status.set(sent ? "DISARMED — blackout sent." : "DISARMED — blackout send failed.");
+    }
+    update_arm();
+    update_send_indicator();
+}
+
+void OutputEngine::_restore_master_after_arm(int value) {
+    arm_restore_after_id = 0;
+    // Disarmed meanwhile: the master stays at 0 and the value waits for the next arming.
+    if (!armed.get() || blackout.get()) return;
+    const int v = clamp(value);
+    grand.set(v);
+    if (v > 0) arm_pending_restore_value = v;
+    master_feedback(v);
+    if (running) send_once(true);
+}
+
+void OutputEngine::panic() {
+    armed.set(false);
+    blackout.set(true);
+    for (FixtureModel& fixture : app_.fixtures) ignoring_failures([&] { fixture.blackout(false); });
+    send_blackout_burst();
+    update_arm();
+    update_send_indicator();
+    app_.status.set("PANIC BLACKOUT — DISARMED.");
+}
+
+void OutputEngine::update_arm() {
+    arm_text.set(armed.get() ? "LASER ARMED\nOutput enabled" : "LASER DISARMED\nOutput disabled");
+}
+
+void OutputEngine::set_grand(const Json& value) {
+    const int v = clamp(value);
+    grand.set(v);
+    master_feedback(v);
+    if (live_var.get() && running) send_once(true);
+}
+
+void OutputEngine::_master_wheel(int delta, bool shift) {
+    if (delta == 0) return;
+    int step = std::clamp(app_.profile.mouse_wheel_step.get(), 1, 20);
+    if (shift) step *= 2;
+    set_grand(grand.get() + (delta > 0 ? step : -step));
+}
+
+void OutputEngine::refresh_monitor() {
+    ignoring_failures([&] { update_send_indicator(); });
+    // The peak-to-speed step of the sound triggers joins here with the audio work.
+    ignoring_failures([&] { output.set(monitor_text()); });
+    ignoring_failures([&] { app_.profile.refresh_info(); });
+    schedule_monitor(MONITOR_PERIOD_MS);
+}
+
+std::string OutputEngine::monitor_text() const {
+    std::string fixtures;
+    for (const FixtureModel& fixture : app_.fixtures) {
+        if (!fixtures.empty()) fixtures += " | ";
+        const int start = fixture.start();
+        fixtures += "F" + std::to_string(fixture.index + 1) + " " + std::to_string(start) + "-" +
+                    std::to_string(start + fixture.count() - 1);
+        if (fixture.link_enabled.get() && fixture.link_source.get() >= 0) {
+            fixtures += "<-F" + std::to_string(fixture.link_source.get() + 1);
+        }
+    }
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", packet_rate());
+    return std::string("Output: ") + (running ? "RUNNING" : "STOPPED") + " | " + (armed.get() ? "ARMED" : "DISARMED") +
+           " | Universe " + std::to_string(universe.get()) + " | Target " + target_ip.get() + " | " + fixtures +
+           " | Packets/sec avg " + rate + " | Last send " + last_send_text();
+}
+
+void OutputEngine::schedule_monitor(double ms) {
+    cancel_monitor();
+    monitor_after_id = app_.scheduler.after(ms, [this] {
+        monitor_after_id = 0;
+        refresh_monitor();
+    });
+}
+
+void OutputEngine::cancel_monitor() {
+    if (monitor_after_id) app_.scheduler.cancel(monitor_after_id);
+    monitor_after_id = 0;
+}
+
+double OutputEngine::packet_rate() const {
+    return static_cast<double>(packet_count) / std::max(0.001, app_.scheduler.wall_time() - start_time);
+}
+
+std::string OutputEngine::last_send_text() const {
+    if (last_send == 0.0) return "never";
+    const auto ms = static_cast<long long>((app_.scheduler.wall_time() - last_send) * 1000.0);
+    return std::to_string(std::max(0LL, ms)) + " ms ago";
+}
+
+void OutputEngine::update_send_indicator() {
+    if (running) {
+        const bool live = allowed();
+        send_indicator.set(live ? "SENDING LIVE" : "BLACKOUT");
+        send_indicator_style.set(live ? "SendLive.TLabel" : "SendBlackout.TLabel");
+    } else {
+        send_indicator.set("NOT SENDING");
+        send_indicator_style.set("SendStopped.TLabel");
+    }
+    update_output_buttons();
+}
+
+void OutputEngine::update_output_buttons() {
+    connect_style.set(running ? "ConnectActive.TButton" : "ConnectReady.TButton");
+    disconnect_style.set(running ? "DisconnectReady.TButton" : "DisconnectIdle.TButton");
+}
 
 }  // namespace orvane

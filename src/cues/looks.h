@@ -1,14 +1,72 @@
 #pragma once
-// The built-in and random looks, and which parts of a fixture the random look may touch.
+// The built-in looks for setting up and testing the rig, the random look thrown at the
+// fixtures by hand or on sound peaks, and the switches that say what the random look
+// may touch.
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "core/observable.h"
 
 namespace orvane {
 
 class App;
+class FixtureModel;
+
+// A pattern style family the random look picks from: its group value, the graphic
+// numbers between its slots, and the slots it offers.
+struct StyleFamily {
+    std::string_view name;
+    int group;
+    int step;
+    int slot_count;
+    std::span<const int> blocked_slots;
+};
+
+inline constexpr int BASIC_GEOMETRY_2_BLOCKED[] = {49};  // the test card
+inline constexpr StyleFamily RANDOM_STYLE_FAMILIES[] = {
+    {"Basic Geometry 1", 0, 4, 64, {}},
+    {"Basic Geometry 2", 25, 4, 64, BASIC_GEOMETRY_2_BLOCKED},
+    {"Edge Highlight", 50, 6, 43, {}},
+    {"Punching Graphics", 75, 6, 43, {}},
+};
+
+// A fixture whose link filter passes all of these takes the random look from its source.
+inline constexpr std::string_view RANDOM_FOLLOW_KEYS[] = {"color",   "group",    "effect",     "strobe",      "wave_x",
+                                                          "graphic", "gradient", "color_flow", "effect_speed"};
 
 class Looks {
 public:
-    explicit Looks(App& app) : app_(app) {}
+    explicit Looks(App& app);
+
+    void cue_static();
+    void cue_basic2_test_card();
+    void cue_blue();
+    void cue_cross();
+    void cue_orbit();
+    void cue_mirror();
+    void cue_landmark();
+    void cue_random();
+    void cue_random_main_style_motion();
+
+    void toggle_randomize_effect_sound();
+
+    // True when the fixture receives the random look through its link instead.
+    bool follows_link_for_random(int fixture_index) const;
+
+    struct StyleChoice {
+        int group;
+        int graphic;
+    };
+    StyleChoice random_style_choice();
+
+    // The one random source of the looks and the pages: uniform whole numbers low..high
+    // inclusive. Seeded from the system at start; tests seed it to repeat a sequence.
+    int random_int(int low, int high);
+    void seed(std::uint32_t value) { rng_.seed(value); }
 
     Observable<bool> randomize_effect{true};
     Observable<bool> randomize_effect_speed{true};
@@ -21,7 +79,11 @@ public:
     Observable<bool> randomize_rotate{true};
 
 private:
-    [[maybe_unused]] App& app_;
+    // Default look on every fixture, then the look's own channels, then the ending.
+    void fixed_look(const std::string& message, const std::function<void(FixtureModel&)>& channels);
+
+    App& app_;
+    std::mt19937 rng_;
 };
 
 }  // namespace orvane

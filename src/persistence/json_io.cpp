@@ -1,61 +1,286 @@
 #include "persistence/json_io.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <random>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <system_error>
+
 namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Nesting depth outside of strings; stops counting once past the limit.
+bool nesting_within_limit(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > JSON_MAX_DEPTH) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// Decimal text as a real, independent of the process locale (Qt sets it from the
+// environment, and a decimal comma would break every file).
+bool parse_real_text(std::string_view text, double& out) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return false;
+    }
+    if (text.empty()) return false;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
+    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
+}
+
+void indent(std::string& out, int level) {
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+}
+
+void dump_string(const std::string& text, std::string& out) {
+    out += Json(text).dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+void dump_value(const Json& value, std::string& out, int level) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            if (value.empty()) {
+                out += "{}";
+                return;
+            }
+            out += "{\n";
+            bool first = true;
+            for (const auto& [key, member] : value.items()) {
+                if (!first) out += ",\n";
+                first = false;
+                indent(out, level + 1);
+                dump_string(key, out);
+                out += ": ";
+                dump_value(member, out, level + 1);
+            }
+            out += '\n';
+            indent(out, level);
+            out += '}';
+            return;
+        }
+        case Json::value_t::array: {
+            if (value.empty()) {
+                out += "[]";
+                return;
+            }
+            out += "[\n";
+            bool first = true;
+            for (const Json& element : value) {
+                if (!first) out += ",\n";
+                first = false;
+                indent(out, level + 1);
+                dump_value(element, out, level + 1);
+            }
+            out += '\n';
+            indent(out, level);
+            out += ']';
+            return;
+        }
+        case Json::value_t::number_float:
+            out += format_real(value.get<double>());
+            return;
+        case Json::value_t::string:
+            out += value.dump(-1, ' ', true, Json::error_handler_t::replace);
+            return;
+        default:
+            out += value.dump(-1, ' ', true, Json::error_handler_t::replace);
+            return;
+    }
+}
+
+std::string describe(const std::string& what, const std::string& path, int error_number) {
+    return what + " " + path + ": " + std::strerror(error_number);
+}
+
+// Where the bytes really go: through a symbolic link to the file it names, so that
+// replacing the file keeps the link.
+std::string real_target(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path resolved = fs::canonical(path, ec);
+        if (!ec) return resolved.string();
+    }
+    return path;
+}
+
+void sync_folder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);  // the rename itself reaches the disk; a failure here changes nothing
+    ::close(fd);
+}
+
+bool write_all(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Json> parse_json_text(std::string_view text, std::string* error) {
+    if (!nesting_within_limit(text)) {
+        if (error) *error = "Invalid JSON: nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels";
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        if (error) *error = std::string("Invalid JSON: ") + e.what();
+        return std::nullopt;
+    }
+}
 
 std::optional<Json> read_json_file(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (error) *error = "Cannot open " + path + ": " + std::strerror(errno);
+        if (error) *error = describe("Cannot open", path, errno);
         return std::nullopt;
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    try {
-        return Json::parse(buffer.str());
-    } catch (const std::exception& e) {
-        if (error) *error = "Invalid JSON in " + path + ": " + e.what();
+    if (in.bad()) {
+        if (error) *error = describe("Cannot read", path, errno ? errno : EIO);
         return std::nullopt;
     }
+    std::string reason;
+    auto parsed = parse_json_text(buffer.str(), &reason);
+    if (!parsed && error) *error = reason + " (" + path + ")";
+    return parsed;
+}
+
+std::string format_real(double value) {
+    if (!std::isfinite(value)) return "null";  // JSON has no NaN or infinity
+    // Shortest digits that read back to the same value, laid out the way the files have
+    // always had them: plain notation from 1e-4 up to 1e16, else an exponent.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e_at = text.find('e');
+    std::string_view mantissa = text.substr(0, e_at);
+    const int exponent = std::stoi(std::string(text.substr(e_at + 1)));
+    std::string out;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        out += '-';
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (char c : mantissa) {
+        if (c != '.') digits += c;
+    }
+    if (exponent < -4 || exponent >= 16) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += exponent < 0 ? "e-" : "e+";
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10) out += '0';
+        out += std::to_string(magnitude);
+        return out;
+    }
+    if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        return out;
+    }
+    const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+        out += digits + std::string(whole - digits.size(), '0') + ".0";
+    } else {
+        out += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+    return out;
 }
 
 std::string dump_json(const Json& value) {
-    return value.dump(2, ' ', true, Json::error_handler_t::replace);
+    std::string out;
+    dump_value(value, out, 0);
+    return out;
 }
 
-bool write_text_atomic(const std::string& path, const std::string& text, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + " " + path + ": " + std::strerror(errno);
+bool write_text_atomic(const std::string& requested_path, const std::string& text, std::string* error) {
+    const std::string path = real_target(requested_path);
+    auto fail = [&](const std::string& what, int error_number) {
+        if (error) *error = describe(what, requested_path, error_number);
         return false;
     };
+
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    // Replacing a file by rename needs only the folder's permission; a file the user made
+    // read-only must stay as it is, as it would with a write in place.
+    if (exists && ::access(path.c_str(), W_OK) != 0) return fail("Cannot write", errno);
+
+    const fs::path target(path);
+    const fs::path folder = target.parent_path();
     std::random_device random;
-    const std::string temp = path + ".tmp" + std::to_string(random() % 1000000);
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return fail("Cannot write");
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool flushed = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
-    const int saved_errno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed) {
-        std::remove(temp.c_str());
-        errno = saved_errno ? saved_errno : EIO;
-        return fail("Cannot write");
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(random() % 100000000))).string();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int rename_errno = errno;
-        std::remove(temp.c_str());
-        errno = rename_errno;
-        return fail("Cannot replace");
+    if (fd < 0) return fail("Cannot write", errno);
+
+    bool ok = write_all(fd, text);
+    if (ok && exists) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    if (ok) ok = ::fsync(fd) == 0;
+    int error_number = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error_number = errno;
     }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail("Cannot write", error_number ? error_number : EIO);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error_number = errno;
+        ::unlink(temp.c_str());
+        return fail("Cannot replace", error_number);
+    }
+    sync_folder(folder);
     return true;
 }
 
@@ -68,38 +293,83 @@ bool write_json_atomic(const std::string& path, const Json& value, std::string* 
 bool truth(const Json& value) {
     if (value.is_null()) return false;
     if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number_unsigned()) return value.get<unsigned long long>() != 0;
     if (value.is_number_integer()) return value.get<long long>() != 0;
     if (value.is_number_float()) return value.get<double>() != 0.0;
-    if (value.is_string() || value.is_array() || value.is_object()) return !value.empty();
+    if (value.is_string()) return !value.get_ref<const std::string&>().empty();
+    if (value.is_array() || value.is_object()) return !value.empty();
     return true;
 }
 
 double real_or(const Json& value, double fallback) {
     double out = fallback;
-    if (value.is_boolean()) {
-        out = value.get<bool>() ? 1.0 : 0.0;
-    } else if (value.is_number()) {
+    if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
+    if (value.is_number()) {
         out = value.get<double>();
-    } else if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        char* end = nullptr;
-        errno = 0;
-        out = std::strtod(text.c_str(), &end);
-        while (end && *end == ' ') ++end;
-        if (text.empty() || end == text.c_str() || *end != '\0' || text.find_first_of("xX") != std::string::npos) {
-            return fallback;
-        }
-    } else {
-        return fallback;
+        return std::isfinite(out) ? out : fallback;
     }
-    return std::isfinite(out) ? out : fallback;
+    if (value.is_string() && parse_real_text(value.get_ref<const std::string&>(), out)) return out;
+    return fallback;
 }
 
 long long integer_or(const Json& value, long long fallback) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<unsigned long long>();
+        return v > static_cast<unsigned long long>(std::numeric_limits<long long>::max()) ? fallback
+                                                                                          : static_cast<long long>(v);
+    }
     if (value.is_number_integer()) return value.get<long long>();
     const double real = real_or(value, std::nan(""));
     if (!std::isfinite(real) || std::fabs(real) > 9e18) return fallback;
     return static_cast<long long>(std::trunc(real));
+}
+
+double clamp_real_or(const Json& value, double low, double high, double current) {
+    const double real = real_or(value, std::nan(""));
+    if (std::isnan(real)) return current;
+    return std::min(std::max(real, low), high);
+}
+
+int clamp_integer_or(const Json& value, int low, int high, int current) {
+    if (value.is_number_unsigned()) {
+        const auto whole = value.get<unsigned long long>();
+        return whole >= static_cast<unsigned long long>(high) ? high : std::max(static_cast<int>(whole), low);
+    }
+    if (value.is_number_integer()) {
+        return static_cast<int>(std::min<long long>(std::max<long long>(value.get<long long>(), low), high));
+    }
+    const double real = real_or(value, std::nan(""));
+    if (std::isnan(real)) return current;
+    const double whole = std::trunc(real);
+    if (whole <= low) return low;
+    if (whole >= high) return high;
+    return static_cast<int>(whole);
+}
+
+std::string text_of(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return "";
+    return dump_json(value);
+}
+
+std::string trimmed_text(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string unquoted_text(std::string_view text) {
+    std::string out = trimmed_text(text);
+    std::string_view view(out);
+    while (!view.empty() && view.front() == '"') view.remove_prefix(1);
+    while (!view.empty() && view.back() == '"') view.remove_suffix(1);
+    return std::string(view);
+}
+
+std::string lower_text(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 }  // namespace orvane

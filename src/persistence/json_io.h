@@ -2,16 +2,26 @@
 // Reading settings files leniently and writing them exactly and atomically.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "persistence/json.h"
 
 namespace orvane {
 
+// Deeper nesting than this is refused on reading: no settings file needs it, and it keeps
+// hostile files from exhausting the stack in code that walks the value.
+inline constexpr int JSON_MAX_DEPTH = 512;
+
 // The whole file parsed, or nullopt with a readable reason in error.
 std::optional<Json> read_json_file(const std::string& path, std::string* error = nullptr);
+// The same for text already in memory.
+std::optional<Json> parse_json_text(std::string_view text, std::string* error = nullptr);
 
-// Two-space indent, non-ASCII as \u escapes, members in their stored order.
+// Two-space indent, non-ASCII as \u escapes, members in their stored order, integers
+// without a point and reals in their shortest round-trip form with one (0.62, 120.0).
 std::string dump_json(const Json& value);
+// One real as dump_json writes it.
+std::string format_real(double value);
 
 // Writes text beside path and renames it over path, so a failure leaves the old file as
 // it was. Returns false with a readable reason in error.
@@ -26,5 +36,17 @@ bool truth(const Json& value);
 double real_or(const Json& value, double fallback);
 // A number (or numeric text) truncated to an integer, or fallback.
 long long integer_or(const Json& value, long long fallback);
+
+// A number limited to low..high; current when the value is no number.
+double clamp_real_or(const Json& value, double low, double high, double current);
+int clamp_integer_or(const Json& value, int low, int high, int current);
+
+// A member as text: texts as they are, null as "", anything else as its JSON form.
+std::string text_of(const Json& value);
+// Surrounding white space removed.
+std::string trimmed_text(std::string_view text);
+// Surrounding white space, then surrounding double quotes removed (pasted paths).
+std::string unquoted_text(std::string_view text);
+std::string lower_text(std::string_view text);
 
 }  // namespace orvane

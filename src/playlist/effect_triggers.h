@@ -3,6 +3,7 @@
 #include "core/observable.h"
 #include "core/scheduler.h"
 #include "persistence/json.h"
+#include "playlist/effect_auto_config.h"
 
 namespace orvane {
 
@@ -20,7 +21,7 @@ public:
     Observable<bool> effect_trigger_sync{true};
     Observable<bool> effect_peak_to_speed{false};
     // "{fixture}:{channel key}" -> auto-trigger settings.
-    Json effect_trigger_auto = Json::object();
+    EffectAutoConfigs effect_trigger_auto;
     TimerId effect_trigger_after_id = 0;
 
 private:

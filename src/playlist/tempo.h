@@ -1,26 +1,45 @@
 #pragma once
-// The one tempo that effect triggers and the playlist share.
+// The one tempo that effect triggers and the playlist share, its conversion of beats
+// into milliseconds, and tap tempo.
 #include <vector>
 
 #include "core/observable.h"
+#include "persistence/json.h"
 
 namespace orvane {
 
 class App;
 
+inline constexpr double BPM_MIN = 30.0;
+inline constexpr double BPM_MAX = 300.0;
+
 class Tempo {
 public:
     explicit Tempo(App& app) : app_(app) {}
+
+    // The value as a real (fallback when it is no number), limited to 30..300.
+    static double _clamp_bpm(const Json& value, double fallback = 120.0);
+    // Clamps (keeping the current tempo for no number), stores with two decimals and
+    // returns what was stored.
+    double set_global_bpm(const Json& value);
+
+    int beat_ms(const Json& beats = 1.0, double max_beats = 16.0) const;
+    int effect_beat_ms(const Json& beats = 1.0) const { return beat_ms(beats, 16.0); }
+    int playlist_beat_ms(const Json& beats = 1.0) const { return beat_ms(beats, 64.0); }
+
+    void tap_bpm();
+    void tap_effect_bpm() { tap_bpm(); }
+    void tap_playlist_bpm() { tap_bpm(); }
 
     Observable<double> global_bpm{120.0};
     // Effects and playlist read the same value, not copies of it.
     Observable<double>& effect_bpm = global_bpm;
     Observable<double>& preview_playlist_bpm = global_bpm;
-    // Monotonic times (ms) of the recent taps.
+    // Monotonic times (seconds) of the most recent taps, at most 8.
     std::vector<double> tap_times;
 
 private:
-    [[maybe_unused]] App& app_;
+    App& app_;
 };
 
 }  // namespace orvane

@@ -1,11 +1,19 @@
 #pragma once
-// The engine's timers and clocks on the Qt event loop.
+// The engine's timers and clocks on the Qt event loop. Deadlines keep their fractions of
+// a millisecond: on Linux one timerfd wakes the loop at the earliest deadline to the
+// microsecond, so the frame clock's periods of 1000/fps ms come out exact on average and
+// per frame; elsewhere a precise QTimer rounds each wait against the absolute deadline.
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "core/scheduler.h"
+
+class QSocketNotifier;
 
 namespace orvane {
 
@@ -23,9 +31,24 @@ public:
     void pause_ms(double ms) override;
 
 private:
-    std::map<TimerId, QTimer*> timers_;
+    struct Timer {
+        double due;
+        std::function<void()> fn;
+    };
+
+    // Points the one wake-up at the earliest deadline (or switches it off).
+    void arm();
+    void run_due();
+
+    std::map<TimerId, Timer> timers_;
+    // (deadline, id): the earliest first; equal deadlines run in scheduling order.
+    std::set<std::pair<double, TimerId>> queue_;
     TimerId last_id_ = 0;
     std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
+
+    int timer_fd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* fallback_ = nullptr;
 };
 
 }  // namespace orvane

@@ -17,7 +17,10 @@ TEST_F(AppStartTest, ComesUpStoppedDisarmedAndInBlackout) {
     EXPECT_TRUE(app->output.blackout.get());
     EXPECT_EQ(app->output.grand.get(), 255);
     EXPECT_TRUE(app->output.live_var.get());
-    EXPECT_EQ(app->output.target_ip.get(), "255.255.255.255");
+    EXPECT_EQ(app->output.target_ip.get(), "127.0.0.1");  // the fixture moves it off the broadcast default
+    // The fixture points its App at loopback; an App of its own shows the default
+    // (constructing one sends nothing).
+    EXPECT_EQ(App(scheduler, dialogs).output.target_ip.get(), "255.255.255.255");
     EXPECT_EQ(app->output.universe.get(), 0);
     EXPECT_EQ(app->output.fps.get(), 30);
     EXPECT_FALSE(app->output.running);

@@ -1,0 +1,233 @@
+#include "persistence/json_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+
+#include "persistence/failing_folders.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spit(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+class TempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/orvane_json_io_XXXXXX";
+        folder = ::mkdtemp(pattern);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(folder, ec);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    fs::path folder;
+};
+
+TEST(FormatReal, ShortestRoundTripFormWithAPoint) {
+    struct Case {
+        double in;
+        const char* want;
+    };
+    for (const Case& c : std::initializer_list<Case>{{0.62, "0.62"},
+                                                     {120.0, "120.0"},
+                                                     {1.0, "1.0"},
+                                                     {-0.0, "-0.0"},
+                                                     {0.131, "0.131"},
+                                                     {1.0192857142857144, "1.0192857142857144"},
+                                                     {0.0001, "0.0001"},
+                                                     {1e-05, "1e-05"},
+                                                     {1.5e-07, "1.5e-07"},
+                                                     {1e15, "1000000000000000.0"},
+                                                     {1e16, "1e+16"},
+                                                     {-2.5e300, "-2.5e+300"},
+                                                     {170.5922459893048, "170.5922459893048"},
+                                                     {std::nan(""), "null"}}) {
+        EXPECT_EQ(format_real(c.in), c.want);
+    }
+}
+
+TEST(FormatReal, EveryRealReadsBackExactlyAndNeverLongerThanTheLibrary) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const double value = (i % 2)
+                                 ? std::bit_cast<double>(random())
+                                 : static_cast<double>(random() % 10000000) / static_cast<double>(1 + random() % 997);
+        if (!std::isfinite(value)) continue;
+        const std::string text = format_real(value);
+        ASSERT_EQ(Json::parse(text).get<double>(), value) << text;
+        ASSERT_NE(text.find_first_of(".e"), std::string::npos) << text;
+        ASSERT_LE(text.size(), Json(value).dump().size() + 2) << text;  // +2: "1e+15" is written out in full
+    }
+}
+
+TEST(DumpJson, MatchesTheLibraryLayoutAndEscapesNonAscii) {
+    const Json value = Json::parse(R"({"a": 1, "b": [], "c": {}, "d": [true, null, -3, "x"],
+        "e": {"f": {"g": "Grün ✓ 😀"}}, "h\"\\": "tab\tnew\nline\u007f"})");
+    EXPECT_EQ(dump_json(value), value.dump(2, ' ', true));
+    EXPECT_EQ(dump_json(Json("Grün ✓ 😀")), R"("Gr\u00fcn \u2713 \ud83d\ude00")");
+    EXPECT_EQ(dump_json(Json::parse(R"({"n": 2, "r": 2.0, "l": [0.5]})")),
+              "{\n  \"n\": 2,\n  \"r\": 2.0,\n  \"l\": [\n    0.5\n  ]\n}");
+    // Bytes that are not UTF-8 are written as the replacement character, never dropped
+    // silently and never an exception on saving.
+    EXPECT_EQ(dump_json(Json(std::string("a\xff") + "b")), R"("a\ufffdb")");
+}
+
+TEST(ParseJson, RefusesWhatIsNotJsonOrNestedTooDeep) {
+    std::string error;
+    EXPECT_FALSE(parse_json_text("{\"a\": ", &error));
+    EXPECT_NE(error.find("Invalid JSON"), std::string::npos);
+    EXPECT_FALSE(parse_json_text(std::string(100000, '['), &error));
+    EXPECT_NE(error.find("nested deeper"), std::string::npos);
+    const std::string deep_but_fine = std::string(JSON_MAX_DEPTH, '[') + std::string(JSON_MAX_DEPTH, ']');
+    EXPECT_TRUE(parse_json_text(deep_but_fine));
+    // Brackets inside texts do not count as nesting.
+    EXPECT_TRUE(parse_json_text("{\"k\": \"" + std::string(2000, '[') + "\\\"\"}"));
+    EXPECT_TRUE(parse_json_text("\xEF\xBB\xBF{\"bom\": 1}"));
+}
+
+TEST(LenientReading, TruthValues) {
+    for (const char* falsy : {"false", "0", "0.0", "null", "\"\"", "[]", "{}"}) {
+        EXPECT_FALSE(truth(Json::parse(falsy))) << falsy;
+    }
+    for (const char* truthy :
+         {"true", "1", "-1", "0.5", "\"no\"", "\"0\"", "[0]", "{\"a\": 0}", "18446744073709551615"}) {
+        EXPECT_TRUE(truth(Json::parse(truthy))) << truthy;
+    }
+}
+
+TEST(LenientReading, NumbersOrFallback) {
+    struct Case {
+        const char* in;
+        double real;
+        long long whole;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"12", 12, 12},
+                                                     {"-2.7", -2.7, -2},
+                                                     {"\" 12.5 \"", 12.5, 12},
+                                                     {"\"+3\"", 3, 3},
+                                                     {"\"1e2\"", 100, 100},
+                                                     {"true", 1, 1},
+                                                     {"\"abc\"", -99, -99},
+                                                     {"\"0x10\"", -99, -99},
+                                                     {"\"+-1\"", -99, -99},
+                                                     {"\"nan\"", -99, -99},
+                                                     {"\"inf\"", -99, -99},
+                                                     {"\"\"", -99, -99},
+                                                     {"null", -99, -99},
+                                                     {"[1]", -99, -99}}) {
+        const Json value = Json::parse(c.in);
+        EXPECT_EQ(real_or(value, -99), c.real) << c.in;
+        EXPECT_EQ(integer_or(value, -99), c.whole) << c.in;
+    }
+    EXPECT_EQ(integer_or(Json::parse("18446744073709551615"), -1), -1);
+}
+
+TEST(LenientReading, ClampedNumbersKeepTheCurrentValueWhenNotANumber) {
+    EXPECT_EQ(clamp_real_or("abc", 0.01, 1.0, 0.62), 0.62);
+    EXPECT_EQ(clamp_real_or(5, 0.01, 1.0, 0.62), 1.0);
+    EXPECT_EQ(clamp_real_or("-3", 0.01, 1.0, 0.62), 0.01);
+    EXPECT_EQ(clamp_integer_or(nullptr, 50, 5000, 150), 150);
+    EXPECT_EQ(clamp_integer_or(20, 50, 5000, 150), 50);
+    EXPECT_EQ(clamp_integer_or(400.9, 50, 5000, 150), 400);
+    EXPECT_EQ(clamp_integer_or(Json::parse("18446744073709551615"), 50, 5000, 150), 5000);
+    EXPECT_EQ(clamp_integer_or(Json::parse("-9223372036854775807"), 50, 5000, 150), 50);
+}
+
+TEST(LenientReading, TextHelpers) {
+    EXPECT_EQ(text_of(nullptr), "");
+    EXPECT_EQ(text_of(5), "5");
+    EXPECT_EQ(text_of(2.0), "2.0");
+    EXPECT_EQ(text_of("x"), "x");
+    EXPECT_EQ(unquoted_text("  \"/a b/c.json\" \n"), "/a b/c.json");
+    EXPECT_EQ(lower_text(" BPM "), " bpm ");
+}
+
+using AtomicWrite = TempFolder;
+
+TEST_F(AtomicWrite, ReplacesTheFileAndLeavesNothingBeside) {
+    const fs::path target = folder / "c.json";
+    spit(target, "old");
+    ::chmod(target.c_str(), 0640);
+    ASSERT_TRUE(write_json_atomic(target, Json{{"a", 1}}, nullptr, true));
+    EXPECT_EQ(slurp(target), "{\n  \"a\": 1\n}\n");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(names(), std::vector<std::string>{"c.json"});
+}
+
+TEST_F(AtomicWrite, WritesThroughASymbolicLink) {
+    fs::create_directory(folder / "real");
+    spit(folder / "real" / "c.json", "old");
+    fs::create_symlink(folder / "real" / "c.json", folder / "link.json");
+    ASSERT_TRUE(write_text_atomic(folder / "link.json", "new"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.json"));
+    EXPECT_EQ(slurp(folder / "real" / "c.json"), "new");
+}
+
+TEST_F(AtomicWrite, AReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not stop root";
+    const fs::path target = folder / "c.json";
+    spit(target, "old");
+    ::chmod(target.c_str(), 0444);
+    std::string error;
+    EXPECT_FALSE(write_text_atomic(target, "new", &error));
+    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    EXPECT_EQ(slurp(target), "old");
+}
+
+TEST_F(AtomicWrite, AMissingFolderFailsWithAReason) {
+    std::string error;
+    EXPECT_FALSE(write_text_atomic(folder / "nope" / "c.json", "x", &error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+TEST_F(AtomicWrite, AFailingFolderKeepsTheOldFileWhole) {
+    const fs::path target = folder / "c.json";
+    const std::string old_text = "{\"old\": true}";
+    const std::string big(100000, 'x');
+    for (const testing::FolderFailure failure : {testing::FolderFailure::read_only, testing::FolderFailure::full}) {
+        spit(target, old_text);
+        std::string why;
+        const auto status = testing::with_failing_folder(
+            folder, failure,
+            [&] {
+                std::string error;
+                if (write_text_atomic(target, big, &error)) return 1;
+                if (error.empty()) return 2;
+                return slurp(target) == old_text ? 0 : 3;
+            },
+            &why);
+        if (!status) GTEST_SKIP() << why;
+        EXPECT_EQ(*status, 0) << static_cast<int>(failure);
+        EXPECT_EQ(slurp(target), old_text);
+        EXPECT_EQ(names(), std::vector<std::string>{"c.json"});
+    }
+}
+
+}  // namespace
+}  // namespace orvane
