@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <memory>
 
 #include "preview/preview_colors.h"
 #include "support/app_fixture.h"
@@ -12,13 +13,19 @@
 namespace orvane {
 namespace {
 
-void ensure_app() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "pattern_preview_test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+// Widgets need an application object; each test makes its own unless one exists already.
+class QtApp {
+public:
+    QtApp() {
+        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+
+private:
+    int argc_ = 1;
+    char name_[24] = "pattern_preview_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
 
 QImage picture_of(PatternPreview& preview) {
     return preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -32,7 +39,7 @@ bool near(QColor got, const char* want, int tolerance = 24) {
 
 class PatternPreviewWidget : public ::testing::Test {
 protected:
-    void SetUp() override { ensure_app(); }
+    QtApp qt;
 };
 
 TEST_F(PatternPreviewWidget, KeepsTheSizeItWasMadeWith) {
@@ -138,7 +145,7 @@ TEST_F(PatternPreviewWidget, PaintsScaledIntoAnyTarget) {
 
 class PatternPreviewFixture : public testing::AppTest {
 protected:
-    void SetUp() override { ensure_app(); }
+    QtApp qt;
 };
 
 TEST_F(PatternPreviewFixture, DrawsAFixtureFromItsChannels) {
