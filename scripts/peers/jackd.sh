@@ -16,7 +16,8 @@ export JACK_NO_AUDIO_RESERVATION=1   # no D-Bus device reservation (none on CI)
 export JACK_NO_START_SERVER=1
 export JACK_DEFAULT_SERVER="$server"
 
-jackd --no-realtime -n "$server" -d dummy -r 44100 >"$log" 2>&1 &
+# A generous client time-out: a loaded CI machine must not zombify the test clients.
+jackd --no-realtime -t 5000 -n "$server" -d dummy -r 44100 >"$log" 2>&1 &
 pid=$!
 
 # Bounded wait until clients can connect.

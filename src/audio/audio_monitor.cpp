@@ -7,6 +7,7 @@
 
 #include "audio/sound_settings.h"
 #include "core/app.h"
+#include "persistence/json_io.h"
 
 namespace orvane {
 namespace {
@@ -14,12 +15,6 @@ namespace {
 constexpr double REOPEN_DELAY_MS = 150.0;
 constexpr double CALIBRATION_SPACING_MS = 40.0;
 constexpr int MIN_CALIBRATION_MS = 500;
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
-}
 
 // Halves go to the even neighbour, as the percentile positions are defined.
 long nearest_half_even(double x) {
@@ -115,12 +110,13 @@ std::vector<std::string> AudioMonitor::audio_input_device_names() {
 }
 
 std::optional<int> AudioMonitor::device_index_for(std::string_view device_text) {
-    const std::string_view text = trimmed(device_text);
+    const std::string text = trimmed_text(device_text);
     if (text.empty() || text == "Default") return std::nullopt;
     const auto colon = text.find(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    std::string_view number = trimmed(text.substr(0, colon));
-    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+    if (colon == std::string::npos) return std::nullopt;
+    const std::string digits = trimmed_text(std::string_view(text).substr(0, colon));
+    std::string_view number = digits;
+    if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
     long long index = 0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), index);
     if (number.empty() || result.ptr != number.data() + number.size()) return std::nullopt;
@@ -129,8 +125,8 @@ std::optional<int> AudioMonitor::device_index_for(std::string_view device_text) 
 }
 
 std::string AudioMonitor::selected_input_text() const {
-    const std::string_view text = trimmed(preview_playlist_audio_input.get());
-    return text.empty() ? std::string("Default") : std::string(text);
+    const std::string text = trimmed_text(preview_playlist_audio_input.get());
+    return text.empty() ? std::string("Default") : text;
 }
 
 bool AudioMonitor::start_audio_peak_monitor() {

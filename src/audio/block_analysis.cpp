@@ -1,13 +1,13 @@
 #include "audio/block_analysis.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "audio/sound_settings.h"
 #include "core/constants.h"
+#include "persistence/json_io.h"
 
 namespace orvane {
 namespace {
@@ -123,16 +123,22 @@ BandLevels analyse_block(std::span<const float> block, const AnalysisSettings& s
 }
 
 double band_level(const BandLevels& levels, std::string_view band) {
-    const auto first = band.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return levels.full;
-    band = band.substr(first, band.find_last_not_of(" \t\r\n\f\v") - first + 1);
-    std::string name(band);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    const std::string name = lower_text(trimmed_text(band));
     if (name == "low") return levels.low;
     if (name == "mid") return levels.mid;
     if (name == "high") return levels.high;
     return levels.full;
+}
+
+AnalysisSettings default_analysis_settings() {
+    const SoundInstallDefaults& d = SOUND_INSTALL_DEFAULTS;
+    return {d.gain,
+            d.master_gain,
+            d.curve,
+            static_cast<double>(d.attack_ms),
+            static_cast<double>(d.release_ms),
+            static_cast<double>(d.low_mid_hz),
+            static_cast<double>(d.mid_high_hz)};
 }
 
 }  // namespace orvane

@@ -24,6 +24,9 @@ struct AnalysisSettings {
     double mid_high_hz;
 };
 
+// The sound defaults as analysis settings.
+AnalysisSettings default_analysis_settings();
+
 // Levels 0..1 of the four bands; full is the whole signal.
 struct BandLevels {
     double full = 0.0;

@@ -62,6 +62,7 @@ TEST(DeviceIndex, OnlyTheNumberBeforeTheFirstColonSelects) {
                                                      {": Mic", std::nullopt},
                                                      {"+4: Mic", 4},
                                                      {"-1: Mic", -1},
+                                                     {"+-1: Mic", std::nullopt},
                                                      {"99999999999999999999: Mic", -1}}) {
         EXPECT_EQ(AudioMonitor::device_index_for(c.text), c.want) << c.text;
     }

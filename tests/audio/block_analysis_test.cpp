@@ -7,22 +7,13 @@
 #include <numbers>
 #include <vector>
 
-#include "core/constants.h"
-
 namespace orvane {
 namespace {
 
 constexpr double DEFAULT_FULL = 0.7 * 1.0192857142857144;  // gain × master gain, curve 1
 
 AnalysisSettings defaults() {
-    const auto& d = SOUND_INSTALL_DEFAULTS;
-    return {d.gain,
-            d.master_gain,
-            d.curve,
-            static_cast<double>(d.attack_ms),
-            static_cast<double>(d.release_ms),
-            static_cast<double>(d.low_mid_hz),
-            static_cast<double>(d.mid_high_hz)};
+    return default_analysis_settings();
 }
 
 // Starts at a crest, so the block's peak is exactly the amplitude.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "audio/block_analysis.h"
-#include "core/constants.h"
 
 namespace {
 
@@ -34,14 +33,7 @@ std::vector<float> music_block(std::size_t n, unsigned seed) {
 }  // namespace
 
 int main() {
-    const auto& d = SOUND_INSTALL_DEFAULTS;
-    const AnalysisSettings settings{d.gain,
-                                    d.master_gain,
-                                    d.curve,
-                                    static_cast<double>(d.attack_ms),
-                                    static_cast<double>(d.release_ms),
-                                    static_cast<double>(d.low_mid_hz),
-                                    static_cast<double>(d.mid_high_hz)};
+    const AnalysisSettings settings = default_analysis_settings();
     constexpr int BLOCKS = 20000;
     std::printf("%6s %9s %11s %11s %11s %10s %10s %10s\n", "block", "block_ms", "median_us", "p99_us", "max_us",
                 "median_%", "p99_%", "max_%");
