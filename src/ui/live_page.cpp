@@ -110,7 +110,8 @@ QWidget* MainWindow::build_master_rail(QWidget* parent) {
 
     grand_vertical_ = new ChannelScale(Qt::Vertical, rail);
     grand_vertical_->setObjectName("grand_vertical");
-    grand_vertical_->setMinimumHeight(200);
+    grand_vertical_->set_length(520);
+    grand_vertical_->setMinimumHeight(120);
     grand_vertical_->setFixedWidth(30);
     grand_vertical_->setStyleSheet(QString("QSlider::groove:vertical { background: %1; width: 22px; }\n"
                                            "QSlider::handle:vertical { background: %2; height: 28px; margin: 0 -3px; "
