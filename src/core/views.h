@@ -14,6 +14,8 @@ public:
     virtual void sync_top_color_from_current() {}
     // Destroy every child window of the main window (last steps of closing).
     virtual void destroy_windows() {}
+    // Shows or hides the Cue Builder page as show_cue_builder_tab says.
+    virtual void apply_cue_builder_tab_visibility() {}
 };
 
 }  // namespace orvane
