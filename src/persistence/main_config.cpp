@@ -12,6 +12,7 @@
 #include "core/app.h"
 #include "core/value_functions.h"
 #include "persistence/json_io.h"
+#include "persistence/window_geometry.h"
 
 namespace orvane {
 namespace {
@@ -89,11 +90,9 @@ public:
         load_sound_random();
         load_tempo();
         load_effect_settings();
-        if (const Json* geometry = member("window_geometry")) {
-            app_.persistence.take_window_geometry(*geometry);
-        } else {
-            app_.persistence.take_window_geometry(Json::object());
-        }
+        // A missing record counts as an empty one and so forgets the pop-outs' places.
+        const Json* geometry = member("window_geometry");
+        apply_window_geometry_from_config(app_, geometry ? *geometry : Json::object());
         load_starts();
         load_midi();
         load_playlist_and_audio();
@@ -158,10 +157,7 @@ private:
     void load_cue_settings() {
         CueLibrary& cues = app_.cues;
         load_bool(cues.cue_respect_locks, "cue_respect_locks");
-        if (const Json* v = member("show_cue_builder_tab")) {
-            cues.show_cue_builder_tab.set(truth(*v));
-            app_.views().apply_cue_builder_tab_visibility();
-        }
+        load_bool(cues.show_cue_builder_tab, "show_cue_builder_tab");  // the window follows it at once
         load_bool(cues.auto_name_cue, "auto_name_cue");
         load_bool(cues.clone_copy_cue_data, "clone_copy_cue_data");
         load_bool(app_.persistence.save_on_close, "save_on_close");
@@ -465,7 +461,7 @@ Json main_config_payload(App& app) {
     out["effect_highlights"] = true;
     out["mouse_wheel_step"] = app.profile.mouse_wheel_step.get();
     out["scale_speed_zone_enabled"] = app.profile.scale_speed_zone_enabled.get();
-    out["window_geometry"] = app.persistence.window_geometry_record();
+    out["window_geometry"] = window_geometry_payload(app);
     out["current_main_config_path"] = app.persistence.current_main_config_path;
     out["starts"] = per_fixture(app, [](FixtureModel& f) { return f.start(); });
     out["midi_input_name"] = app.midi.midi_input_name.get();

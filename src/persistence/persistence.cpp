@@ -204,8 +204,4 @@ void Persistence::load_startup_main_config() {
     load_main_config(true, path);
 }
 
-void Persistence::take_window_geometry(const Json& record) {
-    if (record.is_object()) window_geometry = record;
-}
-
 }  // namespace orvane

@@ -28,11 +28,6 @@ public:
     bool load_main_config(bool quiet = true, const std::string& path = "");
     void load_startup_main_config();
 
-    // Until the geometry record has its own home: take over a stored record, and the
-    // record to store.
-    void take_window_geometry(const Json& record);
-    Json window_geometry_record() const { return window_geometry; }
-
     Observable<bool> save_on_close{true};
     // {"main": geometry, "popouts": {key: geometry}}
     Json window_geometry = Json{{"main", "1920x1080"}, {"popouts", Json::object()}};

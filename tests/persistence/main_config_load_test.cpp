@@ -253,7 +253,7 @@ TEST_F(LoadConfigTest, FlagsAreReadMemberByMember) {
 TEST_F(LoadConfigTest, AMissingGeometryForgetsThePopOuts) {
     app->persistence.window_geometry["popouts"]["settings"] = "800x600+10+10";
     ASSERT_TRUE(app->persistence.load_main_config(true, write_config("w.json", {{"grand", 3}})));
-    EXPECT_TRUE(app->persistence.window_geometry_record()["popouts"].empty());
+    EXPECT_TRUE(app->persistence.window_geometry["popouts"].empty());
 }
 
 TEST_F(LoadConfigTest, ASuccessfulLoadBecomesTheCurrentFileAndThePointer) {

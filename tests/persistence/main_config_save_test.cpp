@@ -199,7 +199,7 @@ TEST_F(SaveConfigTest, SaveThenLoadRestoresTheWholeSetup) {
     EXPECT_EQ(dump_json(main_config_payload(*fresh)), dump_json(saved));
     EXPECT_EQ(fresh->fixtures[2].get("red"), 23);
     EXPECT_TRUE(fresh->fixtures[3].lock_y.get());
-    EXPECT_EQ(fresh->persistence.window_geometry_record()["popouts"]["about"], "900x600");
+    EXPECT_EQ(fresh->persistence.window_geometry["popouts"]["about"], "900x600");
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

@@ -1,0 +1,144 @@
+#include "audio/block_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "audio/sound_settings.h"
+#include "core/constants.h"
+#include "persistence/json_io.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::size_t MIN_SPECTRUM_BLOCK = 32;
+constexpr double BAND_FLOOR_HZ = 20.0;
+constexpr double BAND_CEILING_HZ = 12000.0;
+constexpr double MIN_SPLIT_GAP_HZ = 20.0;
+constexpr double FALLBACK_ATTACK_MS = 20.0;
+constexpr double FALLBACK_RELEASE_MS = 180.0;
+
+double finite_or(double value, double fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+// The largest magnitude of all bins, and of the bins in each band's [lo, hi).
+struct BandMaxima {
+    float all = 0.0f;
+    float low = 0.0f;
+    float mid = 0.0f;
+    float high = 0.0f;
+};
+
+// Nothing when a magnitude is not finite: samples that large overflow the transform.
+std::optional<BandMaxima> band_maxima(const std::vector<float>& magnitudes, std::size_t n, double s1, double s2) {
+    BandMaxima m;
+    const double bin_hz = AUDIO_SAMPLE_RATE / static_cast<double>(n);
+    for (std::size_t k = 0; k < magnitudes.size(); ++k) {
+        const float v = magnitudes[k];
+        if (!std::isfinite(v)) return std::nullopt;
+        const double f = static_cast<double>(k) * bin_hz;
+        m.all = std::max(m.all, v);
+        if (f >= BAND_FLOOR_HZ && f < s1) m.low = std::max(m.low, v);
+        if (f >= s1 && f < s2) m.mid = std::max(m.mid, v);
+        if (f >= s2 && f < BAND_CEILING_HZ) m.high = std::max(m.high, v);
+    }
+    return m;
+}
+
+double ratio(float band, float all) {
+    if (all == 0.0f) return 0.0;
+    return std::clamp(static_cast<double>(band) / static_cast<double>(all), 0.0, 1.0);
+}
+
+}  // namespace
+
+double raw_peak(std::span<const float> block) {
+    float peak = 0.0f;
+    for (float s : block) {
+        if (!std::isfinite(s)) return 0.0;
+        peak = std::max(peak, std::fabs(s));
+    }
+    return peak;
+}
+
+BlockLevels block_levels(std::span<const float> block, const AnalysisSettings& settings, AnalysisWorkspace& work) {
+    const double r = raw_peak(block);
+    const double gain = limit(finite_or(settings.gain, SOUND_INSTALL_DEFAULTS.gain), AUDIO_GAIN_RANGE);
+    const double master = limit(finite_or(settings.master_gain, SOUND_INSTALL_DEFAULTS.master_gain), MASTER_GAIN_RANGE);
+    const double g = std::clamp(gain * master, 0.0, 80.0);
+    const double c = limit(finite_or(settings.curve, SOUND_INSTALL_DEFAULTS.curve), CURVE_RANGE);
+    const double p = r == 0.0 ? 0.0 : std::min(1.0, std::pow(r, c) * g);
+
+    BlockLevels out;
+    out.levels = {p, p, p, p};
+    const std::size_t n = block.size();
+    if (n < MIN_SPECTRUM_BLOCK) return out;
+
+    const double duration = std::clamp(static_cast<double>(n) / AUDIO_SAMPLE_RATE, 0.001, 0.2);
+    // Every band is p times a ratio, so silence needs no transform.
+    if (p == 0.0) {
+        out.duration_s = duration;
+        return out;
+    }
+    try {
+        if (!work.spectrum.magnitudes(block, work.magnitudes)) return out;
+    } catch (...) {
+        return out;
+    }
+    const double s1 = limit(finite_or(settings.low_mid_hz, SOUND_INSTALL_DEFAULTS.low_mid_hz), LOW_MID_HZ_RANGE);
+    double s2 = limit(finite_or(settings.mid_high_hz, SOUND_INSTALL_DEFAULTS.mid_high_hz), MID_HIGH_HZ_RANGE);
+    if (s2 <= s1 + MIN_SPLIT_GAP_HZ) s2 = s1 + MIN_SPLIT_GAP_HZ;
+    const std::optional<BandMaxima> m = band_maxima(work.magnitudes, n, s1, s2);
+    if (!m) return out;
+
+    out.duration_s = duration;
+    out.levels.low = std::min(1.0, p * ratio(m->low, m->all) * 2.0);
+    out.levels.mid = std::min(1.0, p * ratio(m->mid, m->all) * 2.0);
+    out.levels.high = std::min(1.0, p * ratio(m->high, m->all) * 2.0);
+    return out;
+}
+
+BandLevels envelope_step(const BandLevels& previous, const BandLevels& target, double duration_s,
+                         const AnalysisSettings& settings) {
+    const double attack_s =
+        (std::isfinite(settings.attack_ms) ? limit(settings.attack_ms, ATTACK_MS_RANGE) : FALLBACK_ATTACK_MS) / 1000.0;
+    const double release_s =
+        (std::isfinite(settings.release_ms) ? limit(settings.release_ms, RELEASE_MS_RANGE) : FALLBACK_RELEASE_MS) /
+        1000.0;
+    auto step = [&](double e, double x) {
+        const double tau = x > e ? attack_s : release_s;
+        const double alpha = 1.0 - std::exp(-duration_s / std::max(0.001, tau));
+        return e + (x - e) * alpha;
+    };
+    return {step(previous.full, target.full), step(previous.low, target.low), step(previous.mid, target.mid),
+            step(previous.high, target.high)};
+}
+
+BandLevels analyse_block(std::span<const float> block, const AnalysisSettings& settings, const BandLevels& envelope,
+                         AnalysisWorkspace& work) {
+    const BlockLevels now = block_levels(block, settings, work);
+    return envelope_step(envelope, now.levels, now.duration_s, settings);
+}
+
+double band_level(const BandLevels& levels, std::string_view band) {
+    const std::string name = lower_text(trimmed_text(band));
+    if (name == "low") return levels.low;
+    if (name == "mid") return levels.mid;
+    if (name == "high") return levels.high;
+    return levels.full;
+}
+
+AnalysisSettings default_analysis_settings() {
+    const SoundInstallDefaults& d = SOUND_INSTALL_DEFAULTS;
+    return {d.gain,
+            d.master_gain,
+            d.curve,
+            static_cast<double>(d.attack_ms),
+            static_cast<double>(d.release_ms),
+            static_cast<double>(d.low_mid_hz),
+            static_cast<double>(d.mid_high_hz)};
+}
+
+}  // namespace orvane
