@@ -8,13 +8,7 @@
 namespace orvane {
 namespace {
 
-using icons::B;
-using icons::L;
-using icons::Offset;
-using icons::polar;
-using icons::R;
-using icons::T;
-using icons::WHITE;
+using namespace icons;
 
 constexpr std::string_view CYAN = "#33ccff";
 
@@ -22,9 +16,6 @@ class Basic1 : public icons::IconFrame {
 public:
     using IconFrame::IconFrame;
 
-    void seg(Offset a, Offset b, std::string_view color = {}, double width = 2.0) const {
-        segment(a, b, color.empty() ? color_ : color, width);
-    }
     // The line cut into n dashes; dash i covers fractions i/n to (i + 0.85)/n, in palette colour i.
     void dashes(Offset a, Offset b, int n = 7, double width = 2.0, int first = 0) const {
         for (int i = 0; i < n; ++i) {
