@@ -1,0 +1,10 @@
+# Output benchmarks (built, not registered with ctest):
+#   bench_output_frame   Google Benchmark of building and encoding one frame
+#   output_rate_probe    the frame loop on the real Qt event loop, received on loopback
+add_executable(bench_output_frame ${CMAKE_CURRENT_LIST_DIR}/frame_benchmark.cpp)
+target_include_directories(bench_output_frame PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
+target_link_libraries(bench_output_frame PRIVATE orvane_engine benchmark::benchmark)
+
+add_executable(output_rate_probe ${CMAKE_CURRENT_LIST_DIR}/rate_probe.cpp)
+target_include_directories(output_rate_probe PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
+target_link_libraries(output_rate_probe PRIVATE orvane_ui Threads::Threads)
