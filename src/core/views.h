@@ -2,6 +2,8 @@
 // What the engine asks the screen to do. The main window implements it; without a
 // window (tests, start-up) every request is a no-op.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -19,6 +21,11 @@ public:
     virtual void sync_top_color_from_current() {}
     // Destroy every child window of the main window (last steps of closing).
     virtual void destroy_windows() {}
+    // Geometry texts "{width}x{height}+{x}+{y}": the main window's now (empty without
+    // one), applying one to it, and every keyed pop-out window open now.
+    virtual std::string read_main_window_geometry() { return ""; }
+    virtual void apply_main_window_geometry(const std::string& /*geometry*/) {}
+    virtual std::vector<std::pair<std::string, std::string>> open_popout_geometries() { return {}; }
 };
 
 }  // namespace orvane

@@ -19,8 +19,16 @@ public:
     void close_input_port();
     void close_output_port();
 
+    // Learning: arm (target, label) at any time, or only while learn mode is on (true
+    // when it armed); the toolbar button flips learn mode, which disarms learning.
+    void start_midi_learn(const std::string& target, const std::string& label);
+    bool maybe_learn_control(const std::string& target, const std::string& label);
+    void toggle_midi_pick_button();
+    void toggle_midi_pick_mode();
+
     Json midi_mappings = Json::object();
     std::string midi_learn_target;  // armed learning; empty = none
+    std::string midi_learn_label;
     Observable<bool> midi_learn_pick_mode{false};
     std::size_t midi_queue_limit = 2048;
     long long midi_dropped_count = 0;

@@ -8,7 +8,9 @@
 namespace orvane {
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Always-on-top pop-outs would otherwise hide a box opened behind them.
 int run_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title, const std::string& text,
@@ -49,8 +51,8 @@ bool QtDialogs::ask_ok_cancel(const std::string& title, const std::string& text)
 }
 
 std::optional<bool> QtDialogs::ask_yes_no_cancel(const std::string& title, const std::string& text) {
-    const int answer = run_box(parent(), QMessageBox::Question, title, text,
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const int answer =
+        run_box(parent(), QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return std::nullopt;
     return answer == QMessageBox::Yes;
 }

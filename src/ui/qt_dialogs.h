@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes and input dialogs, always above every other window.
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 
 #include "core/dialogs.h"
 
@@ -19,8 +19,8 @@ public:
     std::optional<bool> ask_yes_no_cancel(const std::string& title, const std::string& text) override;
     std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
                                         const std::string& initial) override;
-    std::optional<double> ask_number(const std::string& title, const std::string& prompt, double initial,
-                                     double low, double high) override;
+    std::optional<double> ask_number(const std::string& title, const std::string& prompt, double initial, double low,
+                                     double high) override;
     std::optional<std::string> open_file(const std::string& title, const std::string& folder,
                                          const std::string& filter) override;
     std::optional<std::string> save_file(const std::string& title, const std::string& folder,

@@ -1,0 +1,39 @@
+#pragma once
+// One-line bindings of widgets to the engine's observable values. A binding follows the
+// value on every write and ends with the widget; the App outlives every widget.
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "core/observable.h"
+
+class QAbstractButton;
+class QAbstractSlider;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+namespace orvane {
+
+// Runs on_change(value) now and on every write, until widget is destroyed.
+template <class T>
+void follow(QWidget* widget, Observable<T>& value, std::function<void(const T&)> on_change) {
+    on_change(value.get());
+    const auto id = value.watch(on_change);
+    QObject::connect(widget, &QObject::destroyed, [&value, id] { value.unwatch(id); });
+}
+
+// Any widget with a text (label, button) shows the value.
+void bind_label(QLabel* label, Observable<std::string>& text);
+void bind_label(QAbstractButton* button, Observable<std::string>& text);
+// The widget takes the named style the value holds ("SendLive.TLabel", ...).
+void bind_style(QWidget* widget, Observable<std::string>& style);
+// The widget shows the value; the operator's changes go to command (default: write it).
+void bind_spin(QSpinBox* spin, Observable<int>& value, std::function<void(int)> command = {});
+void bind_slider(QAbstractSlider* slider, Observable<int>& value, std::function<void(int)> command = {});
+void bind_check(QCheckBox* check, Observable<bool>& value, std::function<void(bool)> command = {});
+void bind_combo(QComboBox* combo, Observable<std::string>& value, std::function<void(const std::string&)> command = {});
+
+}  // namespace orvane

@@ -1,0 +1,150 @@
+#include "ui/bounded_range_slider.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "core/app.h"
+#include "core/fixture_model.h"
+#include "core/value_functions.h"
+#include "ui/bindings.h"
+#include "ui/channel_scale.h"
+#include "ui/learnable.h"
+#include "ui/styles.h"
+#include "ui/widget_display.h"
+
+namespace orvane {
+
+BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, FixtureModel& model,
+                                       const std::string& key, std::span<const NamedRange> ranges,
+                                       const QString& initial_name, bool show_lock, Observable<bool>* lock)
+    : QFrame(parent), model_(model), key_(key), ranges_(ranges) {
+    set_style(this, "ControlRow.TFrame");
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(0);
+
+    auto* name = new QLabel(label, this);
+    name->setFixedWidth(char_width(name, 11));
+    grid->addWidget(name, 0, 0);
+
+    combo_ = new QComboBox(this);
+    combo_->setEditable(false);
+    for (const NamedRange& range : ranges_) combo_->addItem(QString::fromUtf8(range.name.data(), range.name.size()));
+    combo_->setMinimumWidth(char_width(combo_, 18));
+    const int initial = initial_name.isEmpty() ? -1 : combo_->findText(initial_name);
+    combo_->setCurrentIndex(initial >= 0 ? initial : 0);
+    grid->addWidget(combo_, 0, 1);
+    grid->setColumnStretch(1, 1);
+
+    scale_ = new ChannelScale(Qt::Horizontal, this);
+    scale_->setMinimumWidth(160);
+    grid->addWidget(scale_, 0, 2);
+    grid->setColumnStretch(2, 1);
+
+    value_label_ = new QLabel(QString::number(model_.get(key_)), this);
+    value_label_->setStyleSheet("color: #ffd21f;");
+    value_label_->setFixedWidth(char_width(value_label_, 4));
+    grid->addWidget(value_label_, 0, 3);
+
+    if (show_lock && lock) {
+        lock_box_ = new QCheckBox(this);
+        bind_check(lock_box_, *lock);
+        grid->addWidget(lock_box_, 0, 4);
+    }
+
+    mode_label_ = new QLabel(this);
+    mode_label_->setStyleSheet("color: #a7b7c4;");
+    mode_label_->setMinimumWidth(char_width(mode_label_, 36));
+    grid->addWidget(mode_label_, 1, 1, 1, 5);
+
+    connect(combo_, &QComboBox::activated, this, [this](int) { apply_range_center(); });
+    connect(scale_, &QSlider::valueChanged, this, &BoundedRangeSlider::_changed);
+    scale_->on_key_step = [this](int delta) { _key_step(delta); };
+
+    App& app = model_.app;
+    const int index = model_.index;
+    const std::string learn_label = model_.name + " " + label.toStdString();
+    auto target = [index, key] { return "fixture:" + std::to_string(index) + ":" + key; };
+    auto learn = [learn_label] { return learn_label; };
+    make_learnable_control(scale_, app, target, learn, true);
+    make_learnable_control(combo_, app, target, learn, false);
+
+    model_.register_widget(key_, display());  // shows the model's value now
+}
+
+std::pair<int, int> BoundedRangeSlider::bounds() const {
+    const QString selected = combo_->currentText();
+    for (const NamedRange& range : ranges_) {
+        if (QString::fromUtf8(range.name.data(), range.name.size()) == selected) return {range.low, range.high};
+    }
+    return {0, 255};
+}
+
+void BoundedRangeSlider::apply_range_center() {
+    const auto [low, high] = bounds();
+    {
+        const bool saved = ignore_;
+        ignore_ = true;
+        scale_->setRange(low, high);
+        ignore_ = saved;
+    }
+    model_.set(key_, (low + high) / 2);
+}
+
+void BoundedRangeSlider::_changed(int value) {
+    if (ignore_) return;
+    const auto [low, high] = bounds();
+    const int v = clamp(value, low, high);
+    value_label_->setText(QString::number(v));
+    model_.set(key_, v);
+}
+
+void BoundedRangeSlider::_key_step(int delta) {
+    const auto [low, high] = bounds();
+    model_.set(key_, clamp(model_.get(key_) + delta, low, high));
+}
+
+void BoundedRangeSlider::set_value(int value) {
+    ignore_ = true;
+    try {
+        const int v = clamp(value);
+        auto [low, high] = bounds();
+        if (v < low || v > high) {
+            for (int i = 0; i < static_cast<int>(ranges_.size()); ++i) {
+                const NamedRange& range = ranges_[static_cast<std::size_t>(i)];
+                if (v >= range.low && v <= range.high) {
+                    combo_->setCurrentIndex(i);
+                    low = range.low;
+                    high = range.high;
+                    break;
+                }
+            }
+        }
+        scale_->setRange(low, high);
+        if (scale_->value() != v) scale_->setValue(v);
+        value_label_->setText(QString::number(v));
+        mode_label_->setText(QString::fromStdString(model_.mode_text(key_)));
+    } catch (...) {
+    }
+    ignore_ = false;
+}
+
+std::shared_ptr<ChannelDisplay> BoundedRangeSlider::display() {
+    if (!display_) {
+        display_ = std::make_shared<WidgetDisplay<BoundedRangeSlider>>(
+            this, [](BoundedRangeSlider& s, int v) { s.set_value(v); });
+    }
+    return display_;
+}
+
+QString BoundedRangeSlider::value_text() const {
+    return value_label_->text();
+}
+QString BoundedRangeSlider::mode_text() const {
+    return mode_label_->text();
+}
+
+}  // namespace orvane

@@ -1,0 +1,24 @@
+#pragma once
+// The named widget styles ("Card.TFrame", "Arm.TButton", ...): one application style
+// sheet keyed by each widget's "tstyle" property, so a state change is a property change.
+#include <QString>
+#include <string_view>
+
+class QApplication;
+class QWidget;
+
+namespace orvane {
+
+inline constexpr const char* STYLE_PROPERTY = "tstyle";
+
+// The whole style sheet, every named style with its settings.
+QString style_sheet();
+// The dark palette, the fonts and the style sheet for the whole application.
+void install_styles(QApplication& app);
+// Gives widget a named style (re-polished at once when it changes).
+void set_style(QWidget* widget, std::string_view name);
+QString style_of(const QWidget* widget);
+// The width of chars average characters of widget's font, as "width in characters" asks.
+int char_width(const QWidget* widget, int chars);
+
+}  // namespace orvane

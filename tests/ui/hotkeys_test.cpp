@@ -1,0 +1,121 @@
+#include "ui/hotkeys.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include "core/app.h"
+#include "support/artnet_receiver.h"
+#include "ui/channel_scale.h"
+#include "ui/main_window.h"
+#include "ui_test_support.h"
+
+namespace orvane {
+namespace {
+
+class HotkeysTest : public testing::UiTest {
+protected:
+    HotkeysTest() {
+        app->output.sender.port = receiver.port();
+        window.show();
+    }
+
+    // The master slot of fixture 1 in each frame that arrived.
+    std::vector<int> masters(std::size_t at_least) {
+        std::vector<int> out;
+        for (const auto& frame : receiver.receive(at_least)) out.push_back(frame.data.at(0));
+        return out;
+    }
+
+    testing::ArtNetReceiver receiver;
+    MainWindow window{*app};
+};
+
+TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
+    QSpinBox* spin = window.grand_spin();
+    QTest::keyClick(spin, Qt::Key_F5);
+    EXPECT_TRUE(app->output.running);
+    scheduler.advance_ms(0);
+    EXPECT_EQ(masters(1), std::vector<int>{0});  // connected but disarmed: dark
+
+    QTest::keyClick(spin, Qt::Key_A);
+    EXPECT_TRUE(app->output.armed.get());
+    EXPECT_EQ(window.arm_btn()->text(), "LASER ARMED\nOutput enabled");
+    scheduler.advance_ms(260);
+    EXPECT_EQ(masters(2).back(), 70);  // ramped in to the default look's master
+
+    // Space on the Disconnect button panics and does not press the button.
+    QPushButton* disconnect = window.disconnect_btn();
+    QSignalSpy clicks(disconnect, &QPushButton::clicked);
+    QTest::keyClick(disconnect, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_TRUE(app->output.blackout.get());
+    EXPECT_TRUE(app->output.running);
+    EXPECT_EQ(app->status.get(), "PANIC BLACKOUT — DISARMED.");
+    for (int master : masters(5)) EXPECT_EQ(master, 0);
+
+    QTest::keyClick(window.grand_vertical(), Qt::Key_F6);
+    EXPECT_FALSE(app->output.running);
+    EXPECT_EQ(window.toolbar_send_label()->text(), "NOT SENDING");
+    EXPECT_EQ(masters(5).size(), 5u);
+}
+
+TEST_F(HotkeysTest, ShiftAArmsAndSpaceInASpinBoxPanics) {
+    QTest::keyClick(window.grand_spin(), Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_TRUE(app->output.armed.get());
+    QTest::keyClick(window.grand_spin(), Qt::Key_Space);
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_EQ(app->status.get(), "PANIC BLACKOUT — DISARMED.");
+    EXPECT_EQ(window.grand_spin()->value(), 255);
+}
+
+TEST_F(HotkeysTest, TypingInATextFieldOnlyTypes) {
+    auto* name = new QLineEdit(window.cue_builder_tab());
+    window.cue_builder_tab()->layout()->addWidget(name);
+    const std::string before = app->status.get();
+    QTest::keyClicks(name, "a Space A");
+    EXPECT_EQ(name->text(), "a Space A");
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_EQ(app->status.get(), before);
+    QTest::keyClick(name, Qt::Key_F5);  // F5 types nothing, so it still connects
+    EXPECT_TRUE(app->output.running);
+
+    name->setReadOnly(true);  // nothing to type into: the keys act again
+    QTest::keyClick(name, Qt::Key_A);
+    EXPECT_TRUE(app->output.armed.get());
+}
+
+TEST_F(HotkeysTest, PopoutsKeepTheirKeys) {
+    QWidget* popout = window.make_popout("MIDI Debug", "980x520", "midi_debug");
+    ASSERT_TRUE(popout);
+    auto* button = new QPushButton("Pop", popout);
+    popout->show();
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QTest::keyClick(button, Qt::Key_A);
+    QTest::keyClick(button, Qt::Key_F5);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_FALSE(app->output.running);
+    EXPECT_EQ(clicks.count(), 1);  // Space presses the pop-out's own button
+    popout->close();
+}
+
+TEST(TakesTypedText, OnlyEditableTextFields) {
+    testing::qt_app();
+    QLineEdit line;
+    QSpinBox spin;
+    QPushButton button;
+    EXPECT_TRUE(takes_typed_text(&line));
+    EXPECT_FALSE(takes_typed_text(spin.findChild<QLineEdit*>()));
+    EXPECT_FALSE(takes_typed_text(&spin));
+    EXPECT_FALSE(takes_typed_text(&button));
+    line.setReadOnly(true);
+    EXPECT_FALSE(takes_typed_text(&line));
+}
+
+}  // namespace
+}  // namespace orvane
