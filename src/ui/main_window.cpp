@@ -19,6 +19,7 @@
 #include "ui/app_icon.h"
 #include "ui/bindings.h"
 #include "ui/hotkeys.h"
+#include "ui/load_main_config_window.h"
 #include "ui/styles.h"
 
 namespace orvane {
@@ -50,6 +51,7 @@ MainWindow::MainWindow(App& app) : app_(app), popouts_(this, app) {
     setMinimumSize(1280, 720);
     install_styles(*qApp);
     _build();
+    install_main_config_commands(*this);
     hotkeys_ = new MainWindowHotkeys(this, app_);
 }
 
