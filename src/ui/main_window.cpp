@@ -119,7 +119,7 @@ void MainWindow::_build() {
     tabs_->addTab(adv_tab_, "Advanced DMX");
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) {
         try {
-            app_.profile.schedule_preview_refresh();
+            app_.profile.schedule_preview_refresh(10);
         } catch (...) {
         }
     });
@@ -238,6 +238,10 @@ void MainWindow::add_views(Views* views) {
     if (views) page_views_.push_back(views);
 }
 
+void MainWindow::remove_views(Views* views) {
+    std::erase(page_views_, views);
+}
+
 void MainWindow::rebind_model_widgets() {
     for (Views* views : page_views_) views->rebind_model_widgets();
 }
@@ -248,6 +252,10 @@ void MainWindow::refresh_previews() {
 
 void MainWindow::refresh_info() {
     for (Views* views : page_views_) views->refresh_info();
+}
+
+void MainWindow::update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) {
+    for (Views* views : page_views_) views->update_effect_trigger_buttons(fixture_index, effect_key);
 }
 
 void MainWindow::destroy_windows() {
