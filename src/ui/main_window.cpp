@@ -129,7 +129,10 @@ void MainWindow::_build() {
     adv_tabs_ = new QTabWidget(adv_tab_);
     adv_tab_->layout()->addWidget(adv_tabs_);
     for (int i = 0; i < FIXTURE_COUNT; ++i) {
-        advanced_pages_[static_cast<std::size_t>(i)] = page_frame();
+        // The margins are the inner notebook's; each page takes its view edge to edge.
+        QFrame* page = page_frame();
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+        advanced_pages_[static_cast<std::size_t>(i)] = page;
         adv_tabs_->addTab(advanced_pages_[static_cast<std::size_t>(i)],
                           QString::fromStdString(app_.fixtures[static_cast<std::size_t>(i)].name));
     }
