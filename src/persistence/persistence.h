@@ -1,5 +1,6 @@
 #pragma once
-// Where the main configuration lives and what the operator chose about saving it.
+// The main configuration file: where it lives, what the operator chose about saving it,
+// and the operations that write it and read it back.
 #include <string>
 
 #include "core/observable.h"
@@ -13,8 +14,18 @@ class Persistence {
 public:
     explicit Persistence(App& app) : app_(app) {}
 
-    void save_main_config(bool silent);
+    Json main_config_payload();
+    // Each returns whether the file was written; quiet calls report nothing.
+    bool save_main_config(bool quiet = true);
+    bool save_main_config_as(bool quiet = false);
+    bool save_main_config_default(bool quiet = false);
+    // A new file holding an empty object becomes the current one; the running settings
+    // stay, so the next save fills it.
+    bool new_main_config(bool quiet = false);
+    // Writes only save_on_close into the current (or working) and the default file.
     void persist_save_on_close_preference();
+    // An empty path loads the default main configuration.
+    bool load_main_config(bool quiet = true, const std::string& path = "");
     void load_startup_main_config();
 
     Observable<bool> save_on_close{true};
@@ -25,7 +36,14 @@ public:
     std::string current_main_config_path;
 
 private:
-    [[maybe_unused]] App& app_;
+    // Writes the payload with its own path in it; the error box carries title.
+    bool write_payload(const std::string& path, Json payload, const std::string& title, bool quiet);
+    void report_failure(const std::string& title, const std::string& text, bool quiet);
+
+    App& app_;
 };
+
+// The file dialogs' types for main configurations.
+inline constexpr const char* MAIN_CONFIG_FILE_TYPES = "Main Config JSON (*.json);;All files (*)";
 
 }  // namespace orvane

@@ -45,6 +45,10 @@ public:
     void segment(Offset a, Offset b, std::string_view color, double width = 2.0) const {
         canvas_.line({at(a), at(b)}, color, width, true);
     }
+    // A segment in the drawing colour unless another is given.
+    void seg(Offset a, Offset b, std::string_view color = {}, double width = 2.0) const {
+        segment(a, b, color.empty() ? color_ : color, width);
+    }
     // Consecutive points joined by one segment each, so recolouring can split them.
     void path(const std::vector<Offset>& points, std::string_view color, double width = 2.0,
               bool closed = false) const {

@@ -8,13 +8,7 @@
 namespace orvane {
 namespace {
 
-using icons::B;
-using icons::L;
-using icons::Offset;
-using icons::polar;
-using icons::R;
-using icons::T;
-using icons::WHITE;
+using namespace icons;
 
 constexpr std::string_view CYAN = "#33ccff";
 
@@ -22,9 +16,6 @@ class Basic1 : public icons::IconFrame {
 public:
     using IconFrame::IconFrame;
 
-    void seg(Offset a, Offset b, std::string_view color = {}, double width = 2.0) const {
-        segment(a, b, color.empty() ? color_ : color, width);
-    }
     // The line cut into n dashes; dash i covers fractions i/n to (i + 0.85)/n, in palette colour i.
     void dashes(Offset a, Offset b, int n = 7, double width = 2.0, int first = 0) const {
         for (int i = 0; i < n; ++i) {
@@ -47,8 +38,8 @@ public:
             p = up;
         }
     }
-    void square(Offset c, double half, std::string_view color) const {
-        box({c.x - half, c.y - half}, {c.x + half, c.y + half}, color);
+    void square(Offset c, double half, std::string_view color, double width = 2.0) const {
+        box({c.x - half, c.y - half}, {c.x + half, c.y + half}, color, width);
     }
     // Three or four sides of a frame: top and sides in one colour, the base in another.
     void frame_with_base(double half_w, double half_h, std::string_view sides, std::string_view base) const {
@@ -93,16 +84,28 @@ void star_with_inner_lines(const Basic1& f) {
 }
 
 void trefoil(const Basic1& f) {
-    // Rose r = cos(3a): each third of a half turn traces one petal.
+    // Each petal is one leaf of a rose curve, a quarter turn wide.
     for (int petal = 0; petal < 3; ++petal) {
         std::vector<Offset> points;
         const double centre = -90.0 + 120.0 * petal;
-        for (int i = 0; i <= 20; ++i) {
-            const double a = centre - 30.0 + 60.0 * i / 20;
-            const double r = 34.0 * std::cos((a - centre) * 3.0 * std::numbers::pi / 180.0);
-            points.push_back(polar(std::max(0.0, r), a));
+        for (int i = 0; i <= 24; ++i) {
+            const double a = centre - 45.0 + 90.0 * i / 24;
+            points.push_back(polar(34.0 * std::max(0.0, std::cos((a - centre) * std::numbers::pi / 90.0)), a));
         }
         f.path(points, palette_color(1 + 2 * petal));
+    }
+}
+
+// Steps of the given width and height up, then as many down: a pyramid of stairs.
+void stair_pyramid(const Basic1& f, Offset start, double w, double h, int up) {
+    Offset p = start;
+    for (int i = 0; i < 2 * up; ++i) {
+        const bool rising = i < up;
+        const Offset turn = rising ? Offset{p.x, p.y - h} : Offset{p.x + w, p.y};
+        const Offset next = rising ? Offset{turn.x + w, turn.y} : Offset{turn.x, turn.y + h};
+        f.seg(p, turn, palette_color(i));
+        f.seg(turn, next, palette_color(i + 1));
+        p = next;
     }
 }
 
@@ -313,7 +316,7 @@ void draw_basic1_icon(PreviewCanvas& canvas, int icon, double cx, double cy, dou
             }
             break;
         case 42:
-            for (int i = 0; i < 10; ++i) f.square({L + 6 + 70.0 * i / 9, 0}, 2.5, palette_color(i));
+            for (int i = 0; i < 10; ++i) f.square({L + 6 + 70.0 * i / 9, 0}, 3, palette_color(i), 1.0);
             break;
         case 43:
             f.seg({L + 8, 16}, {R - 8, 16}, palette_color(2));
@@ -324,25 +327,9 @@ void draw_basic1_icon(PreviewCanvas& canvas, int icon, double cx, double cy, dou
         case 45:
             f.stairs({L + 6, B - 8}, 18, 4, 2);
             break;
-        case 46: {
-            constexpr double w = 9.5, h = 9;
-            Offset p{L + 4, 18};
-            for (int i = 0; i < 8; ++i) {
-                const double dy = i < 4 ? -h : h;
-                const Offset q{p.x, p.y + (i < 4 ? dy : 0)};
-                if (i < 4) {
-                    f.seg(p, q, palette_color(i));
-                    f.seg(q, {q.x + w, q.y}, palette_color(i + 1));
-                    p = {q.x + w, q.y};
-                } else {
-                    const Offset r{p.x + w, p.y};
-                    f.seg(p, r, palette_color(i));
-                    f.seg(r, {r.x, r.y + h}, palette_color(i + 1));
-                    p = {r.x, r.y + h};
-                }
-            }
+        case 46:
+            stair_pyramid(f, {L + 4, 22}, 9.5, 11, 4);
             break;
-        }
         case 47:
             f.square({0, 0}, 8, palette_color(4));
             break;

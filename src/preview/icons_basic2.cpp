@@ -8,13 +8,7 @@
 namespace orvane {
 namespace {
 
-using icons::B;
-using icons::L;
-using icons::Offset;
-using icons::polar;
-using icons::R;
-using icons::T;
-using icons::WHITE;
+using namespace icons;
 
 constexpr double PI = std::numbers::pi;
 constexpr std::string_view GREEN = "#44dd66";

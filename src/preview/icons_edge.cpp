@@ -5,13 +5,7 @@
 namespace orvane {
 namespace {
 
-using icons::B;
-using icons::L;
-using icons::Offset;
-using icons::polar;
-using icons::R;
-using icons::T;
-using icons::WHITE;
+using namespace icons;
 
 constexpr std::string_view DOTTED = "#66dd88";
 constexpr std::string_view RING_BLUE = "#335cff";
@@ -26,9 +20,6 @@ class Edge : public icons::IconFrame {
 public:
     using IconFrame::IconFrame;
 
-    void seg(Offset a, Offset b, std::string_view color = {}, double width = 2.0) const {
-        segment(a, b, color.empty() ? color_ : color, width);
-    }
     void dot(Offset c, std::string_view color = WHITE) const { filled_dot(c, 2.0, color); }
     void dotted_line(double x1, double x2, double y, int count = 12, std::string_view color = DOTTED) const {
         for (const Offset& p : spread({x1, y}, {x2, y}, count <= 1 ? 1 : count)) dot(p, color);

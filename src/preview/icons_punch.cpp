@@ -7,13 +7,7 @@
 namespace orvane {
 namespace {
 
-using icons::B;
-using icons::L;
-using icons::Offset;
-using icons::polar;
-using icons::R;
-using icons::T;
-using icons::WHITE;
+using namespace icons;
 
 constexpr std::string_view CYAN = "#33ccff";
 constexpr std::string_view YELLOW = "#ffd84d";

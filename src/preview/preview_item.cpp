@@ -20,9 +20,9 @@ PreviewItem& PreviewCanvas::line(std::vector<PreviewPoint> points, std::string_v
     return item;
 }
 
-PreviewItem& PreviewCanvas::oval(double x0, double y0, double x1, double y1, std::string_view fill,
-                                 std::string_view outline, double width) {
-    PreviewItem& item = add(ItemKind::Oval);
+PreviewItem& PreviewCanvas::boxed(ItemKind kind, double x0, double y0, double x1, double y1, std::string_view fill,
+                                  std::string_view outline, double width) {
+    PreviewItem& item = add(kind);
     item.points = {{x0, y0}, {x1, y1}};
     item.fill = fill;
     item.outline = outline;
@@ -30,14 +30,14 @@ PreviewItem& PreviewCanvas::oval(double x0, double y0, double x1, double y1, std
     return item;
 }
 
+PreviewItem& PreviewCanvas::oval(double x0, double y0, double x1, double y1, std::string_view fill,
+                                 std::string_view outline, double width) {
+    return boxed(ItemKind::Oval, x0, y0, x1, y1, fill, outline, width);
+}
+
 PreviewItem& PreviewCanvas::rectangle(double x0, double y0, double x1, double y1, std::string_view fill,
                                       std::string_view outline, double width) {
-    PreviewItem& item = add(ItemKind::Rectangle);
-    item.points = {{x0, y0}, {x1, y1}};
-    item.fill = fill;
-    item.outline = outline;
-    item.width = width;
-    return item;
+    return boxed(ItemKind::Rectangle, x0, y0, x1, y1, fill, outline, width);
 }
 
 PreviewItem& PreviewCanvas::polygon(std::vector<PreviewPoint> points, std::string_view fill, std::string_view outline,
@@ -52,14 +52,10 @@ PreviewItem& PreviewCanvas::polygon(std::vector<PreviewPoint> points, std::strin
 
 PreviewItem& PreviewCanvas::arc(double x0, double y0, double x1, double y1, double start, double extent, ArcStyle style,
                                 std::string_view fill, std::string_view outline, double width) {
-    PreviewItem& item = add(ItemKind::Arc);
-    item.points = {{x0, y0}, {x1, y1}};
+    PreviewItem& item = boxed(ItemKind::Arc, x0, y0, x1, y1, fill, outline, width);
     item.start = start;
     item.extent = extent;
     item.arc_style = style;
-    item.fill = fill;
-    item.outline = outline;
-    item.width = width;
     return item;
 }
 

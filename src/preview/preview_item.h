@@ -77,6 +77,8 @@ public:
 
 private:
     PreviewItem& add(ItemKind kind);
+    PreviewItem& boxed(ItemKind kind, double x0, double y0, double x1, double y1, std::string_view fill,
+                       std::string_view outline, double width);
 
     int width_;
     int height_;

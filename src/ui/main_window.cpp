@@ -20,6 +20,7 @@
 #include "ui/bindings.h"
 #include "ui/hotkeys.h"
 #include "ui/live_pages.h"
+#include "ui/load_main_config_window.h"
 #include "ui/styles.h"
 
 namespace orvane {
@@ -51,6 +52,7 @@ MainWindow::MainWindow(App& app) : app_(app), popouts_(this, app) {
     setMinimumSize(1280, 720);
     install_styles(*qApp);
     _build();
+    install_main_config_commands(*this);
     hotkeys_ = new MainWindowHotkeys(this, app_);
 }
 

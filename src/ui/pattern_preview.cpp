@@ -1,7 +1,6 @@
 #include "ui/pattern_preview.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 

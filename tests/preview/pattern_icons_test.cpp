@@ -7,8 +7,8 @@
 #include <numbers>
 #include <set>
 
-#include "preview/item_printing.h"
 #include "preview/preview_colors.h"
+#include "preview/preview_test_support.h"
 
 namespace orvane {
 namespace {
@@ -32,15 +32,6 @@ std::vector<PreviewItem> icon(const IconFn& fn, int number, double scale = 1.0, 
     PreviewCanvas canvas(380, 170);
     fn(canvas, number, CX, CY, scale, color);
     return canvas.take_items();
-}
-
-std::set<std::string> colours_of(const std::vector<PreviewItem>& items) {
-    std::set<std::string> colours;
-    for (const PreviewItem& item : items) {
-        if (!item.fill.empty()) colours.insert(item.fill);
-        if (!item.outline.empty()) colours.insert(item.outline);
-    }
-    return colours;
 }
 
 // The icons a family draws the same on purpose.

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <set>
 
-#include "preview/item_printing.h"
 #include "preview/pattern_icons.h"
 #include "preview/preview_colors.h"
+#include "preview/preview_test_support.h"
 #include "support/app_fixture.h"
 
 namespace orvane {
@@ -52,15 +52,6 @@ std::string caption(const std::vector<PreviewItem>& items) {
 std::string debug_line(const std::vector<PreviewItem>& items) {
     const PreviewItem* text = text_in(items, PREVIEW_DEBUG);
     return text ? text->text : "";
-}
-
-std::set<std::string> colours_of(const std::vector<PreviewItem>& body) {
-    std::set<std::string> colours;
-    for (const PreviewItem& item : body) {
-        if (!item.fill.empty()) colours.insert(item.fill);
-        if (!item.outline.empty()) colours.insert(item.outline);
-    }
-    return colours;
 }
 
 // The icon as its family draws it, for comparison with what the preview shows.

@@ -5,27 +5,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <memory>
 
 #include "preview/preview_colors.h"
-#include "support/app_fixture.h"
+#include "ui_test_support.h"
 
 namespace orvane {
 namespace {
-
-// Widgets need an application object; each test makes its own unless one exists already.
-class QtApp {
-public:
-    QtApp() {
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "pattern_preview_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
 
 QImage picture_of(PatternPreview& preview) {
     return preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -39,7 +24,7 @@ bool near(QColor got, const char* want, int tolerance = 24) {
 
 class PatternPreviewWidget : public ::testing::Test {
 protected:
-    QtApp qt;
+    PatternPreviewWidget() { testing::qt_app(); }
 };
 
 TEST_F(PatternPreviewWidget, KeepsTheSizeItWasMadeWith) {
@@ -143,10 +128,7 @@ TEST_F(PatternPreviewWidget, PaintsScaledIntoAnyTarget) {
     EXPECT_GT(coloured, 0);
 }
 
-class PatternPreviewFixture : public testing::AppTest {
-protected:
-    QtApp qt;
-};
+class PatternPreviewFixture : public testing::UiTest {};
 
 TEST_F(PatternPreviewFixture, DrawsAFixtureFromItsChannels) {
     FixtureModel& f = fixture(0);

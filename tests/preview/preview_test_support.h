@@ -1,6 +1,9 @@
 #pragma once
-// Readable test failures for drawn items.
+// Readable test failures for drawn items, and the colours a picture uses.
 #include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "preview/preview_item.h"
 
@@ -17,6 +20,15 @@ inline void PrintTo(const PreviewItem& item, std::ostream* os) {
 
 inline void PrintTo(const PreviewPoint& p, std::ostream* os) {
     *os << "(" << p.x << ", " << p.y << ")";
+}
+
+inline std::set<std::string> colours_of(const std::vector<PreviewItem>& items) {
+    std::set<std::string> colours;
+    for (const PreviewItem& item : items) {
+        if (!item.fill.empty()) colours.insert(item.fill);
+        if (!item.outline.empty()) colours.insert(item.outline);
+    }
+    return colours;
 }
 
 }  // namespace orvane
