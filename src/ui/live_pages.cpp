@@ -5,6 +5,7 @@
 
 #include "core/app.h"
 #include "ui/advanced_dmx_tab.h"
+#include "ui/fixture_config_window.h"
 #include "ui/main_window.h"
 #include "ui/operator_fixture.h"
 
@@ -28,6 +29,7 @@ LivePages::LivePages(MainWindow& main) : QObject(&main), main_(main) {
         FixtureModel& model = app.fixtures[static_cast<std::size_t>(i)];
         QWidget* live = main.fixture_tab(i);
         auto* page = new OperatorFixture(live, app, model);
+        page->open_fixture_tools = [&main] { open_fixture_tools_window(main); };
         live->layout()->addWidget(page);
         operator_views[static_cast<std::size_t>(i)] = page;
 
@@ -43,6 +45,7 @@ LivePages::LivePages(MainWindow& main) : QObject(&main), main_(main) {
     main.set_command("cross_color", [&looks] { looks.cue_cross(); });
     main.set_command("blue_test", [&looks] { looks.cue_blue(); });
     main.set_command("slow_orbit", [&looks] { looks.cue_orbit(); });
+    main.set_command("open_fixture_tools", [&main] { open_fixture_tools_window(main); });
 }
 
 void LivePages::rebind_model_widgets() {

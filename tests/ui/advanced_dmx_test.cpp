@@ -8,14 +8,17 @@
 #include "ui/advanced_dmx_tab.h"
 #include "ui/bounded_range_slider.h"
 #include "ui/channel_scale.h"
+#include "ui/live_pages.h"
+#include "ui/main_window.h"
 #include "ui/mini_slider.h"
+#include "ui/operator_fixture.h"
 #include "ui_test_support.h"
 
 namespace orvane {
 namespace {
 
 class AdvancedDmxTest : public testing::UiTest {
-protected:
+public:
     AdvancedDmxTest() {
         auto* layout = new QVBoxLayout(&host);
         for (int i = 0; i < 4; ++i) {
@@ -37,8 +40,8 @@ protected:
         return out;
     }
 
-    // The row slider and the row's mode label of a channel key.
-    std::pair<MiniSlider*, QLabel*> row_of(const AdvancedDMXTab* page, const QString& label) {
+    // The row slider and the row's mode label of a channel label.
+    static std::pair<MiniSlider*, QLabel*> row_of(const AdvancedDMXTab* page, const QString& label) {
         for (const QFrame* row : page->rows_frame->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
             const auto labels = row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
             if (labels.size() < 3 || labels[1]->text() != label) continue;
@@ -47,6 +50,7 @@ protected:
         return {nullptr, nullptr};
     }
 
+protected:
     QPushButton* button(const AdvancedDMXTab* page, const QString& text) {
         for (auto* b : page->findChildren<QPushButton*>()) {
             if (b->text() == text) return b;
@@ -154,6 +158,65 @@ TEST_F(AdvancedDmxTest, ScaleSpeedZoneToggleIsSharedByEveryPage) {
     QTest::mouseClick(pages[3]->scale_speed_button, Qt::LeftButton);
     EXPECT_FALSE(app->profile.scale_speed_zone_enabled.get());
     EXPECT_EQ(app->status.get(), "X/Y Scale speed zone disabled (safe mode).");
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+class LivePagesProfileTest : public testing::UiTest {
+protected:
+    LivePagesProfileTest() { window.show(); }
+    LivePages& pages() { return *window.findChild<LivePages*>(); }
+    MainWindow window{*app};
+};
+
+TEST_F(LivePagesProfileTest, AProfileSwitchRebuildsTheRowsAndRebindsTheFixturePages) {
+    app->profile.load_mode("20CH");
+    for (AdvancedDMXTab* page : pages().advanced_views) {
+        const auto names = AdvancedDmxTest::row_names(page);
+        ASSERT_EQ(names.size(), 20u);
+        EXPECT_EQ(names.front(), "CH01 Master Dimmer");
+        EXPECT_EQ(names[1], "CH02 Red Dimmer");
+        EXPECT_EQ(names.back(), "CH20 Effect Speed");
+    }
+    // The fixture page's controls now write the 20CH channels, gradient included.
+    OperatorFixture* live = pages().operator_views[1];
+    for (QWidget* w : live->controls_for("gradient")) {
+        auto* gradient = qobject_cast<BoundedRangeSlider*>(w);
+        ASSERT_NE(gradient, nullptr);
+        gradient->combo()->setCurrentText("Auto Add");
+        gradient->apply_range_center();
+        EXPECT_EQ(fixture(1).get("gradient"), 140);
+        EXPECT_EQ(gradient->value_text(), "140");
+    }
+    fixture(1).set("size", 33);
+    for (QWidget* w : live->controls_for("size")) EXPECT_EQ(qobject_cast<MiniSlider*>(w)->value(), 33);
+
+    app->profile.load_mode("16CH");
+    const auto names = AdvancedDmxTest::row_names(pages().advanced_views[0]);
+    ASSERT_EQ(names.size(), 16u);
+    EXPECT_EQ(names.back(), "CH16 Effect Speed");
+    for (QWidget* w : live->controls_for("size")) EXPECT_EQ(qobject_cast<MiniSlider*>(w)->value(), 85);
+}
+
+TEST_F(LivePagesProfileTest, TheRowShowsTheStoredFlipSpeedWhileTheWireGetsTheCap) {
+    testing::ArtNetReceiver receiver;
+    app->output.sender.port = receiver.port();
+    app->output.start_output();
+    app->output.toggle_arm();
+    scheduler.advance_ms(300);
+    fixture(0).set("rot_x", 200);
+    AdvancedDMXTab* page = pages().advanced_views[0];
+    const auto row = AdvancedDmxTest::row_of(page, "X Scale");
+    EXPECT_EQ(row.first->value(), 200);
+    EXPECT_EQ(receiver.receive(1).back().data[9], 127);
+    QTest::mouseClick(page->scale_speed_button, Qt::LeftButton);
+    fixture(0).set("rot_x", 201);
+    EXPECT_EQ(receiver.receive(1).back().data[9], 201);
+    app->output.stop_output();
 }
 
 }  // namespace
