@@ -45,7 +45,7 @@ App::~App() {
 }
 
 void App::start() {
-    guarded([&] { profile.load_mode(MODE_16_NAME); });
+    guarded([&] { profile.load_mode("16CH"); });
     guarded([&] { persistence.load_startup_main_config(); });
     guarded([&] { cues.load_session_cues(true); });
     midi_reconnect_after_id_ = scheduler.after(600, [this] {
@@ -87,6 +87,7 @@ void App::close() {
     }
     midi_reconnect_after_id_ = update_check_after_id_ = 0;
     guarded([&] { output.cancel_monitor(); });
+    guarded([&] { profile.cancel_preview_refresh(); });
     guarded([&] { views_->destroy_windows(); });
 }
 

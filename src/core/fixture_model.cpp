@@ -199,7 +199,9 @@ bool FixtureModel::link_key_allowed(std::string_view key) const {
     if (key == "rot_center") return link_rot_center.get();
     if (key == "rot_x") return link_rot_x.get();
     if (key == "rot_y") return link_rot_y.get();
-    return true;  // scale, red, green, blue
+    // The "Scale" switch governs the scale channel like every other switch its own.
+    if (key == "scale") return link_scale.get();
+    return true;  // red, green, blue
 }
 
 void FixtureModel::apply(const Json& data, bool send, bool respect_locks, bool suppress_propagation,

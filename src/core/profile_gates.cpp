@@ -1,35 +1,198 @@
 #include "core/profile_gates.h"
 
+#include <charconv>
+#include <cstring>
+#include <exception>
+
 #include "core/app.h"
+#include "core/value_functions.h"
 
 namespace orvane {
+namespace {
+
+constexpr int DEFAULT_STARTS_16[] = {1, 17, 33, 49};
+constexpr int DEFAULT_STARTS_20[] = {1, 21, 41, 61};
+
+template <class Fn>
+void ignoring_failures(Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
+// "{index}:{key}" on the stack: the effect switch gate runs for every frame.
+class StateKey {
+public:
+    StateKey(int fixture_index, std::string_view key) {
+        char* end = std::to_chars(buffer_, buffer_ + 12, fixture_index).ptr;
+        *end++ = ':';
+        const std::size_t room = sizeof buffer_ - static_cast<std::size_t>(end - buffer_);
+        const std::size_t n = std::min(key.size(), room);
+        std::memcpy(end, key.data(), n);
+        size_ = static_cast<std::size_t>(end - buffer_) + n;
+    }
+    std::string_view view() const { return {buffer_, size_}; }
+
+private:
+    char buffer_[48];
+    std::size_t size_ = 0;
+};
+
+}  // namespace
 
 ProfileGates::ProfileGates(App& app) : app_(app) {
-    const int starts[] = {1, 17, 33, 49};
-    for (int i = 0; i < 4; ++i) start_vars[i] = std::make_unique<Observable<int>>(starts[i]);
+    for (int i = 0; i < 4; ++i) start_vars[i] = std::make_unique<Observable<int>>(DEFAULT_STARTS_16[i]);
+}
+
+ProfileGates::~ProfileGates() {
+    cancel_preview_refresh();
+}
+
+std::string ProfileGates::current_mode_name() const {
+    return mode_var.get().find("20") != std::string::npos ? "20CH" : "16CH";
 }
 
 ChannelMap ProfileGates::current_map() const {
-    return mode_var.get() == MODE_20_NAME ? ChannelMap(MODE_20) : ChannelMap(MODE_16);
+    return mode_var.get().find("20") != std::string::npos ? ChannelMap(MODE_20) : ChannelMap(MODE_16);
 }
 
-FixtureModel& ProfileGates::current_fixture() { return app_.fixtures[current_fixture_index_]; }
+void ProfileGates::load_mode(std::string_view mode) {
+    const bool twenty = mode == "20CH";
+    mode_var.set(std::string(twenty ? MODE_20_NAME : MODE_16_NAME));
+    for (int i = 0; i < 4; ++i) start_vars[i]->set(twenty ? DEFAULT_STARTS_20[i] : DEFAULT_STARTS_16[i]);
+    for (FixtureModel& fixture : app_.fixtures) fixture.rebuild_vars();
+    ignoring_failures([&] { app_.views().rebind_model_widgets(); });
+    app_.output.blackout.set(true);
+    app_.output.armed.set(false);
+    app_.output.update_arm();
+    update_patch();
+    refresh_previews();
+    app_.status.set(std::string(mode) + " loaded. Disarmed.");
+}
+
+FixtureModel& ProfileGates::current_fixture() {
+    return app_.fixtures[static_cast<std::size_t>(current_fixture_index_)];
+}
 
 void ProfileGates::set_current_fixture_index(int index) {
     current_fixture_index_ = (index >= 0 && index < 4) ? index : 0;
 }
 
-// Until the profile issue lands only the 16CH profile is put in force.
-void ProfileGates::load_mode(std::string_view) {
-    for (FixtureModel& fixture : app_.fixtures) fixture.rebuild_vars();
+std::string ProfileGates::effect_state_key(int fixture_index, std::string_view effect_key) {
+    return std::string(StateKey(fixture_index, effect_key).view());
 }
 
-// The gates, the patch check and the highlight rules arrive with the profile issue.
-int ProfileGates::effect_output_value(int, std::string_view, int value) const { return value; }
-void ProfileGates::update_patch() {}
-void ProfileGates::update_highlights() {}
-void ProfileGates::schedule_preview_refresh() {}
-void ProfileGates::refresh_previews() { app_.views().refresh_previews(); }
-void ProfileGates::refresh_info() { app_.views().refresh_info(); }
+bool ProfileGates::effect_output_enabled(int fixture_index, std::string_view effect_key) const {
+    if (!key_in(EFFECT_TRIGGER_KEYS, effect_key)) return true;
+    const auto it = effect_toggle_state.find(StateKey(fixture_index, effect_key).view());
+    return it != effect_toggle_state.end() && it->second;
+}
+
+void ProfileGates::set_effect_output_enabled(int fixture_index, std::string_view effect_key, bool enabled, bool send,
+                                             bool propagate, std::set<int>* visited) {
+    if (!key_in(EFFECT_TRIGGER_KEYS, effect_key)) return;
+    std::set<int> own;
+    if (!visited) visited = &own;
+    if (!visited->insert(fixture_index).second) return;
+    effect_toggle_state[effect_state_key(fixture_index, effect_key)] = enabled;
+    ignoring_failures([&] { app_.views().update_effect_trigger_buttons(fixture_index, std::string(effect_key)); });
+    if (propagate) {
+        for (const FixtureModel& follower : app_.fixtures) {
+            if (follower.index == fixture_index || !follower.link_enabled.get()) continue;
+            if (follower.link_source.get() != fixture_index || !follower.link_key_allowed(effect_key)) continue;
+            set_effect_output_enabled(follower.index, effect_key, enabled, false, true, visited);
+        }
+    }
+    if (send && app_.output.live_var.get() && app_.output.running) app_.output.send_once(true);
+}
+
+int ProfileGates::effect_output_value(int fixture_index, std::string_view key, int raw_value) const {
+    if (key == "effect" || key == "effect_speed") {
+        if (!aperture_fx_unlocked.get()) return 0;
+    } else if (key == "rot_x" || key == "rot_y") {
+        // Positions 0-127 pass; the flip speed zone 128-255 needs the zone switched on.
+        if (!scale_speed_zone_enabled.get()) return std::min(127, raw_value);
+    } else if (key == "x_pos" || key == "y_pos") {
+        if (fixture_index >= 0 && fixture_index < 4) {
+            const FixtureModel& fixture = app_.fixtures[static_cast<std::size_t>(fixture_index)];
+            if (fixture.ilda_calibration_enabled.get() && is_ilda_group(fixture.get("group"))) {
+                const int offset = key == "x_pos" ? fixture.ilda_x_offset.get() : fixture.ilda_y_offset.get();
+                return clamp(raw_value + offset);
+            }
+        }
+    } else if (!effect_output_enabled(fixture_index, key)) {
+        return 0;
+    }
+    return raw_value;
+}
+
+void ProfileGates::update_patch() {
+    const int count = static_cast<int>(current_map().size());
+    std::string items;
+    std::string warnings;
+    auto warn = [&](const std::string& text) { warnings += (warnings.empty() ? "" : ", ") + text; };
+    for (const FixtureModel& fixture : app_.fixtures) {
+        const int s = fixture.start();
+        const int e = s + count - 1;
+        const std::string n = std::to_string(fixture.index + 1);
+        items += (items.empty() ? "" : "  ") + ("F" + n + " " + std::to_string(s) + "-" + std::to_string(e));
+        if (e > DMX_SLOTS) warn("F" + n + " exceeds 512");
+    }
+    for (std::size_t i = 0; i < app_.fixtures.size(); ++i) {
+        for (std::size_t j = i + 1; j < app_.fixtures.size(); ++j) {
+            const int si = app_.fixtures[i].start(), sj = app_.fixtures[j].start();
+            const int low_end = std::min(si, sj) + count - 1;
+            if (std::max(si, sj) <= low_end)
+                warn("F" + std::to_string(i + 1) + "/F" + std::to_string(j + 1) + " overlap");
+        }
+    }
+    patch.set(warnings.empty() ? "Patch OK | " + items : "PATCH WARNING: " + warnings + " | " + items);
+}
+
+void ProfileGates::refresh_previews() {
+    ignoring_failures([&] { app_.views().refresh_previews(); });
+}
+
+void ProfileGates::schedule_preview_refresh(double delay_ms) {
+    if (preview_refresh_pending) return;
+    preview_refresh_pending = true;
+    preview_after_id_ = app_.scheduler.after(delay_ms, [this] {
+        preview_after_id_ = 0;
+        _run_scheduled_preview_refresh();
+    });
+}
+
+void ProfileGates::_run_scheduled_preview_refresh() {
+    preview_refresh_pending = false;
+    refresh_previews();
+}
+
+void ProfileGates::cancel_preview_refresh() {
+    if (preview_after_id_) app_.scheduler.cancel(preview_after_id_);
+    preview_after_id_ = 0;
+    preview_refresh_pending = false;
+}
+
+void ProfileGates::refresh_info() {
+    ignoring_failures([&] { app_.views().refresh_info(); });
+}
+
+void ProfileGates::update_highlights() {
+    const bool twenty = current_mode_name() == "20CH";
+    for (FixtureModel& fixture : app_.fixtures) {
+        const bool effect_on = fixture.get("effect") >= 2;
+        const std::span<const std::string_view> base = effect_on ? std::span<const std::string_view>(EFFECT_ACTIVE_KEYS)
+                                                                 : std::span<const std::string_view>(MANUAL_ACTIVE);
+        const std::string active_style = effect_on ? "EffectRow.TFrame" : "ActiveRow.TFrame";
+        for (const auto& [key, weak] : fixture.rows) {
+            const auto row = weak.lock();
+            if (!row) continue;
+            const bool active =
+                key_in(base, key) || key_in(MOTION_ACTIVE, key) || (twenty && key_in(TWENTY_ACTIVE, key));
+            ignoring_failures([&] { row->set_row_style(active ? active_style : "NormalRow.TFrame"); });
+        }
+    }
+}
 
 }  // namespace orvane

@@ -129,7 +129,7 @@ GraphicSlots graphic_slots_for_group(int group) {
 
 int graphic_slot(int group, int graphic) {
     const GraphicSlots rule = graphic_slots_for_group(group);
-    return std::min(rule.slots - 1, clamp(graphic) / rule.step);
+    return std::min(rule.slot_count - 1, clamp(graphic) / rule.step);
 }
 
 const NamedColor& nearest_fixed_color(int value) {

@@ -26,7 +26,7 @@ std::string mode_for_value(std::span<const ValueRange> ranges, int value);
 // How many pattern slots a group value offers and how many graphic values each spans.
 struct GraphicSlots {
     int step;
-    int slots;
+    int slot_count;
 };
 GraphicSlots graphic_slots_for_group(int group);
 int graphic_slot(int group, int graphic);

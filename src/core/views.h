@@ -14,6 +14,9 @@ public:
     virtual void rebind_model_widgets() {}
     virtual void refresh_previews() {}
     virtual void refresh_info() {}
+    // A fixture's effect output switch changed: its page recolours that effect's
+    // trigger buttons (an empty key: all of them).
+    virtual void update_effect_trigger_buttons(int /*fixture_index*/, const std::string& /*effect_key*/) {}
     // The current fixture's colour changed: the toolbar colour control follows it.
     virtual void sync_top_color_from_current() {}
     // Destroy every child window of the main window (last steps of closing).

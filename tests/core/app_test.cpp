@@ -11,7 +11,7 @@ using AppStartTest = testing::AppTest;
 
 TEST_F(AppStartTest, ComesUpStoppedDisarmedAndInBlackout) {
     app->start();
-    EXPECT_EQ(app->profile.current_mode_name(), "16CH Profile");
+    EXPECT_EQ(app->profile.current_mode_name(), "16CH");
     for (int i = 0; i < 4; ++i) EXPECT_EQ(app->profile.start_vars[i]->get(), 1 + 16 * i);
     EXPECT_FALSE(app->output.armed.get());
     EXPECT_TRUE(app->output.blackout.get());

@@ -82,14 +82,21 @@ TEST_F(OutputEngineTest, OverlappingFixturesLetTheHigherIndexWin) {
     EXPECT_EQ(frame[15], 170);     // slot 16: fixture 2's inverted size
 }
 
-TEST_F(OutputEngineTest, SlotsBeyondTheUniverseAreDropped) {
+TEST_F(OutputEngineTest, AFixtureAt500In20chSendsOnlyItsFirst13Channels) {
+    app->profile.load_mode("20CH");
     arm_directly();
     app->profile.start_vars[3]->set(500);
-    fixture(3).set("y_pos", 33);   // offset 12: slot 512, the last one
-    fixture(3).set("wave_x", 44);  // offset 13: slot 513, dropped
+    fixture(3).set("rot_x", 33);  // offset 12: slot 512, the last one
+    fixture(3).set("rot_y", 44);  // offset 13: slot 513, dropped
+    fixture(0).set("x_pos", 45);
     const DmxFrame frame = out().build_values();
     EXPECT_EQ(frame[499], 70);
+    EXPECT_EQ(frame[499 + 9], 170);  // the size slot is inverted in this profile too
     EXPECT_EQ(frame[511], 33);
+    EXPECT_EQ(frame[14], 45);  // nothing wrapped round to the start
+    fixture(3).enabled.set(false);
+    const DmxFrame disabled = out().build_values();
+    for (int slot = 499; slot < 512; ++slot) EXPECT_EQ(disabled[slot], slot == 499 + 9 ? 255 : 0) << slot;
 }
 
 TEST_F(OutputEngineTest, SendOnceReportsItsOutcome) {

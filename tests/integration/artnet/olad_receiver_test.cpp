@@ -109,6 +109,24 @@ TEST_F(OladReceiverTest, ReceivesEveryFrameSlotForSlot) {
     scheduler.advance_ms(100);
     expect_ola_holds(app->output.build_values());
 
+    // A profile switch disarms: the running loop sends zeros, then the 20-channel
+    // layout with its output gates once armed again.
+    app->profile.load_mode("20CH");
+    scheduler.advance_ms(100);
+    expect_ola_holds(DmxFrame{});
+    app->output.armed.set(true);
+    app->output.blackout.set(false);
+    fixture(1).set("effect", 120);  // Aperture FX locked: sends 0
+    fixture(1).set("rot_x", 200);   // speed zone off: sends 127
+    fixture(1).set("strobe", 90);
+    app->profile.set_effect_output_enabled(1, "strobe", true);
+    scheduler.advance_ms(100);
+    const DmxFrame gated = app->output.build_values();
+    EXPECT_EQ(gated[20 + 18], 0);
+    EXPECT_EQ(gated[20 + 12], 127);
+    EXPECT_EQ(gated[20 + 4], 90);
+    expect_ola_holds(gated);
+
     app->output.panic();
     expect_ola_holds(DmxFrame{});
     app->output.stop_output();

@@ -1,0 +1,44 @@
+#pragma once
+// A screen for engine tests that records what the engine asks it to redraw.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/channel_display.h"
+#include "core/views.h"
+
+namespace orvane::testing {
+
+class RecordingViews : public Views {
+public:
+    void rebind_model_widgets() override {
+        ++rebinds;
+        if (on_rebind) on_rebind();
+    }
+    void refresh_previews() override {
+        ++previews;
+        if (on_previews) on_previews();
+    }
+    void refresh_info() override {
+        ++infos;
+        if (fail_info) throw std::runtime_error("page gone");
+    }
+    void update_effect_trigger_buttons(int fixture_index, const std::string& key) override {
+        trigger_buttons.emplace_back(fixture_index, key);
+    }
+
+    int rebinds = 0, previews = 0, infos = 0;
+    bool fail_info = false;
+    std::function<void()> on_rebind, on_previews;
+    std::vector<std::pair<int, std::string>> trigger_buttons;
+};
+
+// An Advanced DMX row: keeps the last style it was given.
+class RecordingRow : public ChannelRow {
+public:
+    void set_row_style(const std::string& s) override { style = s; }
+    std::string style;
+};
+
+}  // namespace orvane::testing
