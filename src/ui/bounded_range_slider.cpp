@@ -10,6 +10,7 @@
 #include "core/value_functions.h"
 #include "ui/bindings.h"
 #include "ui/channel_scale.h"
+#include "ui/char_label.h"
 #include "ui/learnable.h"
 #include "ui/styles.h"
 #include "ui/widget_display.h"
@@ -33,14 +34,16 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Fi
     combo_ = new QComboBox(this);
     combo_->setEditable(false);
     for (const NamedRange& range : ranges_) combo_->addItem(QString::fromUtf8(range.name.data(), range.name.size()));
-    combo_->setMinimumWidth(char_width(combo_, 18));
+    combo_->setMinimumContentsLength(18);
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_->setMinimumWidth(char_width(combo_, 6));  // gives way in a narrow window
     const int initial = initial_name.isEmpty() ? -1 : combo_->findText(initial_name);
     combo_->setCurrentIndex(initial >= 0 ? initial : 0);
     grid->addWidget(combo_, 0, 1);
     grid->setColumnStretch(1, 1);
 
     scale_ = new ChannelScale(Qt::Horizontal, this);
-    scale_->setMinimumWidth(160);
+    scale_->set_length(160);
     grid->addWidget(scale_, 0, 2);
     grid->setColumnStretch(2, 1);
 
@@ -55,9 +58,8 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Fi
         grid->addWidget(lock_box_, 0, 4);
     }
 
-    mode_label_ = new QLabel(this);
+    mode_label_ = new CharLabel(36, {}, this);
     mode_label_->setStyleSheet("color: #a7b7c4;");
-    mode_label_->setMinimumWidth(char_width(mode_label_, 36));
     grid->addWidget(mode_label_, 1, 1, 1, 5);
 
     connect(combo_, &QComboBox::activated, this, [this](int) { apply_range_center(); });

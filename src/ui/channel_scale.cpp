@@ -15,6 +15,23 @@ ChannelScale::ChannelScale(Qt::Orientation orientation, QWidget* parent) : QSlid
     setTracking(true);
 }
 
+void ChannelScale::set_length(int pixels) {
+    length_ = pixels;
+    updateGeometry();
+}
+
+QSize ChannelScale::sizeHint() const {
+    QSize hint = QSlider::sizeHint();
+    if (length_ > 0) {
+        if (orientation() == Qt::Horizontal) {
+            hint.setWidth(length_);
+        } else {
+            hint.setHeight(length_);
+        }
+    }
+    return hint;
+}
+
 void ChannelScale::keyPressEvent(QKeyEvent* event) {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     int delta = 0;

@@ -11,6 +11,10 @@ class ChannelScale : public QSlider {
 public:
     explicit ChannelScale(Qt::Orientation orientation, QWidget* parent = nullptr);
 
+    // The length the slider asks for; it may get less when the window is narrow.
+    void set_length(int pixels);
+    QSize sizeHint() const override;
+
     // Left/Down -1, Right/Up +1, with Shift 10; consumed. Without a handler the keys
     // are ignored (left to the parent).
     std::function<void(int delta)> on_key_step;
@@ -20,6 +24,9 @@ public:
     std::function<void(int step)> on_wheel_step;
     // Takes the wheel event itself instead (the grand master's own wheel rule).
     std::function<void(QWheelEvent* event)> on_wheel;
+
+private:
+    int length_ = 0;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -110,13 +110,15 @@ QWidget* MainWindow::build_master_rail(QWidget* parent) {
 
     grand_vertical_ = new ChannelScale(Qt::Vertical, rail);
     grand_vertical_->setObjectName("grand_vertical");
-    grand_vertical_->setMinimumHeight(200);
+    grand_vertical_->set_length(520);
+    grand_vertical_->setMinimumHeight(120);
+    grand_vertical_->setFixedWidth(30);
     grand_vertical_->setStyleSheet(QString("QSlider::groove:vertical { background: %1; width: 22px; }\n"
-                                           "QSlider::handle:vertical { background: %2; height: 28px; margin: 0; "
-                                           "border: 1px solid #3d5667; }\n"
+                                           "QSlider::handle:vertical { background: %2; height: 28px; margin: 0 -3px; "
+                                           "border: 1px solid %4; }\n"
                                            "QSlider::handle:vertical:hover, QSlider::handle:vertical:pressed "
                                            "{ background: %3; }")
-                                       .arg(palette::TROUGH, palette::PANEL, palette::YELLOW));
+                                       .arg(palette::TROUGH, palette::HANDLE, palette::YELLOW, palette::MUTED));
     bind_slider(grand_vertical_, app_.output.grand, [this](int value) { app_.output.set_grand(value); });
     grand_vertical_->on_wheel = [this](QWheelEvent* event) {
         const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();

@@ -15,6 +15,7 @@
 #include "core/channel_tables.h"
 #include "midi/button_targets.h"
 #include "ui/bindings.h"
+#include "ui/char_label.h"
 #include "ui/laser_triangle.h"
 #include "ui/learnable.h"
 #include "ui/main_window.h"
@@ -56,10 +57,9 @@ constexpr MenuEntry SHOW_MENU[] = {
     {"Blue Test", "blue_test"},     {"Slow Orbit", "slow_orbit"}};
 
 QPushButton* make_button(QWidget* parent, const QString& text, const char* style = "TButton", int width_chars = 0) {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new CharButton(width_chars, text, parent);
     set_style(button, style);
     button->setFocusPolicy(Qt::TabFocus);
-    if (width_chars > 0) button->setMinimumWidth(char_width(button, width_chars) + 16);
     return button;
 }
 
@@ -129,8 +129,9 @@ void MainWindow::build_toolbar(QWidget* parent) {
 
     auto* output_caption = new QLabel("Output", card);
     grid->addWidget(output_caption, 0, 6);
-    toolbar_send_label_ = new QLabel(card);
-    toolbar_send_label_->setMinimumWidth(char_width(toolbar_send_label_, 17));
+    toolbar_send_label_ = new CharLabel(17, {}, card);
+    // What is on the wire must stay readable however narrow the window gets.
+    toolbar_send_label_->setMinimumWidth(char_width(toolbar_send_label_, 13));
     set_style(toolbar_send_label_, "SendStopped.TLabel");
     grid->addWidget(toolbar_send_label_, 1, 6);
 
@@ -175,14 +176,14 @@ QWidget* MainWindow::build_color_bar(QWidget* parent) {
     buttons->setSpacing(2);
     for (const NamedColor& colour : FIXED_COLORS) {
         const QString name = text_of(colour.name);
-        auto* button = new QPushButton(name.left(3), row);
+        auto* button = new CharButton(5, name.left(3), row);
         const QString background = colour.swatch.empty() ? "#777777" : text_of(colour.swatch);
         const bool dark_text = colour.name == "White" || colour.name == "Yellow";
         button->setStyleSheet(QString("QPushButton { background: %1; color: %2; font: bold 8pt; "
                                       "border: 1px outset #9aa7b1; padding: 2px 0; }\n"
                                       "QPushButton:pressed { border-style: inset; }")
                                   .arg(background, dark_text ? "#000000" : "#ffffff"));
-        button->setMinimumWidth(char_width(button, 5));
+        button->setMinimumWidth(char_width(button, 2));  // the seven share what room there is
         button->setFocusPolicy(Qt::TabFocus);
         const std::string colour_name(colour.name);
         const int value = colour.value;

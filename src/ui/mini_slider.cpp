@@ -7,6 +7,7 @@
 #include "core/value_functions.h"
 #include "ui/bindings.h"
 #include "ui/channel_scale.h"
+#include "ui/char_label.h"
 #include "ui/learnable.h"
 #include "ui/styles.h"
 #include "ui/widget_display.h"
@@ -27,7 +28,7 @@ MiniSlider::MiniSlider(QWidget* parent, const QString& label, int initial, std::
     grid->addWidget(name, 0, 0);
 
     scale_ = new ChannelScale(Qt::Horizontal, this);
-    scale_->setMinimumWidth(130);
+    scale_->set_length(130);
     scale_->setValue(clamp(initial));
     grid->addWidget(scale_, 0, 1);
     grid->setColumnStretch(1, 1);
@@ -43,9 +44,8 @@ MiniSlider::MiniSlider(QWidget* parent, const QString& label, int initial, std::
         grid->addWidget(lock_box_, 0, 3);
     }
 
-    mode_label_ = new QLabel(this);
+    mode_label_ = new CharLabel(34, {}, this);
     mode_label_->setStyleSheet(QString("color: #a7b7c4;"));
-    mode_label_->setMinimumWidth(char_width(mode_label_, 34));
     grid->addWidget(mode_label_, 1, 1, 1, 4);
 
     connect(scale_, &QSlider::valueChanged, this, &MiniSlider::_changed);

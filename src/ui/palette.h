@@ -17,6 +17,7 @@ inline constexpr const char* ACTIVE = "#1f3445";         // channel row active i
 inline constexpr const char* EFFECT_ACTIVE = "#3a3112";  // channel row active under a built-in effect
 
 inline constexpr const char* TROUGH = "#263746";  // every slider's trough
+inline constexpr const char* HANDLE = "#4a5d6e";  // slider handles at rest, readable on the trough
 inline constexpr const char* FIELD = "#02060a";   // entry, spin box and combo box fields
 inline constexpr const char* SELECTION = "#27496d";
 inline constexpr const char* FONT_FAMILY = "Segoe UI";

@@ -1,9 +1,12 @@
 #include "ui/styles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -25,7 +28,8 @@ QString button(const char* style, const char* bg, const char* fg, const char* ho
     return QString(
                "%1 { background: %2; color: %3; font: bold %6pt; padding: %7; border: 0; }\n"
                "%1:hover, %1:focus:hover { background: %4; color: %5; }\n"
-               "%1:pressed { background: %4; color: %5; }\n")
+               "%1:pressed { background: %4; color: %5; }\n"
+               "%1:disabled { color: #5d6d79; }\n")
         .arg(sel("QPushButton", style), bg, fg, hover_bg, hover_fg, QString::number(points), padding);
 }
 
@@ -37,6 +41,24 @@ QString label(const char* style, const char* bg, const char* fg, int points, boo
 QString frame(const char* style, const QString& settings) {
     return QString("%1 { %2 }\n").arg(sel("QFrame", style), settings);
 }
+
+// The combo boxes' arrow is yellow; everything else is drawn as the base style does.
+class ConsoleStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_IndicatorArrowDown && option && qobject_cast<const QComboBox*>(widget)) {
+            QStyleOption yellow(*option);
+            for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) {
+                yellow.palette.setColor(role, QColor(YELLOW));
+            }
+            QProxyStyle::drawPrimitive(element, &yellow, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
 
 }  // namespace
 
@@ -60,15 +82,13 @@ QString style_sheet() {
              "QComboBox { background: %1; color: %2; border: 1px solid %3; padding: 2px 2px; "
              "selection-background-color: %4; selection-color: #ffffff; }\n"
              "QComboBox:focus, QComboBox:!editable:on { background: %1; color: %2; }\n"
-             "QComboBox::drop-down { background: %5; border: 0; width: 16px; }\n"
-             "QComboBox::down-arrow { image: none; width: 0; height: 0; border-left: 4px solid transparent; "
-             "border-right: 4px solid transparent; border-top: 6px solid %6; }\n"
+
              "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %4; "
              "selection-color: #ffffff; font: 9pt; outline: 0; }\n")
-             .arg(FIELD, TEXT, BORDER, SELECTION, PANEL2, YELLOW);
+             .arg(FIELD, TEXT, BORDER, SELECTION);
     s += QString(
              "QTabWidget::pane { background: %1; border: 0; }\n"
-             "QTabBar { background: %1; }\n"
+             "QTabBar { background: %1; qproperty-drawBase: 0; }\n"
              "QTabBar::tab { background: %2; color: %3; padding: 6px 14px; font: bold 9pt; border: 0; "
              "margin-right: 2px; }\n"
              "QTabBar::tab:selected { background: %4; color: #000000; }\n"
@@ -78,10 +98,10 @@ QString style_sheet() {
              "QSlider { background: %1; }\n"
              "QSlider::groove:horizontal { background: %2; height: 10px; border: 0; }\n"
              "QSlider::groove:vertical { background: %2; width: 10px; border: 0; }\n"
-             "QSlider::handle:horizontal { background: %1; border: 1px solid #3d5667; width: 16px; margin: -4px 0; }\n"
-             "QSlider::handle:vertical { background: %1; border: 1px solid #3d5667; height: 16px; margin: 0 -4px; }\n"
+             "QSlider::handle:horizontal { background: %5; border: 1px solid %4; width: 16px; margin: -4px 0; }\n"
+             "QSlider::handle:vertical { background: %5; border: 1px solid %4; height: 16px; margin: 0 -4px; }\n"
              "QSlider::handle:hover, QSlider::handle:pressed { background: %3; }\n")
-             .arg(PANEL, TROUGH, BLUE);
+             .arg(PANEL, TROUGH, BLUE, MUTED, HANDLE);
     s += QString("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: 0; }\n").arg(BG);
     s += QString(
              "QScrollBar:vertical { background: %1; width: 14px; }\n"
@@ -161,7 +181,10 @@ QString style_sheet() {
 void install_styles(QApplication& app) {
     // The fusion style draws every state from the palette and the style sheet alone,
     // like the "clam" theme; without it the platform style stays with the same sheet.
-    if (QStyle* fusion = QStyleFactory::create("Fusion")) app.setStyle(fusion);
+    if (!dynamic_cast<ConsoleStyle*>(app.style())) {
+        QStyle* fusion = QStyleFactory::create("Fusion");
+        app.setStyle(new ConsoleStyle(fusion ? fusion : QStyleFactory::create(app.style()->name())));
+    }
     QPalette colors = app.palette();
     colors.setColor(QPalette::Window, QColor(palette::BG));
     colors.setColor(QPalette::WindowText, QColor(palette::TEXT));

@@ -8,6 +8,7 @@
 #include "core/channel_tables.h"
 #include "core/value_functions.h"
 #include "ui/channel_scale.h"
+#include "ui/char_label.h"
 #include "ui/learnable.h"
 #include "ui/styles.h"
 
@@ -33,14 +34,16 @@ TopColorModeControl::TopColorModeControl(QWidget* master, App& app) : QFrame(mas
 
     combo_ = new QComboBox(this);
     for (const NamedRange& range : COLOR_RANGE_PRESETS) combo_->addItem(text_of(range.name));
-    combo_->setMinimumWidth(char_width(combo_, 18));
+    combo_->setMinimumContentsLength(18);
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_->setMinimumWidth(char_width(combo_, 6));  // gives way in a narrow window
     combo_->setCurrentText("White");
     grid->addWidget(combo_, 0, 1);
     grid->setColumnStretch(1, 1);
 
     scale_ = new ChannelScale(Qt::Horizontal, this);
     scale_->setRange(0, 4);
-    scale_->setMinimumWidth(235);
+    scale_->set_length(235);
     scale_->setStyleSheet("QSlider::handle:horizontal { width: 20px; }");
     grid->addWidget(scale_, 0, 2);
     grid->setColumnStretch(2, 1);
@@ -50,9 +53,8 @@ TopColorModeControl::TopColorModeControl(QWidget* master, App& app) : QFrame(mas
     value_label_->setFixedWidth(char_width(value_label_, 5));
     grid->addWidget(value_label_, 0, 3);
 
-    mode_label_ = new QLabel("Fixed color", this);
+    mode_label_ = new CharLabel(30, "Fixed color", this);
     mode_label_->setStyleSheet("color: #a7b7c4;");
-    mode_label_->setMinimumWidth(char_width(mode_label_, 30));
     grid->addWidget(mode_label_, 1, 1, 1, 3);
 
     connect(combo_, &QComboBox::activated, this, [this](int) { apply_range_center(); });

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         orvane::MainWindow window(app);
+        app.start();
         const std::string size = argc > 2 ? argv[2] : "1920x1080";
         orvane::apply_window_geometry(&window, size);
         if (argc > 3) window.notebook()->setCurrentIndex(std::stoi(argv[3]));
