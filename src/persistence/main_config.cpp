@@ -41,33 +41,6 @@ constexpr FlagMember LOCKS[] = {{"x", &FixtureModel::lock_x},          {"y", &Fi
                                 {"rot_x", &FixtureModel::lock_rot_x},  {"rot_y", &FixtureModel::lock_rot_y},
                                 {"master", &FixtureModel::lock_master}};
 
-std::string gate_key(int fixture, std::string_view key) {
-    return std::to_string(fixture) + ":" + std::string(key);
-}
-
-bool gate_on(const App& app, int fixture, std::string_view key) {
-    const auto it = app.profile.effect_toggle_state.find(gate_key(fixture, key));
-    return it != app.profile.effect_toggle_state.end() && it->second;
-}
-
-void set_gate(App& app, int fixture, std::string_view key, bool on) {
-    app.profile.effect_toggle_state[gate_key(fixture, key)] = on;
-}
-
-// The link rule every way of making a link obeys: no self-links, no loops.
-bool link_allowed(App& app, int destination, int source) {
-    if (destination == source || source < 0 || source >= FIXTURE_COUNT) return false;
-    std::array<bool, FIXTURE_COUNT> seen{};
-    for (int current = source; current != -1;) {
-        if (current == destination || current < 0 || current >= FIXTURE_COUNT || seen[current]) return false;
-        seen[current] = true;
-        const FixtureModel& fixture = app.fixtures[static_cast<std::size_t>(current)];
-        if (!fixture.link_enabled.get()) break;
-        current = fixture.link_source.get();
-    }
-    return true;
-}
-
 bool is_20ch(std::string_view mode) {
     return mode.find("20") != std::string_view::npos;
 }
@@ -304,7 +277,7 @@ private:
                 index = integer_or(*source, -1);
             }
             if (enabled == link.end() || !truth(*enabled) || index < 0 || index >= FIXTURE_COUNT) return;
-            if (!link_allowed(app_, fixture.index, static_cast<int>(index))) return;
+            if (!app_.links.can_link_fixture(fixture.index, static_cast<int>(index)).allowed) return;
             fixture.link_source.set(static_cast<int>(index));
             fixture.link_enabled.set(true);
         });
@@ -356,11 +329,12 @@ private:
 
     void load_gates() {
         for (int i = 0; i < FIXTURE_COUNT; ++i) {
-            for (std::string_view key : GATE_KEYS) set_gate(app_, i, key, false);
+            for (std::string_view key : GATE_KEYS) app_.profile.set_effect_output_enabled(i, key, false, false, false);
         }
         for_each_fixture_object("fixture_effect_output_enabled", [&](FixtureModel& fixture, const Json& gates) {
             for (std::string_view key : GATE_KEYS) {
-                if (const auto it = gates.find(key); it != gates.end()) set_gate(app_, fixture.index, key, truth(*it));
+                if (const auto it = gates.find(key); it != gates.end())
+                    app_.profile.set_effect_output_enabled(fixture.index, key, truth(*it), false, false);
             }
         });
     }
@@ -501,7 +475,8 @@ Json main_config_payload(App& app) {
     out["fixture_values"] = per_fixture(app, [](FixtureModel& f) { return f.values_by_key(); });
     out["fixture_effect_output_enabled"] = per_fixture(app, [&](FixtureModel& f) {
         Json gates = Json::object();
-        for (std::string_view key : GATE_KEYS) gates[std::string(key)] = gate_on(app, f.index, key);
+        for (std::string_view key : GATE_KEYS)
+            gates[std::string(key)] = app.profile.effect_output_enabled(f.index, key);
         return gates;
     });
     out["fixture_ilda_calibration"] = per_fixture(app, [](FixtureModel& f) {

@@ -1,6 +1,8 @@
 #include "persistence/persistence.h"
 
 #include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 #include "core/app.h"
 #include "persistence/data_folders.h"
@@ -43,93 +45,85 @@ void Persistence::report_failure(const std::string& title, const std::string& te
     if (!quiet) app_.dialogs.error(title, text);
 }
 
-bool Persistence::write_payload(const std::string& path, Json payload, const std::string& title, bool quiet) {
+std::string Persistence::write_config(const std::string& title, bool quiet,
+                                      const std::function<std::string()>& choose_target,
+                                      const std::function<std::string(const std::string&)>& content) {
     try {
-        write_file(path, dump_json(payload));
-        return true;
+        const std::string target = choose_target();
+        if (!target.empty()) write_file(target, content(target));
+        return target;
     } catch (const std::exception& e) {
         report_failure(title, e.what(), quiet);
     } catch (...) {
         report_failure(title, "Unknown error.", quiet);
     }
-    return false;
+    return "";
+}
+
+void Persistence::became_current(const std::string& path, const std::string& message, bool quiet) {
+    current_main_config_path = last_saved_main_config_path = path;
+    save_last_main_config_pointer(path);
+    if (!quiet) app_.status.set(message + file_name(path));
+}
+
+std::string Persistence::payload_text(const std::string& own_path) {
+    Json payload = main_config_payload();
+    payload["current_main_config_path"] = own_path;
+    return dump_json(payload);
+}
+
+std::string Persistence::choose_file(const std::string& title, const std::string& proposed) {
+    const auto chosen = app_.dialogs.save_file(title, configs_dir(), proposed, MAIN_CONFIG_FILE_TYPES);
+    return chosen && !chosen->empty() ? with_json_extension(*chosen) : "";
 }
 
 bool Persistence::save_main_config(bool quiet) {
-    std::string target;
-    Json payload;
-    try {
-        payload = main_config_payload();
-        target = unquoted_text(current_main_config_path);
-        if (target.empty()) target = working_main_config_path();
-        // A plain save never overwrites the default file.
-        if (same_file(target, main_config_path())) target = working_main_config_path();
-    } catch (const std::exception& e) {
-        report_failure("Save Main Config", e.what(), quiet);
-        return false;
-    }
-    payload["current_main_config_path"] = target;
-    if (!write_payload(target, std::move(payload), "Save Main Config", quiet)) return false;
-    current_main_config_path = last_saved_main_config_path = target;
-    save_last_main_config_pointer(target);
-    if (!quiet) app_.status.set("Main config saved: " + file_name(target));
+    const std::string target = write_config(
+        "Save Main Config", quiet,
+        [&] {
+            std::string path = unquoted_text(current_main_config_path);
+            if (path.empty()) path = working_main_config_path();
+            // A plain save never overwrites the default file.
+            if (same_file(path, main_config_path())) path = working_main_config_path();
+            return path;
+        },
+        [&](const std::string& path) { return payload_text(path); });
+    if (target.empty()) return false;
+    became_current(target, "Main config saved: ", quiet);
     return true;
 }
 
 bool Persistence::save_main_config_as(bool quiet) {
-    std::optional<std::string> chosen;
-    try {
-        const std::string current = unquoted_text(current_main_config_path);
-        const std::string proposed = file_name(current.empty() ? working_main_config_path() : current);
-        chosen = app_.dialogs.save_file("Save Main Config As", configs_dir(), proposed, MAIN_CONFIG_FILE_TYPES);
-    } catch (const std::exception& e) {
-        report_failure("Save Main Config As", e.what(), quiet);
-        return false;
-    }
-    if (!chosen || chosen->empty()) return false;
-    const std::string target = with_json_extension(*chosen);
-    Json payload = main_config_payload();
-    payload["current_main_config_path"] = target;
-    if (!write_payload(target, std::move(payload), "Save Main Config As", quiet)) return false;
-    current_main_config_path = last_saved_main_config_path = target;
-    save_last_main_config_pointer(target);
-    if (!quiet) app_.status.set("Main config saved as: " + file_name(target));
+    const std::string target = write_config(
+        "Save Main Config As", quiet,
+        [&] {
+            const std::string current = unquoted_text(current_main_config_path);
+            return choose_file("Save Main Config As",
+                               file_name(current.empty() ? working_main_config_path() : current));
+        },
+        [&](const std::string& path) { return payload_text(path); });
+    if (target.empty()) return false;
+    became_current(target, "Main config saved as: ", quiet);
     return true;
 }
 
 bool Persistence::save_main_config_default(bool quiet) {
-    std::string target;
-    try {
-        target = main_config_path();
-    } catch (const std::exception& e) {
-        report_failure("Set Default Main Config", e.what(), quiet);
-        return false;
-    }
-    if (!write_payload(target, main_config_payload(), "Set Default Main Config", quiet)) return false;
+    // The payload names the current file, not the default one.
+    const std::string target = write_config(
+        "Set Default Main Config", quiet, [] { return main_config_path(); },
+        [&](const std::string&) { return dump_json(main_config_payload()); });
+    if (target.empty()) return false;
     last_saved_main_config_path = target;
     if (!quiet) app_.status.set("Default main config updated: " + file_name(target));
     return true;
 }
 
 bool Persistence::new_main_config(bool quiet) {
-    std::optional<std::string> chosen;
-    try {
-        chosen = app_.dialogs.save_file("New Blank Config", configs_dir(), "new_config.json", MAIN_CONFIG_FILE_TYPES);
-    } catch (const std::exception& e) {
-        report_failure("New Blank Config", e.what(), quiet);
-        return false;
-    }
-    if (!chosen || chosen->empty()) return false;
-    const std::string target = with_json_extension(*chosen);
-    try {
-        write_file(target, "{}\n");
-    } catch (const std::exception& e) {
-        report_failure("New Blank Config", e.what(), quiet);
-        return false;
-    }
-    current_main_config_path = last_saved_main_config_path = target;
-    save_last_main_config_pointer(target);
-    if (!quiet) app_.status.set("Created blank config: " + file_name(target));
+    const std::string target = write_config(
+        "New Blank Config", quiet, [&] { return choose_file("New Blank Config", "new_config.json"); },
+        [](const std::string&) { return std::string("{}\n"); });
+    if (target.empty()) return false;
+    became_current(target, "Created blank config: ", quiet);
     return true;
 }
 

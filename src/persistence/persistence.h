@@ -1,6 +1,7 @@
 #pragma once
 // The main configuration file: where it lives, what the operator chose about saving it,
 // and the operations that write it and read it back.
+#include <functional>
 #include <string>
 
 #include "core/observable.h"
@@ -36,8 +37,14 @@ public:
     std::string current_main_config_path;
 
 private:
-    // Writes the payload with its own path in it; the error box carries title.
-    bool write_payload(const std::string& path, Json payload, const std::string& title, bool quiet);
+    // One save: choose_target names the file (empty when the operator cancelled), content
+    // is what it gets. Returns the file written, or empty; failures go to a box titled title.
+    std::string write_config(const std::string& title, bool quiet, const std::function<std::string()>& choose_target,
+                             const std::function<std::string(const std::string&)>& content);
+    // The payload with its own path in it.
+    std::string payload_text(const std::string& own_path);
+    std::string choose_file(const std::string& title, const std::string& proposed);
+    void became_current(const std::string& path, const std::string& message, bool quiet);
     void report_failure(const std::string& title, const std::string& text, bool quiet);
 
     App& app_;

@@ -126,10 +126,40 @@ TEST_F(LoadConfigTest, TheTempoComesFromTheFirstTempoPresent) {
     }
 }
 
+TEST_F(LoadConfigTest, TheProfileComesFirstAndAnyLoadDisarms) {
+    struct Case {
+        Json mode;
+        const char* want;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"20CH Profile", "20CH"},
+                                                     {"16", "16CH"},
+                                                     {"x20x", "20CH"},
+                                                     {20, "20CH"},
+                                                     {nullptr, "16CH"},
+                                                     {"20CH", "20CH"}}) {
+        app->output.blackout.set(false);
+        app->output.armed.set(true);
+        ASSERT_TRUE(app->persistence.load_main_config(true, write_config("p.json", {{"mode", c.mode}})));
+        EXPECT_EQ(app->profile.current_mode_name(), c.want) << c.mode.dump();
+        EXPECT_FALSE(app->output.armed.get());
+        EXPECT_TRUE(app->output.blackout.get());
+    }
+    // Without a mode the profile in force is put in force again, with the same reset.
+    app->output.armed.set(true);
+    app->profile.start_vars[1]->set(300);
+    ASSERT_TRUE(app->persistence.load_main_config(true, write_config("p.json", {{"grand", 1}})));
+    EXPECT_EQ(app->profile.current_mode_name(), "20CH");
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_EQ(app->profile.start_vars[1]->get(), 21);
+}
+
 TEST_F(LoadConfigTest, StartsTakeTheFirstFourClamped) {
+    for (int i = 0; i < 4; ++i) app->profile.start_vars[i]->set(200 + i);
     ASSERT_TRUE(app->persistence.load_main_config(true, write_config("s.json", {{"starts", {5}}})));
     EXPECT_EQ(app->profile.start_vars[0]->get(), 5);
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(app->profile.start_vars[i]->get(), 1 + 16 * i);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(app->profile.start_vars[i]->get(), 1 + 16 * i);  // reset by the profile
+    ASSERT_TRUE(app->persistence.load_main_config(true, write_config("s.json", {{"mode", "20CH"}, {"starts", {5}}})));
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(app->profile.start_vars[i]->get(), 1 + 20 * i);
     ASSERT_TRUE(app->persistence.load_main_config(
         true, write_config("s.json", {{"starts", Json::parse(R"([0, "abc", 600, "7", 99])")}})));
     EXPECT_EQ(fixture(0).start(), 1);
@@ -180,15 +210,26 @@ TEST_F(LoadConfigTest, FixtureValuesKeepOnlyTheChannelsOfTheProfile) {
     EXPECT_EQ(fixture(2).get("master"), 70);   // not an object: the default look stays
 }
 
-TEST_F(LoadConfigTest, ValuesAndPositionsDoNotRunDownTheLinks) {
+TEST_F(LoadConfigTest, ValuesPositionsAndGatesDoNotRunDownTheLinks) {
+    // Fixture 1 follows fixture 3, which the file fills later: each keeps its own values.
     const std::string path = write_config("p.json", Json::parse(R"({
         "fixture_links": [{"enabled": true, "source": 2}, {}, {}, {}],
-        "fixture_position_settings": [{"x_pos": 11}, {}, {"x_pos": 99, "y_pos": "300", "nope": 1}, {}]
+        "fixture_position_settings": [{"x_pos": 11}, {}, {"x_pos": 99, "y_pos": "300", "nope": 1}, {}],
+        "fixture_values": [{"color": 7}, {}, {"color": 22}, {}],
+        "fixture_effect_output_enabled": [{"strobe": false}, {}, {"strobe": true}, {}]
     })"));
     ASSERT_TRUE(app->persistence.load_main_config(true, path));
+    EXPECT_TRUE(fixture(0).link_enabled.get());
     EXPECT_EQ(fixture(0).get("x_pos"), 11);
     EXPECT_EQ(fixture(2).get("x_pos"), 99);
     EXPECT_EQ(fixture(2).get("y_pos"), 255);
+    EXPECT_EQ(fixture(0).get("color"), 7);
+    EXPECT_EQ(fixture(2).get("color"), 22);
+    EXPECT_FALSE(app->profile.effect_output_enabled(0, "strobe"));
+    EXPECT_TRUE(app->profile.effect_output_enabled(2, "strobe"));
+    // The link works as usual afterwards.
+    fixture(2).set("x_pos", 50);
+    EXPECT_EQ(fixture(0).get("x_pos"), 50);
 }
 
 TEST_F(LoadConfigTest, PlaylistEntriesAreCleaned) {

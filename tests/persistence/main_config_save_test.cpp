@@ -197,7 +197,8 @@ TEST_F(SaveConfigTest, SaveThenLoadRestoresTheWholeSetup) {
     auto fresh = make_app();
     ASSERT_TRUE(fresh->persistence.load_main_config(false, working_file().string()));
     EXPECT_EQ(dump_json(main_config_payload(*fresh)), dump_json(saved));
-    EXPECT_EQ(fresh->fixtures[2].get("x_pos"), 25);
+    EXPECT_EQ(fresh->profile.current_mode_name(), "20CH");
+    EXPECT_EQ(fresh->fixtures[2].get("red"), 23);
     EXPECT_TRUE(fresh->fixtures[3].lock_y.get());
     EXPECT_EQ(fresh->persistence.window_geometry["popouts"]["about"], "900x600");
     EXPECT_TRUE(dialogs.shown.empty());
