@@ -19,6 +19,7 @@
 #include "ui/app_icon.h"
 #include "ui/bindings.h"
 #include "ui/hotkeys.h"
+#include "ui/live_pages.h"
 #include "ui/load_main_config_window.h"
 #include "ui/styles.h"
 
@@ -133,6 +134,8 @@ void MainWindow::_build() {
         adv_tabs_->addTab(advanced_pages_[static_cast<std::size_t>(i)],
                           QString::fromStdString(app_.fixtures[static_cast<std::size_t>(i)].name));
     }
+
+    install_live_pages(*this);
 
     follow<bool>(this, app_.cues.show_cue_builder_tab, [this](const bool&) { apply_cue_builder_tab_visibility(); });
     bind_output_state();
