@@ -88,6 +88,7 @@ FixtureConfigPanel::FixtureConfigPanel(QWidget* parent, App& app) : QFrame(paren
         auto* switches = new QWidget(this);
         auto* switch_grid = new QGridLayout(switches);
         switch_grid->setContentsMargins(0, 0, 0, 0);
+        switch_grid->setVerticalSpacing(0);
         const std::pair<const char*, Observable<bool>*> link_switches[] = {
             {"Random", &fixture.link_random},     {"Master", &fixture.link_master},
             {"Size", &fixture.link_size},         {"Scale", &fixture.link_scale},

@@ -171,6 +171,10 @@ OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixt
     grid->addWidget(small_preview, 1, 0);
     small_preview->layout()->setContentsMargins(4, 4, 4, 4);
     preview = new PatternPreview(small_preview, 300, 130);
+    // Drawn for 300 x 130 and scaled to the panel it fills.
+    preview->setMinimumSize(300, 130);
+    preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     small_preview->layout()->addWidget(preview);
 
     QGroupBox* boxes = panel(inner, " STATUS / OUTPUT / PATCH ");

@@ -1,7 +1,9 @@
 #include "ui/operator_fixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -11,6 +13,7 @@
 #include "support/artnet_receiver.h"
 #include "ui/bounded_range_slider.h"
 #include "ui/channel_scale.h"
+#include "ui/main_window.h"
 #include "ui/mini_slider.h"
 #include "ui/styles.h"
 #include "ui_test_support.h"
@@ -189,6 +192,75 @@ TEST_F(OperatorFixtureTest, SoundRandomButtonFlipsTheSwitchAndEveryPageShowsIt) 
         EXPECT_EQ(style_of(page->random_sound_button), "SoundRandomOn.TButton");
         EXPECT_EQ(page->random_sound_button->text(), "Sound Random");
     }
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+using LiveWindowTest = testing::UiTest;
+
+TEST_F(LiveWindowTest, ShowMenuAndToolbarFireTheBuiltInLooks) {
+    MainWindow window(*app);
+    window.show();
+    struct Case {
+        QString entry;
+        const char* key;
+        std::array<int, 4> want;
+    };
+    const std::vector<Case> cases = {{"Test Card", "graphic", {196, 196, 196, 196}},
+                                     {"Cross Color", "color", {22, 17, 12, 32}},
+                                     {"Blue Test", "color", {12, 12, 12, 12}},
+                                     {"Slow Orbit", "rot_center", {132, 198, 132, 198}},
+                                     {"Static All", "graphic", {0, 0, 0, 0}}};
+    QMenu* show = window.menu("Show");
+    for (const Case& c : cases) {
+        QAction* entry = nullptr;
+        for (QAction* action : show->actions()) {
+            if (action->text() == c.entry) entry = action;
+        }
+        ASSERT_NE(entry, nullptr) << c.entry.toStdString();
+        EXPECT_TRUE(entry->isEnabled());
+        for (int i = 0; i < 4; ++i) fixture(i).set(c.key, 100);
+        entry->trigger();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(fixture(i).get(c.key), c.want[i]) << c.entry.toStdString() << i;
+    }
+
+    // The toolbar's Test Card and the show strip's Static All run the same looks.
+    const auto click = [&](const QString& text) {
+        for (QPushButton* b : window.findChildren<QPushButton*>()) {
+            if (b->text() == text && !qobject_cast<OperatorFixture*>(b->parentWidget())) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(click("Test Card"));
+    EXPECT_EQ(fixture(2).get("graphic"), 196);
+    EXPECT_EQ(app->status.get(), "Cue: Basic Geometry 2 Test Card (Slot 49) Arm output to send live.");
+    ASSERT_TRUE(click("Static All"));
+    EXPECT_EQ(fixture(2).get("graphic"), 0);
+    EXPECT_EQ(app->status.get(), "Cue: Static All Arm output to send live.");
+}
+
+TEST_F(LiveWindowTest, FixtureConfigButtonOfEveryPageTogglesTheOneWindow) {
+    MainWindow window(*app);
+    window.show();
+    auto pages = window.findChildren<OperatorFixture*>();
+    ASSERT_EQ(pages.size(), 4);
+    const auto press = [](OperatorFixture* page) {
+        for (QPushButton* b : page->findChildren<QPushButton*>()) {
+            if (b->text() == "Fixture Config") QTest::mouseClick(b, Qt::LeftButton);
+        }
+    };
+    press(pages[0]);
+    EXPECT_NE(window.popouts().find("fixture_tools"), nullptr);
+    press(pages[3]);
+    QApplication::processEvents();
+    EXPECT_EQ(window.popouts().find("fixture_tools"), nullptr);
 }
 
 }  // namespace
