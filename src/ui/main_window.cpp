@@ -19,6 +19,7 @@
 #include "ui/app_icon.h"
 #include "ui/bindings.h"
 #include "ui/hotkeys.h"
+#include "ui/learnable.h"
 #include "ui/live_pages.h"
 #include "ui/load_main_config_window.h"
 #include "ui/styles.h"
@@ -215,6 +216,13 @@ void MainWindow::attach_command(QWidget* control, const std::string& name) {
 void MainWindow::attach_command(QAction* action, const std::string& name) {
     connect(action, &QAction::triggered, this, [this, name] { run_command(name); });
     command_controls_.emplace(name, action);
+    refresh_command_state(name);
+}
+
+void MainWindow::attach_learnable_command(QPushButton* button, const std::string& name, const std::string& target,
+                                          const std::string& label) {
+    make_learnable_button(button, app_, target, label, [this, name] { run_command(name); });
+    command_controls_.emplace(name, button);
     refresh_command_state(name);
 }
 

@@ -126,6 +126,9 @@ private:
     // A button (or entry) that runs the named command, enabled once the command is set.
     void attach_command(QWidget* control, const std::string& name);
     void attach_command(QAction* action, const std::string& name);
+    // The same for a learnable button: in learn mode a click arms learning for target.
+    void attach_learnable_command(QPushButton* button, const std::string& name, const std::string& target,
+                                  const std::string& label);
     void refresh_command_state(const std::string& name);
 
     App& app_;

@@ -1,5 +1,7 @@
 #include "ui/hotkeys.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include "ui/channel_scale.h"
 #include "ui/main_window.h"
 #include "ui/styles.h"
+#include "ui/top_color_mode_control.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -70,6 +73,14 @@ TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     EXPECT_EQ(style_of(window.toolbar_send_label()), "SendStopped.TLabel");
     EXPECT_EQ(style_of(window.connect_btn()), "ConnectReady.TButton");
     EXPECT_EQ(masters(5).size(), 5u);
+}
+
+TEST_F(HotkeysTest, SpaceOnAComboBoxPanicsWithoutOpeningIt) {
+    QTest::keyClick(window.grand_spin(), Qt::Key_A);
+    QComboBox* combo = window.top_color_control()->combo();
+    QTest::keyClick(combo, Qt::Key_Space);
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_FALSE(combo->view()->isVisible());
 }
 
 TEST_F(HotkeysTest, ShiftAArmsAndSpaceInASpinBoxPanics) {
