@@ -65,6 +65,7 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Fi
     connect(combo_, &QComboBox::activated, this, [this](int) { apply_range_center(); });
     connect(scale_, &QSlider::valueChanged, this, &BoundedRangeSlider::_changed);
     scale_->on_key_step = [this](int delta) { _key_step(delta); };
+    scale_->shift_on_up_down = false;
 
     App& app = model_.app;
     const int index = model_.index;

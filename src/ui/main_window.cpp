@@ -120,7 +120,7 @@ void MainWindow::_build() {
     tabs_->addTab(adv_tab_, "Advanced DMX");
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) {
         try {
-            app_.profile.schedule_preview_refresh();
+            app_.profile.schedule_preview_refresh(10);
         } catch (...) {
         }
     });
@@ -130,7 +130,10 @@ void MainWindow::_build() {
     adv_tabs_ = new QTabWidget(adv_tab_);
     adv_tab_->layout()->addWidget(adv_tabs_);
     for (int i = 0; i < FIXTURE_COUNT; ++i) {
-        advanced_pages_[static_cast<std::size_t>(i)] = page_frame();
+        // The margins are the inner notebook's; each page takes its view edge to edge.
+        QFrame* page = page_frame();
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+        advanced_pages_[static_cast<std::size_t>(i)] = page;
         adv_tabs_->addTab(advanced_pages_[static_cast<std::size_t>(i)],
                           QString::fromStdString(app_.fixtures[static_cast<std::size_t>(i)].name));
     }
@@ -241,6 +244,10 @@ void MainWindow::add_views(Views* views) {
     if (views) page_views_.push_back(views);
 }
 
+void MainWindow::remove_views(Views* views) {
+    std::erase(page_views_, views);
+}
+
 void MainWindow::rebind_model_widgets() {
     for (Views* views : page_views_) views->rebind_model_widgets();
 }
@@ -251,6 +258,10 @@ void MainWindow::refresh_previews() {
 
 void MainWindow::refresh_info() {
     for (Views* views : page_views_) views->refresh_info();
+}
+
+void MainWindow::update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) {
+    for (Views* views : page_views_) views->update_effect_trigger_buttons(fixture_index, effect_key);
 }
 
 void MainWindow::destroy_windows() {

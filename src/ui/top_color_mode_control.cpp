@@ -60,6 +60,7 @@ TopColorModeControl::TopColorModeControl(QWidget* master, App& app) : QFrame(mas
     connect(combo_, &QComboBox::activated, this, [this](int) { apply_range_center(); });
     connect(scale_, &QSlider::valueChanged, this, &TopColorModeControl::_changed);
     scale_->on_key_step = [this](int delta) { _key_step(delta); };
+    scale_->shift_on_up_down = false;
     scale_->on_wheel_step = [this](int step) { _key_step(step); };
     make_learnable_control(
         scale_, app_, [this] { return "fixture:" + std::to_string(app_.profile.current_fixture_index()) + ":color"; },
