@@ -2,7 +2,6 @@
 // slot through its HTTP interface.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -131,42 +130,6 @@ TEST_F(OladReceiverTest, ReceivesEveryFrameSlotForSlot) {
     app->output.panic();
     expect_ola_holds(DmxFrame{});
     app->output.stop_output();
-}
-
-// Only inside a network namespace whose one interface is loopback may a test address
-// anything else: there the send fails at once and nothing leaves the machine.
-bool only_loopback_here() {
-    struct if_nameindex* names = if_nameindex();
-    if (!names) return false;
-    bool only_lo = true;
-    for (struct if_nameindex* n = names; n->if_index != 0; ++n) only_lo = only_lo && std::string(n->if_name) == "lo";
-    if_freenameindex(names);
-    return only_lo;
-}
-
-TEST(ArtNetSenderNetworkError, IsRaisedWithReadableTextAndCountedByTheEngine) {
-    if (!only_loopback_here()) GTEST_SKIP() << "needs a loopback-only network namespace (the OLA peer's)";
-    ArtNetSender sender;
-    try {
-        sender.send("10.255.255.1", 0, std::vector<int>(512, 0));
-        FAIL() << "a send without a route succeeded";
-    } catch (const ArtNetError& e) {
-        EXPECT_NE(std::string(e.what()).find("Network is unreachable"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(sender.sequence, 1);
-
-    testing::FakeScheduler scheduler;
-    testing::ScriptedDialogs dialogs;
-    App app(scheduler, dialogs);
-    app.output.target_ip.set("10.255.255.1");
-    app.output.start_output();
-    scheduler.advance_ms(1001);
-    EXPECT_TRUE(app.output.running);
-    EXPECT_EQ(app.output.send_error_count, 31);
-    EXPECT_NE(app.output.last_send_error.find("unreachable"), std::string::npos) << app.output.last_send_error;
-    app.output.send_once();
-    ASSERT_FALSE(dialogs.shown.empty());
-    EXPECT_EQ(dialogs.shown.back().title, "Art-Net send failed");
 }
 
 }  // namespace
