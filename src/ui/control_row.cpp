@@ -7,7 +7,6 @@
 
 #include "ui/bindings.h"
 #include "ui/char_label.h"
-#include "ui/palette.h"
 #include "ui/styles.h"
 
 namespace orvane {
@@ -37,7 +36,7 @@ QLabel* add_name_label(QGridLayout* grid, const QString& text, int chars) {
 
 QLabel* add_value_label(QGridLayout* grid, const QString& text, int chars, int column) {
     auto* value = new QLabel(text, grid->parentWidget());
-    value->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
+    set_style(value, "Value.TLabel");
     value->setFixedWidth(char_width(value, chars));
     grid->addWidget(value, 0, column);
     return value;
@@ -53,7 +52,7 @@ QCheckBox* add_lock_box(QGridLayout* grid, Observable<bool>* lock, int column) {
 
 QLabel* add_mode_label(QGridLayout* grid, const QString& text, int chars, int span) {
     auto* mode = new CharLabel(chars, text, grid->parentWidget());
-    mode->setStyleSheet(QString("color: %1;").arg(palette::MUTED));
+    set_style(mode, "Mode.TLabel");
     grid->addWidget(mode, 1, 1, 1, span);
     return mode;
 }

@@ -140,6 +140,9 @@ QString style_sheet() {
     s += label("SendLive.TLabel", BG, "#39e37a", 10, true);
     s += label("SendBlackout.TLabel", BG, "#ff5a5a", 10, true);
     s += label("SendStopped.TLabel", BG, "#9fb1bf", 10, true);
+    // The value and mode-text labels of the channel controls.
+    s += label("Value.TLabel", PANEL, YELLOW, 9, false);
+    s += label("Mode.TLabel", PANEL, MUTED, 9, false);
 
     // Buttons.
     s += button("TButton", PANEL2, TEXT, "#263847", "#ffffff");
@@ -205,6 +208,9 @@ void set_style(QWidget* widget, std::string_view name) {
     const QString wanted = QString::fromUtf8(name.data(), static_cast<int>(name.size()));
     if (widget->property(STYLE_PROPERTY).toString() == wanted) return;
     widget->setProperty(STYLE_PROPERTY, wanted);
+    // A widget not yet polished takes the style when it is first shown; polishing it now
+    // as well would style every new page twice.
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

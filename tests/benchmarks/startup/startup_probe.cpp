@@ -66,7 +66,13 @@ private:
 int main(int argc, char** argv) {
     std::printf("main_entry_ns %lld\n", now_ns());
     orvane::LaunchHooks hooks;
-    hooks.app_made = [](orvane::App& app) { app.output.target_ip.set("127.0.0.1"); };
-    hooks.window_shown = [](orvane::MainWindow& window) { new FirstFrame(&window, 1000); };
+    hooks.app_made = [](orvane::App& app) {
+        app.output.target_ip.set("127.0.0.1");
+        std::printf("app_made_ns %lld\n", now_ns());
+    };
+    hooks.window_shown = [](orvane::MainWindow& window) {
+        std::printf("window_shown_ns %lld\n", now_ns());
+        new FirstFrame(&window, 1000);
+    };
     return orvane::run_console(argc, argv, hooks);
 }
