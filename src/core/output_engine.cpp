@@ -64,9 +64,8 @@ DmxFrame OutputEngine::build_values() const {
         }
         for (int i = 0; i < count; ++i) {
             const int slot = base + i;
-            if (slot >= 0 && slot < DMX_SLOTS)
-                frame[static_cast<std::size_t>(slot)] =
-                    static_cast<std::uint8_t>(clamp(vals[static_cast<std::size_t>(i)]));
+            if (slot < 0 || slot >= DMX_SLOTS) continue;  // beyond the universe: dropped
+            frame[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(clamp(vals[static_cast<std::size_t>(i)]));
         }
     }
     return frame;

@@ -107,22 +107,54 @@ void ProfileGates::set_effect_output_enabled(int fixture_index, std::string_view
     if (send && app_.output.live_var.get() && app_.output.running) app_.output.send_once(true);
 }
 
+namespace {
+
+enum class Gate { none, aperture, speed_zone, ilda_x, ilda_y, effect_switch };
+
+// Which gate a channel key meets; the first letter narrows it down, since this runs for
+// every channel of every frame.
+Gate gate_for(std::string_view key) {
+    if (key.empty()) return Gate::none;
+    switch (key[0]) {
+        case 'e':
+            return key == "effect" || key == "effect_speed" ? Gate::aperture : Gate::none;
+        case 'r':
+            return key == "rot_x" || key == "rot_y" ? Gate::speed_zone : Gate::none;
+        case 'x':
+            return key == "x_pos" ? Gate::ilda_x : Gate::none;
+        case 'y':
+            return key == "y_pos" ? Gate::ilda_y : Gate::none;
+        case 's':
+        case 'w':
+        case 'g':
+        case 'c':
+            return key_in(EFFECT_TRIGGER_KEYS, key) ? Gate::effect_switch : Gate::none;
+        default:
+            return Gate::none;
+    }
+}
+
+}  // namespace
+
 int ProfileGates::effect_output_value(int fixture_index, std::string_view key, int raw_value) const {
-    if (key == "effect" || key == "effect_speed") {
-        if (!aperture_fx_unlocked.get()) return 0;
-    } else if (key == "rot_x" || key == "rot_y") {
-        // Positions 0-127 pass; the flip speed zone 128-255 needs the zone switched on.
-        if (!scale_speed_zone_enabled.get()) return std::min(127, raw_value);
-    } else if (key == "x_pos" || key == "y_pos") {
-        if (fixture_index >= 0 && fixture_index < 4) {
+    switch (gate_for(key)) {
+        case Gate::aperture:
+            return aperture_fx_unlocked.get() ? raw_value : 0;
+        case Gate::speed_zone:
+            // Positions 0-127 pass; the flip speed zone 128-255 needs the zone switched on.
+            return scale_speed_zone_enabled.get() ? raw_value : std::min(127, raw_value);
+        case Gate::ilda_x:
+        case Gate::ilda_y: {
+            if (fixture_index < 0 || fixture_index >= 4) return raw_value;
             const FixtureModel& fixture = app_.fixtures[static_cast<std::size_t>(fixture_index)];
-            if (fixture.ilda_calibration_enabled.get() && is_ilda_group(fixture.get("group"))) {
-                const int offset = key == "x_pos" ? fixture.ilda_x_offset.get() : fixture.ilda_y_offset.get();
-                return clamp(raw_value + offset);
-            }
+            if (!fixture.ilda_calibration_enabled.get() || !is_ilda_group(fixture.get("group"))) return raw_value;
+            const int offset = key == "x_pos" ? fixture.ilda_x_offset.get() : fixture.ilda_y_offset.get();
+            return clamp(raw_value + offset);
         }
-    } else if (!effect_output_enabled(fixture_index, key)) {
-        return 0;
+        case Gate::effect_switch:
+            return effect_output_enabled(fixture_index, key) ? raw_value : 0;
+        case Gate::none:
+            break;
     }
     return raw_value;
 }

@@ -1,6 +1,5 @@
 #include "ui/bounded_range_slider.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,11 +7,9 @@
 #include "core/app.h"
 #include "core/fixture_model.h"
 #include "core/value_functions.h"
-#include "ui/bindings.h"
 #include "ui/channel_scale.h"
-#include "ui/char_label.h"
+#include "ui/control_row.h"
 #include "ui/learnable.h"
-#include "ui/styles.h"
 #include "ui/widget_display.h"
 
 namespace orvane {
@@ -21,50 +18,25 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Fi
                                        const std::string& key, std::span<const NamedRange> ranges,
                                        const QString& initial_name, bool show_lock, Observable<bool>* lock)
     : QFrame(parent), model_(model), key_(key), ranges_(ranges) {
-    set_style(this, "ControlRow.TFrame");
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(0);
-
-    auto* name = new QLabel(label, this);
-    name->setFixedWidth(char_width(name, 11));
-    grid->addWidget(name, 0, 0);
-
-    combo_ = new QComboBox(this);
-    combo_->setEditable(false);
-    for (const NamedRange& range : ranges_) combo_->addItem(QString::fromUtf8(range.name.data(), range.name.size()));
-    combo_->setMinimumContentsLength(18);
-    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo_->setMinimumWidth(char_width(combo_, 6));  // gives way in a narrow window
+    QGridLayout* grid = control_row_grid(this);
+    add_name_label(grid, label, 11);
+    combo_ = add_range_combo(grid, ranges_);
     const int initial = initial_name.isEmpty() ? -1 : combo_->findText(initial_name);
     combo_->setCurrentIndex(initial >= 0 ? initial : 0);
-    grid->addWidget(combo_, 0, 1);
-    grid->setColumnStretch(1, 1);
 
     scale_ = new ChannelScale(Qt::Horizontal, this);
     scale_->set_length(160);
     grid->addWidget(scale_, 0, 2);
     grid->setColumnStretch(2, 1);
 
-    value_label_ = new QLabel(QString::number(model_.get(key_)), this);
-    value_label_->setStyleSheet("color: #ffd21f;");
-    value_label_->setFixedWidth(char_width(value_label_, 4));
-    grid->addWidget(value_label_, 0, 3);
-
-    if (show_lock && lock) {
-        lock_box_ = new QCheckBox(this);
-        bind_check(lock_box_, *lock);
-        grid->addWidget(lock_box_, 0, 4);
-    }
-
-    mode_label_ = new CharLabel(36, {}, this);
-    mode_label_->setStyleSheet("color: #a7b7c4;");
-    grid->addWidget(mode_label_, 1, 1, 1, 5);
+    value_label_ = add_value_label(grid, QString::number(model_.get(key_)), 4, 3);
+    if (show_lock) lock_box_ = add_lock_box(grid, lock, 4);
+    mode_label_ = add_mode_label(grid, {}, 36, 5);
 
     connect(combo_, &QComboBox::activated, this, [this](int) { apply_range_center(); });
     connect(scale_, &QSlider::valueChanged, this, &BoundedRangeSlider::_changed);
     scale_->on_key_step = [this](int delta) { _key_step(delta); };
+    scale_->shift_on_up_down = false;
 
     App& app = model_.app;
     const int index = model_.index;
@@ -78,11 +50,7 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Fi
 }
 
 std::pair<int, int> BoundedRangeSlider::bounds() const {
-    const QString selected = combo_->currentText();
-    for (const NamedRange& range : ranges_) {
-        if (QString::fromUtf8(range.name.data(), range.name.size()) == selected) return {range.low, range.high};
-    }
-    return {0, 255};
+    return selected_bounds(combo_, ranges_);
 }
 
 void BoundedRangeSlider::apply_range_center() {
@@ -113,18 +81,7 @@ void BoundedRangeSlider::set_value(int value) {
     ignore_ = true;
     try {
         const int v = clamp(value);
-        auto [low, high] = bounds();
-        if (v < low || v > high) {
-            for (int i = 0; i < static_cast<int>(ranges_.size()); ++i) {
-                const NamedRange& range = ranges_[static_cast<std::size_t>(i)];
-                if (v >= range.low && v <= range.high) {
-                    combo_->setCurrentIndex(i);
-                    low = range.low;
-                    high = range.high;
-                    break;
-                }
-            }
-        }
+        const auto [low, high] = follow_value_range(combo_, ranges_, v);
         scale_->setRange(low, high);
         if (scale_->value() != v) scale_->setValue(v);
         value_label_->setText(QString::number(v));

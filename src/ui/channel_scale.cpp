@@ -34,15 +34,17 @@ QSize ChannelScale::sizeHint() const {
 
 void ChannelScale::keyPressEvent(QKeyEvent* event) {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool vertical_key = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    const int size = shift && (shift_on_up_down || !vertical_key) ? 10 : 1;
     int delta = 0;
     switch (event->key()) {
         case Qt::Key_Left:
         case Qt::Key_Down:
-            delta = shift ? -10 : -1;
+            delta = -size;
             break;
         case Qt::Key_Right:
         case Qt::Key_Up:
-            delta = shift ? 10 : 1;
+            delta = size;
             break;
         case Qt::Key_Home:
         case Qt::Key_End:

@@ -18,6 +18,8 @@ public:
     // Left/Down -1, Right/Up +1, with Shift 10; consumed. Without a handler the keys
     // are ignored (left to the parent).
     std::function<void(int delta)> on_key_step;
+    // The range sliders step by ten with Shift on Left and Right only.
+    bool shift_on_up_down = true;
     // Home and End give 0 and 255 when set.
     std::function<void(int value)> on_home_end;
     // The wheel over the slider; the default moves it by the wheel step like a drag.

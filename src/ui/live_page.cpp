@@ -59,10 +59,7 @@ void MainWindow::build_live_tab() {
     };
     for (const Learnable& spec : buttons) {
         QPushButton* button = strip_button(strip, spec.text, spec.style);
-        const std::string command = spec.command;
-        make_learnable_button(button, app_, spec.target, spec.label, [this, command] { run_command(command); });
-        command_controls_.emplace(command, button);
-        refresh_command_state(command);
+        attach_learnable_command(button, spec.command, spec.target, spec.label);
         if (spec.handle) *spec.handle = button;
         strip_row->addWidget(button);
     }

@@ -108,9 +108,7 @@ void MainWindow::build_toolbar(QWidget* parent) {
 
     auto* test_card = make_button(card, "Test Card");
     test_card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    make_learnable_button(test_card, app_, "action:test_card", "Test Card", [this] { run_command("test_card"); });
-    command_controls_.emplace("test_card", test_card);
-    refresh_command_state("test_card");
+    attach_learnable_command(test_card, "test_card", "action:test_card", "Test Card");
     grid->addWidget(test_card, 0, 3, 2, 1);
 
     auto* settings = make_button(card, "Settings");
@@ -143,7 +141,6 @@ void MainWindow::build_toolbar(QWidget* parent) {
     QWidget* color_bar = build_color_bar(card);
     grid->addWidget(color_bar, 0, 8, 2, 1);
     grid->setColumnStretch(8, 1);
-    if (QLayoutItem* item = grid->itemAtPosition(0, 8)) item->widget()->setContentsMargins(10, 0, 0, 0);
 }
 
 QWidget* MainWindow::build_color_bar(QWidget* parent) {

@@ -19,6 +19,8 @@
 #include "ui/app_icon.h"
 #include "ui/bindings.h"
 #include "ui/hotkeys.h"
+#include "ui/learnable.h"
+#include "ui/live_pages.h"
 #include "ui/load_main_config_window.h"
 #include "ui/styles.h"
 
@@ -119,7 +121,7 @@ void MainWindow::_build() {
     tabs_->addTab(adv_tab_, "Advanced DMX");
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) {
         try {
-            app_.profile.schedule_preview_refresh();
+            app_.profile.schedule_preview_refresh(10);
         } catch (...) {
         }
     });
@@ -129,10 +131,15 @@ void MainWindow::_build() {
     adv_tabs_ = new QTabWidget(adv_tab_);
     adv_tab_->layout()->addWidget(adv_tabs_);
     for (int i = 0; i < FIXTURE_COUNT; ++i) {
-        advanced_pages_[static_cast<std::size_t>(i)] = page_frame();
+        // The margins are the inner notebook's; each page takes its view edge to edge.
+        QFrame* page = page_frame();
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+        advanced_pages_[static_cast<std::size_t>(i)] = page;
         adv_tabs_->addTab(advanced_pages_[static_cast<std::size_t>(i)],
                           QString::fromStdString(app_.fixtures[static_cast<std::size_t>(i)].name));
     }
+
+    install_live_pages(*this);
 
     follow<bool>(this, app_.cues.show_cue_builder_tab, [this](const bool&) { apply_cue_builder_tab_visibility(); });
     bind_output_state();
@@ -212,6 +219,13 @@ void MainWindow::attach_command(QAction* action, const std::string& name) {
     refresh_command_state(name);
 }
 
+void MainWindow::attach_learnable_command(QPushButton* button, const std::string& name, const std::string& target,
+                                          const std::string& label) {
+    make_learnable_button(button, app_, target, label, [this, name] { run_command(name); });
+    command_controls_.emplace(name, button);
+    refresh_command_state(name);
+}
+
 void MainWindow::refresh_command_state(const std::string& name) {
     const bool ready = has_command(name);
     auto [first, last] = command_controls_.equal_range(name);
@@ -238,6 +252,10 @@ void MainWindow::add_views(Views* views) {
     if (views) page_views_.push_back(views);
 }
 
+void MainWindow::remove_views(Views* views) {
+    std::erase(page_views_, views);
+}
+
 void MainWindow::rebind_model_widgets() {
     for (Views* views : page_views_) views->rebind_model_widgets();
 }
@@ -248,6 +266,10 @@ void MainWindow::refresh_previews() {
 
 void MainWindow::refresh_info() {
     for (Views* views : page_views_) views->refresh_info();
+}
+
+void MainWindow::update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) {
+    for (Views* views : page_views_) views->update_effect_trigger_buttons(fixture_index, effect_key);
 }
 
 void MainWindow::destroy_windows() {

@@ -77,8 +77,10 @@ public:
                      const std::function<void(QWidget*)>& build);
     PopoutRegistry& popouts() { return popouts_; }
 
-    // Page objects that want the engine's redraw requests (rebind, previews, info).
+    // Page objects that want the engine's redraw requests (rebind, previews, info); a
+    // page that goes before the window removes itself.
     void add_views(Views* views);
+    void remove_views(Views* views);
 
     void apply_cue_builder_tab_visibility();
 
@@ -102,6 +104,7 @@ public:
     void rebind_model_widgets() override;
     void refresh_previews() override;
     void refresh_info() override;
+    void update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) override;
     void sync_top_color_from_current() override;
     void destroy_windows() override;
     std::string read_main_window_geometry() override;
@@ -123,6 +126,9 @@ private:
     // A button (or entry) that runs the named command, enabled once the command is set.
     void attach_command(QWidget* control, const std::string& name);
     void attach_command(QAction* action, const std::string& name);
+    // The same for a learnable button: in learn mode a click arms learning for target.
+    void attach_learnable_command(QPushButton* button, const std::string& name, const std::string& target,
+                                  const std::string& label);
     void refresh_command_state(const std::string& name);
 
     App& app_;

@@ -1,15 +1,12 @@
 #include "ui/mini_slider.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 
 #include "core/value_functions.h"
-#include "ui/bindings.h"
 #include "ui/channel_scale.h"
-#include "ui/char_label.h"
+#include "ui/control_row.h"
 #include "ui/learnable.h"
-#include "ui/styles.h"
 #include "ui/widget_display.h"
 
 namespace orvane {
@@ -17,15 +14,8 @@ namespace orvane {
 MiniSlider::MiniSlider(QWidget* parent, const QString& label, int initial, std::function<void(int)> cmd, bool show_lock,
                        Observable<bool>* lock, const std::string& midi_target, const std::string& midi_label, App* app)
     : QFrame(parent), command(std::move(cmd)) {
-    set_style(this, "ControlRow.TFrame");
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(0);
-
-    auto* name = new QLabel(label, this);
-    name->setFixedWidth(char_width(name, 11));
-    grid->addWidget(name, 0, 0);
+    QGridLayout* grid = control_row_grid(this);
+    add_name_label(grid, label, 11);
 
     scale_ = new ChannelScale(Qt::Horizontal, this);
     scale_->set_length(130);
@@ -33,20 +23,9 @@ MiniSlider::MiniSlider(QWidget* parent, const QString& label, int initial, std::
     grid->addWidget(scale_, 0, 1);
     grid->setColumnStretch(1, 1);
 
-    value_label_ = new QLabel(QString::number(clamp(initial)), this);
-    value_label_->setStyleSheet(QString("color: #ffd21f;"));
-    value_label_->setFixedWidth(char_width(value_label_, 4));
-    grid->addWidget(value_label_, 0, 2);
-
-    if (show_lock && lock) {
-        lock_box_ = new QCheckBox(this);
-        bind_check(lock_box_, *lock);
-        grid->addWidget(lock_box_, 0, 3);
-    }
-
-    mode_label_ = new CharLabel(34, {}, this);
-    mode_label_->setStyleSheet(QString("color: #a7b7c4;"));
-    grid->addWidget(mode_label_, 1, 1, 1, 4);
+    value_label_ = add_value_label(grid, QString::number(clamp(initial)), 4, 2);
+    if (show_lock) lock_box_ = add_lock_box(grid, lock, 3);
+    mode_label_ = add_mode_label(grid, {}, 34, 4);
 
     connect(scale_, &QSlider::valueChanged, this, &MiniSlider::_changed);
     scale_->on_key_step = [this](int delta) { _key_step(delta); };

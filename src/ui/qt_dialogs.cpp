@@ -21,6 +21,21 @@ int run_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title, c
     return box.exec();
 }
 
+// File dialogs are opened from always-on-top pop-outs too (Load Main Config), so they
+// stay on top as the message boxes do; the platform's own dialog could not promise that.
+std::optional<std::string> run_file_dialog(QWidget* parent, const std::string& title, const QString& start,
+                                           const std::string& filter, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, q(title), start, q(filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().front();
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
 }  // namespace
 
 QWidget* QtDialogs::parent() const {
@@ -77,17 +92,13 @@ std::optional<double> QtDialogs::ask_number(const std::string& title, const std:
 
 std::optional<std::string> QtDialogs::open_file(const std::string& title, const std::string& folder,
                                                 const std::string& filter) {
-    const QString path = QFileDialog::getOpenFileName(parent(), q(title), q(folder), q(filter));
-    if (path.isEmpty()) return std::nullopt;
-    return path.toStdString();
+    return run_file_dialog(parent(), title, q(folder), filter, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtDialogs::save_file(const std::string& title, const std::string& folder,
                                                 const std::string& initial_name, const std::string& filter) {
     const QString start = folder.empty() ? q(initial_name) : q(folder) + "/" + q(initial_name);
-    const QString path = QFileDialog::getSaveFileName(parent(), q(title), start, q(filter));
-    if (path.isEmpty()) return std::nullopt;
-    return path.toStdString();
+    return run_file_dialog(parent(), title, start, filter, QFileDialog::AcceptSave);
 }
 
 }  // namespace orvane

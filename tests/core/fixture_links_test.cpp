@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/recording_views.h"
-#include "support/app_fixture.h"
-#include "support/artnet_receiver.h"
+#include "core/wired_app_test.h"
 
 namespace orvane {
 namespace {
 
-using testing::ArtNetReceiver;
-using testing::RecordingViews;
-
-class FixtureLinksTest : public testing::AppTest {
+class FixtureLinksTest : public testing::WiredAppTest {
 protected:
-    FixtureLinksTest() {
-        app->set_views(&views);
-        app->output.sender.port = receiver.port();
-    }
-    ~FixtureLinksTest() override { app->set_views(nullptr); }
-
     FixtureLinks& links() { return app->links; }
     // Written around the checks, as a hand-edited file could.
     void follow(int follower, int source) {
@@ -31,9 +20,6 @@ protected:
         scheduler.advance_ms(0);
         receiver.receive(1);
     }
-
-    RecordingViews views;
-    ArtNetReceiver receiver;
 };
 
 TEST_F(FixtureLinksTest, LinkChecksRefuseSelfMissingAndCircularLinks) {

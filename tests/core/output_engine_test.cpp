@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "support/app_fixture.h"
-#include "support/artnet_receiver.h"
+#include "core/wired_app_test.h"
 
 namespace orvane {
 namespace {
 
 using testing::ArtDmx;
-using testing::ArtNetReceiver;
 
-class OutputEngineTest : public testing::AppTest {
+class OutputEngineTest : public testing::WiredAppTest {
 protected:
-    OutputEngineTest() { out().sender.port = receiver.port(); }
-
     OutputEngine& out() { return app->output; }
     void arm_directly() {
         out().armed.set(true);
@@ -26,8 +22,6 @@ protected:
             if (v) return false;
         return frame.data.size() == 512;
     }
-
-    ArtNetReceiver receiver;
 };
 
 TEST_F(OutputEngineTest, FramesAreZeroUnlessArmedWithoutBlackout) {

@@ -2,33 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "core/recording_views.h"
-#include "support/app_fixture.h"
-#include "support/artnet_receiver.h"
+#include "core/wired_app_test.h"
 
 namespace orvane {
 namespace {
 
-using testing::ArtNetReceiver;
 using testing::RecordingRow;
-using testing::RecordingViews;
 
-class ProfileGatesTest : public testing::AppTest {
+class ProfileGatesTest : public testing::WiredAppTest {
 protected:
-    ProfileGatesTest() {
-        app->set_views(&views);
-        app->output.sender.port = receiver.port();
-    }
-    ~ProfileGatesTest() override { app->set_views(nullptr); }
-
     ProfileGates& gates() { return app->profile; }
     void arm_directly() {
         app->output.armed.set(true);
         app->output.blackout.set(false);
     }
-
-    RecordingViews views;
-    ArtNetReceiver receiver;
 };
 
 TEST_F(ProfileGatesTest, ModeNameIs20chForAnyTextHolding20) {

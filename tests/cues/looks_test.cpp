@@ -7,6 +7,7 @@
 
 #include "cues/cue_enable_send.h"
 #include "support/app_fixture.h"
+#include "support/artnet_receiver.h"
 
 namespace orvane {
 namespace {
@@ -170,24 +171,75 @@ TEST_F(LooksTest, AFixtureFollowsForRandomOnlyWithAValidSourceAndEveryFollowChan
     }
 }
 
-TEST_F(LooksTest, EndingSaysWhatIsMissingOrSendsAndClearsBlackout) {
-    struct Case {
-        bool armed, running;
-        std::string status;
-        bool blackout;
-    };
-    for (const Case& c : std::initializer_list<Case>{{false, false, "Look. Arm output to send live.", true},
-                                                     {false, true, "Look. Arm output to send live.", true},
-                                                     {true, false, "Look. Connect output to transmit.", true},
-                                                     {true, true, "Look.", false}}) {
-        app->output.blackout.set(true);
-        app->output.armed.set(c.armed);
-        app->output.running = c.running;
-        cue_enable_send(*app, "Look.");
-        EXPECT_EQ(app->status.get(), c.status);
-        EXPECT_EQ(app->output.blackout.get(), c.blackout) << c.status;
+TEST_F(LooksTest, ALinkFollowerTakesTheRandomLookFromItsSource) {
+    fixture(1).link_source.set(0);
+    fixture(1).link_enabled.set(true);
+    fixture(2).link_source.set(0);
+    fixture(2).link_enabled.set(true);
+    fixture(2).link_random.set(false);  // filtered: randomised on its own
+    fixture(1).set("strobe", 9, false, false);
+    fixture(1).lock_x.set(true);
+    looks().seed(3);
+    looks().cue_random_main_style_motion();
+    for (const char* key : {"group", "graphic", "strobe", "color", "color_flow", "wave_x", "scale", "rot_center"}) {
+        EXPECT_EQ(fixture(1).get(key), fixture(0).get(key)) << key;
     }
-    app->output.running = false;
+    // Fixture 3 drew its own look; the chance that all eight match fixture 1 is nil.
+    int same = 0;
+    for (const char* key : {"group", "graphic", "strobe", "color", "color_flow", "wave_x", "scale", "rot_center"}) {
+        same += fixture(2).get(key) == fixture(0).get(key) ? 1 : 0;
+    }
+    EXPECT_LT(same, 8);
+}
+
+TEST_F(LooksTest, TwentyChannelLooksSetGradientAndTheFixedLooksSetFullRgb) {
+    app->profile.load_mode("20CH");
+    for (int i = 0; i < 4; ++i) {
+        fixture(i).set("red", 3, false);
+        fixture(i).set("gradient", 0, false);
+    }
+    looks().cue_blue();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(fixture(i).get("red"), 255);
+        EXPECT_EQ(fixture(i).get("color"), 12);
+    }
+    bool gradient_drawn = false;
+    for (int round = 0; round < 10; ++round) {
+        looks().cue_random_main_style_motion();
+        for (int i = 0; i < 4; ++i) gradient_drawn = gradient_drawn || fixture(i).get("gradient") != 0;
+    }
+    EXPECT_TRUE(gradient_drawn);
+}
+
+TEST_F(LooksTest, EndingSaysWhatIsMissingOrSendsOneFrameAndClearsBlackout) {
+    testing::ArtNetReceiver receiver;
+    app->output.sender.port = receiver.port();
+    cue_enable_send(*app, "Look.");
+    EXPECT_EQ(app->status.get(), "Look. Arm output to send live.");
+
+    app->output.start_output();
+    receiver.receive();
+    cue_enable_send(*app, "Look.");
+    EXPECT_EQ(app->status.get(), "Look. Arm output to send live.");
+    EXPECT_TRUE(receiver.receive().empty());
+    EXPECT_TRUE(app->output.blackout.get());
+
+    app->output.stop_output();
+    app->output.toggle_arm();
+    cue_enable_send(*app, "Look.");
+    EXPECT_EQ(app->status.get(), "Look. Connect output to transmit.");
+
+    app->output.start_output();
+    scheduler.advance_ms(300);
+    app->output.blackout.set(true);
+    receiver.receive();
+    cue_enable_send(*app, "Look.");
+    EXPECT_EQ(app->status.get(), "Look.");
+    EXPECT_FALSE(app->output.blackout.get());
+    const auto frames = receiver.receive(1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].data[0], 70);  // the default look's master, lit
+    app->output.stop_output();
 }
 
 TEST_F(LooksTest, ZeroMotionStopsMotionEverywhereButOnLockedChannels) {

@@ -1,5 +1,7 @@
 #include "ui/hotkeys.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -11,6 +13,8 @@
 #include "support/artnet_receiver.h"
 #include "ui/channel_scale.h"
 #include "ui/main_window.h"
+#include "ui/styles.h"
+#include "ui/top_color_mode_control.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -38,6 +42,9 @@ TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     QSpinBox* spin = window.grand_spin();
     QTest::keyClick(spin, Qt::Key_F5);
     EXPECT_TRUE(app->output.running);
+    EXPECT_EQ(style_of(window.toolbar_send_label()), "SendBlackout.TLabel");
+    EXPECT_EQ(style_of(window.connect_btn()), "ConnectActive.TButton");
+    EXPECT_EQ(style_of(window.disconnect_btn()), "DisconnectReady.TButton");
     scheduler.advance_ms(0);
     EXPECT_EQ(masters(1), std::vector<int>{0});  // connected but disarmed: dark
 
@@ -46,6 +53,8 @@ TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     EXPECT_EQ(window.arm_btn()->text(), "LASER ARMED\nOutput enabled");
     scheduler.advance_ms(260);
     EXPECT_EQ(masters(2).back(), 70);  // ramped in to the default look's master
+    EXPECT_EQ(window.toolbar_send_label()->text(), "SENDING LIVE");
+    EXPECT_EQ(style_of(window.toolbar_send_label()), "SendLive.TLabel");
 
     // Space on the Disconnect button panics and does not press the button.
     QPushButton* disconnect = window.disconnect_btn();
@@ -61,7 +70,17 @@ TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     QTest::keyClick(window.grand_vertical(), Qt::Key_F6);
     EXPECT_FALSE(app->output.running);
     EXPECT_EQ(window.toolbar_send_label()->text(), "NOT SENDING");
+    EXPECT_EQ(style_of(window.toolbar_send_label()), "SendStopped.TLabel");
+    EXPECT_EQ(style_of(window.connect_btn()), "ConnectReady.TButton");
     EXPECT_EQ(masters(5).size(), 5u);
+}
+
+TEST_F(HotkeysTest, SpaceOnAComboBoxPanicsWithoutOpeningIt) {
+    QTest::keyClick(window.grand_spin(), Qt::Key_A);
+    QComboBox* combo = window.top_color_control()->combo();
+    QTest::keyClick(combo, Qt::Key_Space);
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_FALSE(combo->view()->isVisible());
 }
 
 TEST_F(HotkeysTest, ShiftAArmsAndSpaceInASpinBoxPanics) {

@@ -12,6 +12,7 @@
 #include "core/app.h"
 #include "persistence/window_geometry.h"
 #include "ui/channel_scale.h"
+#include "ui/styles.h"
 #include "ui/top_color_mode_control.h"
 #include "ui_test_support.h"
 
@@ -140,6 +141,26 @@ TEST_F(MainWindowTest, MasterRailFollowsAndSetsTheGrandMaster) {
     window.grand_spin()->setValue(200);
     EXPECT_EQ(app->output.grand.get(), 200);
     EXPECT_EQ(window.grand_vertical()->value(), 200);
+}
+
+TEST_F(MainWindowTest, LearnButtonTogglesLearnModeAndLearnableButtonsArmInstead) {
+    QTest::mouseClick(window.learn_midi_btn(), Qt::LeftButton);
+    EXPECT_TRUE(app->midi.midi_learn_pick_mode.get());
+    EXPECT_EQ(window.learn_midi_btn()->text(), "LEARN MIDI: ON");
+    EXPECT_EQ(style_of(window.learn_midi_btn()), "LearnOn.TButton");
+    EXPECT_EQ(app->status.get(), "MIDI learn mode ON. Click any control, then move a MIDI knob/fader/button.");
+
+    QTest::mouseClick(window.arm_btn(), Qt::LeftButton);  // arms learning, not the lasers
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_EQ(app->midi.midi_learn_target, "action:toggle_arm");
+    EXPECT_EQ(app->status.get(), "MIDI learn armed for Toggle Arm. Move a MIDI control.");
+
+    QTest::mouseClick(window.learn_midi_btn(), Qt::LeftButton);
+    EXPECT_EQ(window.learn_midi_btn()->text(), "LEARN MIDI: OFF");
+    EXPECT_EQ(style_of(window.learn_midi_btn()), "TButton");
+    EXPECT_EQ(app->midi.midi_learn_target, "");  // switching learn mode disarms
+    QTest::mouseClick(window.arm_btn(), Qt::LeftButton);
+    EXPECT_TRUE(app->output.armed.get());
 }
 
 TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {

@@ -1,12 +1,16 @@
 #pragma once
-// A screen for engine tests that records what the engine asks it to redraw.
+// Engine tests of the output side: a screen that records what the engine asks it to
+// redraw, Advanced DMX rows, and an App wired to both and to a loopback receiver.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/channel_display.h"
 #include "core/views.h"
+#include "support/app_fixture.h"
+#include "support/artnet_receiver.h"
 
 namespace orvane::testing {
 
@@ -39,6 +43,18 @@ class RecordingRow : public ChannelRow {
 public:
     void set_row_style(const std::string& s) override { style = s; }
     std::string style;
+};
+
+class WiredAppTest : public AppTest {
+protected:
+    WiredAppTest() {
+        app->set_views(&views);
+        app->output.sender.port = receiver.port();
+    }
+    ~WiredAppTest() override { app->set_views(nullptr); }
+
+    RecordingViews views;
+    ArtNetReceiver receiver;
 };
 
 }  // namespace orvane::testing

@@ -1,0 +1,60 @@
+#pragma once
+// The raw-channel page of one fixture: a row for every channel of the profile in force,
+// and the two program-wide safety gates (Aperture FX lock and the X/Y Scale speed zone)
+// that keep full-aperture effects and flip speeds off the wire until released.
+#include <QFrame>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace orvane {
+
+class App;
+class BoundedRangeSlider;
+class ChannelDisplay;
+class ChannelRow;
+class FixtureModel;
+class MiniSlider;
+class SafeScrollFrame;
+
+class AdvancedDMXTab : public QFrame {
+    Q_OBJECT
+public:
+    AdvancedDMXTab(QWidget* master, App& app, FixtureModel& model);
+    ~AdvancedDMXTab() override;
+
+    // Rebuilds the channel rows for the channel map in force.
+    void rebuild();
+    void unlock_aperture_fx();
+    void randomize_aperture_fx();
+    void toggle_scale_speed_zone();
+    void refresh_aperture_fx_lock();
+    void refresh_scale_speed_gate();
+
+    App& app;
+    FixtureModel& model;
+    QWidget* rows_frame = nullptr;
+    std::vector<QPointer<MiniSlider>> fx_raw_sliders;
+    std::vector<QPointer<QLabel>> fx_raw_hint_labels;
+    BoundedRangeSlider* fx_effect_slider = nullptr;
+    BoundedRangeSlider* fx_speed_slider = nullptr;
+    QLabel* fx_unlock_label = nullptr;
+    QPushButton* fx_unlock_button = nullptr;
+    QLabel* scale_speed_label = nullptr;
+    QPushButton* scale_speed_button = nullptr;
+    SafeScrollFrame* raw_scroll = nullptr;
+
+private:
+    QWidget* build_aperture_tab(QWidget* parent);
+
+    // What the rows registered with the model, which holds them weakly; dropped with
+    // the rows at every rebuild.
+    std::vector<std::shared_ptr<ChannelRow>> row_handles_;
+    std::vector<std::shared_ptr<ChannelDisplay>> mode_displays_;
+};
+
+}  // namespace orvane

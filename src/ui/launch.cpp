@@ -1,0 +1,32 @@
+#include "ui/launch.h"
+
+#include <QApplication>
+
+#include "core/app.h"
+#include "ui/main_window.h"
+#include "ui/qt_dialogs.h"
+#include "ui/qt_scheduler.h"
+
+namespace orvane {
+
+int run_console(int argc, char** argv, const LaunchHooks& hooks) {
+    QApplication qt_app(argc, argv);
+    QtScheduler scheduler;
+    QtDialogs dialogs;
+    App app(scheduler, dialogs);
+    if (hooks.app_made) hooks.app_made(app);
+    int status = 0;
+    {
+        MainWindow window(app);
+        dialogs.set_parent(&window);
+        app.start();
+        window.show();
+        if (hooks.window_shown) hooks.window_shown(window);
+        status = QApplication::exec();
+        app.close();
+        dialogs.set_parent(nullptr);
+    }
+    return status;
+}
+
+}  // namespace orvane

@@ -1,0 +1,73 @@
+#include "ui/live_pages.h"
+
+#include <QLayout>
+#include <QTabWidget>
+
+#include "core/app.h"
+#include "ui/advanced_dmx_tab.h"
+#include "ui/fixture_config_window.h"
+#include "ui/main_window.h"
+#include "ui/operator_fixture.h"
+
+namespace orvane {
+namespace {
+
+// One page's failure must not keep the others from updating.
+template <class Fn>
+void each_guarded(Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+LivePages::LivePages(MainWindow& main) : QObject(&main), main_(main) {
+    App& app = main.app();
+    for (int i = 0; i < FIXTURE_COUNT; ++i) {
+        FixtureModel& model = app.fixtures[static_cast<std::size_t>(i)];
+        QWidget* live = main.fixture_tab(i);
+        auto* page = new OperatorFixture(live, app, model);
+        page->open_fixture_tools = [&main] { open_fixture_tools_window(main); };
+        live->layout()->addWidget(page);
+        operator_views[static_cast<std::size_t>(i)] = page;
+
+        QWidget* advanced = main.advanced_tab(i);
+        auto* raw = new AdvancedDMXTab(advanced, app, model);
+        advanced->layout()->addWidget(raw);
+        advanced_views[static_cast<std::size_t>(i)] = raw;
+    }
+
+    Looks& looks = app.looks;
+    main.set_command("test_card", [&looks] { looks.cue_basic2_test_card(); });
+    main.set_command("static_all", [&looks] { looks.cue_static(); });
+    main.set_command("cross_color", [&looks] { looks.cue_cross(); });
+    main.set_command("blue_test", [&looks] { looks.cue_blue(); });
+    main.set_command("slow_orbit", [&looks] { looks.cue_orbit(); });
+    main.set_command("open_fixture_tools", [&main] { open_fixture_tools_window(main); });
+}
+
+void LivePages::rebind_model_widgets() {
+    for (OperatorFixture* page : operator_views) each_guarded([&] { page->rebind_model_widgets(); });
+    for (AdvancedDMXTab* page : advanced_views) each_guarded([&] { page->rebuild(); });
+}
+
+void LivePages::refresh_previews() {
+    const QTabWidget* tabs = main_.notebook();
+    const bool live_visible = !tabs || !tabs->currentWidget() || tabs->currentWidget() == main_.live_tab();
+    if (!live_visible) return;
+    for (OperatorFixture* page : operator_views) each_guarded([&] { page->refresh(); });
+}
+
+void LivePages::refresh_info() {
+    for (OperatorFixture* page : operator_views) each_guarded([&] { page->refresh_output_boxes(); });
+}
+
+LivePages* install_live_pages(MainWindow& main) {
+    auto* pages = new LivePages(main);
+    main.add_views(pages);
+    return pages;
+}
+
+}  // namespace orvane
