@@ -257,7 +257,10 @@ bool write_text_atomic(const std::string& requested_path, const std::string& tex
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(random() % 100000000))).string();
+        // Named after the target (cut short, so a long name still leaves room) and hidden.
+        temp =
+            (folder / ("." + target.filename().string().substr(0, 100) + ".tmp" + std::to_string(random() % 100000000)))
+                .string();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }

@@ -2,7 +2,6 @@
 
 #include <locale.h>
 
-#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "core/value_functions.h"
 #include "persistence/json_io.h"
 #include "persistence/window_geometry.h"
+#include "playlist/effect_auto_config.h"
 
 namespace orvane {
 namespace {
@@ -155,8 +155,7 @@ private:
         load_bool(sound.randomize_effect_sound, "randomize_effect_sound");
         load_real(sound.random_sound_peak_threshold, "random_sound_peak_threshold", 0.01, 1.0);
         if (const Json* v = member("random_sound_peak_band")) {
-            const std::string band = lower_text(trimmed_text(text_of(*v)));
-            sound.random_sound_peak_band.set(band.empty() ? "full" : band);
+            sound.random_sound_peak_band.set(effect_auto_band(text_of(*v)));
         }
         load_real(sound.random_sound_peak_cooldown_s, "random_sound_peak_cooldown_s", 0.05, 5.0);
         load_real(sound.random_sound_peak_release_s, "random_sound_peak_release_s", 0.03, 7.0);

@@ -180,6 +180,12 @@ TEST_F(AtomicWrite, ReplacesTheFileAndLeavesNothingBeside) {
     EXPECT_EQ(names(), std::vector<std::string>{"c.json"});
 }
 
+TEST_F(AtomicWrite, ALongNameStillHasRoomForItsTemporaryFile) {
+    const fs::path target = folder / (std::string(250, 'n') + ".json");
+    ASSERT_TRUE(write_text_atomic(target, "x"));
+    EXPECT_EQ(slurp(target), "x");
+}
+
 TEST_F(AtomicWrite, WritesThroughASymbolicLink) {
     fs::create_directory(folder / "real");
     spit(folder / "real" / "c.json", "old");

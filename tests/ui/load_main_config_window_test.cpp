@@ -88,7 +88,6 @@ TEST_F(LoadMainConfigWindowTest, ShowsThePathToLoadAndItsButtons) {
     EXPECT_TRUE(labels.contains("Choose a main config JSON to load."));
     EXPECT_TRUE(labels.contains("Config File"));
     for (const char* text : {"Browse...", "Load", "Load Default", "Cancel"}) EXPECT_NE(button(popout, text), nullptr);
-    popout->grab().save("/tmp/orvane_load_main_config_window.png");
 
     window.run_command("open_load_main_config");  // a second opening closes it
     settle();
