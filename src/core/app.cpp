@@ -2,20 +2,9 @@
 
 #include <exception>
 
+#include "core/guarded.h"
+
 namespace orvane {
-namespace {
-
-// Shutdown keeps going whatever one step throws.
-template <class Fn>
-void guarded(Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-    }
-}
-
-}  // namespace
-
 App::App(Scheduler& sched, Dialogs& dlg)
     : scheduler(sched),
       dialogs(dlg),
@@ -45,50 +34,50 @@ App::~App() {
 }
 
 void App::start() {
-    guarded([&] { profile.load_mode("16CH"); });
-    guarded([&] { persistence.load_startup_main_config(); });
-    guarded([&] { cues.load_session_cues(true); });
+    ignoring_failures([&] { profile.load_mode("16CH"); });
+    ignoring_failures([&] { persistence.load_startup_main_config(); });
+    ignoring_failures([&] { cues.load_session_cues(true); });
     midi_reconnect_after_id_ = scheduler.after(600, [this] {
         midi_reconnect_after_id_ = 0;
-        guarded([&] { midi.reconnect_last_ports(); });
+        ignoring_failures([&] { midi.reconnect_last_ports(); });
     });
     update_check_after_id_ = scheduler.after(1800, [this] {
         update_check_after_id_ = 0;
-        guarded([&] { update.check_for_updates(false); });
+        ignoring_failures([&] { update.check_for_updates(false); });
     });
     output.schedule_monitor(250);
     triggers.effect_trigger_after_id = scheduler.after(25, [this] {
         triggers.effect_trigger_after_id = 0;
-        guarded([&] { triggers.tick(); });
+        ignoring_failures([&] { triggers.tick(); });
     });
 }
 
 void App::close() {
     if (closed_) return;
     closed_ = true;
-    guarded([&] {
+    ignoring_failures([&] {
         if (output.arm_restore_after_id) scheduler.cancel(output.arm_restore_after_id);
         output.arm_restore_after_id = 0;
     });
     if (persistence.save_on_close.get()) {
-        guarded([&] { persistence.save_main_config(true); });
-        guarded([&] { cues.save_session_cues(true); });
+        ignoring_failures([&] { persistence.save_main_config(true); });
+        ignoring_failures([&] { cues.save_session_cues(true); });
     } else {
-        guarded([&] { persistence.persist_save_on_close_preference(); });
+        ignoring_failures([&] { persistence.persist_save_on_close_preference(); });
     }
-    guarded([&] { triggers.cancel_tick(); });
-    guarded([&] { audio.stop_audio_peak_monitor(); });
-    guarded([&] { midi.close_input_port(); });
-    guarded([&] { midi.close_output_port(); });
-    guarded([&] { output.stop_output(); });
-    guarded([&] { output.blackout_frames(); });
+    ignoring_failures([&] { triggers.cancel_tick(); });
+    ignoring_failures([&] { audio.stop_audio_peak_monitor(); });
+    ignoring_failures([&] { midi.close_input_port(); });
+    ignoring_failures([&] { midi.close_output_port(); });
+    ignoring_failures([&] { output.stop_output(); });
+    ignoring_failures([&] { output.blackout_frames(); });
     for (TimerId id : {midi_reconnect_after_id_, update_check_after_id_}) {
-        if (id) guarded([&] { scheduler.cancel(id); });
+        if (id) ignoring_failures([&] { scheduler.cancel(id); });
     }
     midi_reconnect_after_id_ = update_check_after_id_ = 0;
-    guarded([&] { output.cancel_monitor(); });
-    guarded([&] { profile.cancel_preview_refresh(); });
-    guarded([&] { views_->destroy_windows(); });
+    ignoring_failures([&] { output.cancel_monitor(); });
+    ignoring_failures([&] { profile.cancel_preview_refresh(); });
+    ignoring_failures([&] { views_->destroy_windows(); });
 }
 
 }  // namespace orvane

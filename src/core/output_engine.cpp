@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "core/app.h"
+#include "core/guarded.h"
+#include "core/text.h"
 #include "core/value_functions.h"
 
 namespace orvane {
@@ -16,21 +18,6 @@ constexpr double BURST_GAP_MS = 25.0;
 constexpr double ARM_RAMP_MS = 250.0;
 constexpr double MONITOR_PERIOD_MS = 250.0;
 constexpr int MAX_CHANNELS = 32;  // room for the largest profile's footprint
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-template <class Fn>
-void ignoring_failures(Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -72,7 +59,7 @@ DmxFrame OutputEngine::build_values() const {
 }
 
 std::string OutputEngine::destination() const {
-    return trimmed(target_ip.get());
+    return std::string(trimmed(target_ip.get()));
 }
 
 void OutputEngine::record_send_error(const std::string& text) {

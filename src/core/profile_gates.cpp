@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/app.h"
+#include "core/guarded.h"
 #include "core/value_functions.h"
 
 namespace orvane {
@@ -12,14 +13,6 @@ namespace {
 
 constexpr int DEFAULT_STARTS_16[] = {1, 17, 33, 49};
 constexpr int DEFAULT_STARTS_20[] = {1, 21, 41, 61};
-
-template <class Fn>
-void ignoring_failures(Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-    }
-}
 
 // "{index}:{key}" on the stack: the effect switch gate runs for every frame.
 class StateKey {

@@ -8,30 +8,25 @@
 #include <limits>
 
 #include "core/constants.h"
+#include "core/text.h"
 
 namespace orvane {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
 // Decimal text as a real: optional sign, digits, point, exponent. No hex, no junk.
 bool parse_real(std::string_view text, double& out) {
     text = trimmed(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
-    for (char c : text) {
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' ||
-              c == 'E')) {
-            return false;
-        }
+    // from_chars reads the same whatever the process locale (Qt sets it from the
+    // environment, and a decimal-comma locale would reject "12.7"); general format takes
+    // no hex and no "inf"/"nan" words beyond what clamp refuses anyway.
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        out = text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+        return ptr == text.data() + text.size();
     }
-    std::string copy(text);
-    char* end = nullptr;
-    out = std::strtod(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size();
+    return ec == std::errc() && ptr == text.data() + text.size();
 }
 
 bool parse_whole(std::string_view text, long long& out) {
@@ -65,7 +60,9 @@ int clamp(double value, int low, int high) {
     return static_cast<int>(truncated);
 }
 
-int clamp(int value, int low, int high) { return std::min(std::max(value, low), high); }
+int clamp(int value, int low, int high) {
+    return std::min(std::max(value, low), high);
+}
 
 int clamp(const Json& value, int low, int high) {
     if (value.is_number_integer()) {
@@ -101,7 +98,9 @@ int clamp_addr(const Json& value) {
     return static_cast<int>(std::clamp<long long>(whole, 1, DMX_SLOTS));
 }
 
-int percent(const Json& value) { return clamp(value) * 100 / 255; }
+int percent(const Json& value) {
+    return clamp(value) * 100 / 255;
+}
 
 std::string mode_for_value(std::span<const ValueRange> ranges, int value) {
     const int v = clamp(value);
@@ -118,12 +117,17 @@ std::string mode_for_value(std::span<const ValueRange> ranges, int value) {
 
 GraphicSlots graphic_slots_for_group(int group) {
     switch (clamp(group) / 25) {
-        case 9: return {256, 1};
-        case 5: return {5, 53};
-        case 6: return {5, 8};
+        case 9:
+            return {256, 1};
+        case 5:
+            return {5, 53};
+        case 6:
+            return {5, 8};
         case 2:
-        case 3: return {6, 43};
-        default: return {4, 64};
+        case 3:
+            return {6, 43};
+        default:
+            return {4, 64};
     }
 }
 
@@ -160,8 +164,8 @@ std::string mode_text(ChannelMap map, std::string_view key, int value, int group
         const int slot = graphic_slot(group, value);
         const int start = slot * rule.step;
         const int end = std::min(255, start + rule.step - 1);
-        return base + " / slot " + std::to_string(slot) + " (G:" + std::to_string(start) + "-" +
-               std::to_string(end) + ")";
+        return base + " / slot " + std::to_string(slot) + " (G:" + std::to_string(start) + "-" + std::to_string(end) +
+               ")";
     }
     if (key == "color" && value <= 34) return base + " / nearest " + std::string(nearest_fixed_color(value).name);
     if (key == "master" || key == "red" || key == "green" || key == "blue" || key == "size") {

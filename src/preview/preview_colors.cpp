@@ -7,15 +7,10 @@
 #include <cstdlib>
 
 #include "core/channel_tables.h"
+#include "core/text.h"
 
 namespace orvane {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
 
 // The colour value as a whole number: numbers are truncated, texts must be whole numbers.
 std::optional<long long> whole_value(const Json& value) {

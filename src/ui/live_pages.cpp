@@ -4,25 +4,13 @@
 #include <QTabWidget>
 
 #include "core/app.h"
+#include "core/guarded.h"
 #include "ui/advanced_dmx_tab.h"
 #include "ui/fixture_config_window.h"
 #include "ui/main_window.h"
 #include "ui/operator_fixture.h"
 
 namespace orvane {
-namespace {
-
-// One page's failure must not keep the others from updating.
-template <class Fn>
-void each_guarded(Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-    }
-}
-
-}  // namespace
-
 LivePages::LivePages(MainWindow& main) : QObject(&main), main_(main) {
     App& app = main.app();
     for (int i = 0; i < FIXTURE_COUNT; ++i) {
@@ -49,19 +37,19 @@ LivePages::LivePages(MainWindow& main) : QObject(&main), main_(main) {
 }
 
 void LivePages::rebind_model_widgets() {
-    for (OperatorFixture* page : operator_views) each_guarded([&] { page->rebind_model_widgets(); });
-    for (AdvancedDMXTab* page : advanced_views) each_guarded([&] { page->rebuild(); });
+    for (OperatorFixture* page : operator_views) ignoring_failures([&] { page->rebind_model_widgets(); });
+    for (AdvancedDMXTab* page : advanced_views) ignoring_failures([&] { page->rebuild(); });
 }
 
 void LivePages::refresh_previews() {
     const QTabWidget* tabs = main_.notebook();
     const bool live_visible = !tabs || !tabs->currentWidget() || tabs->currentWidget() == main_.live_tab();
     if (!live_visible) return;
-    for (OperatorFixture* page : operator_views) each_guarded([&] { page->refresh(); });
+    for (OperatorFixture* page : operator_views) ignoring_failures([&] { page->refresh(); });
 }
 
 void LivePages::refresh_info() {
-    for (OperatorFixture* page : operator_views) each_guarded([&] { page->refresh_output_boxes(); });
+    for (OperatorFixture* page : operator_views) ignoring_failures([&] { page->refresh_output_boxes(); });
 }
 
 LivePages* install_live_pages(MainWindow& main) {

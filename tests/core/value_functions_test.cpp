@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -36,6 +37,19 @@ TEST(Clamp, ConvertsTruncatesAndLimits) {
                                                     {18446744073709551615ull, 0, 255, 255}}) {
         EXPECT_EQ(clamp(c.in, c.low, c.high), c.want) << c.in.dump();
     }
+}
+
+TEST(Clamp, ReadsNumericTextTheSameInADecimalCommaLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+        std::setlocale(LC_NUMERIC, saved.c_str());
+        GTEST_SKIP() << "no decimal-comma locale installed";
+    }
+    EXPECT_EQ(clamp(Json("12.7")), 12);
+    EXPECT_EQ(clamp(Json("1e2")), 100);
+    EXPECT_EQ(clamp(Json("+7.5")), 7);
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(ClampAddr, TakesWholeNumbersOnly) {
