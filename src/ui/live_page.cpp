@@ -57,10 +57,10 @@ void MainWindow::build_live_tab() {
          &playlist_stop_btn_},
         {"Static All", "TButton", "static_all", "action:static_all", "Static All", nullptr},
     };
-    for (const Learnable& spec : buttons) {
-        QPushButton* button = strip_button(strip, spec.text, spec.style);
-        attach_learnable_command(button, spec.command, spec.target, spec.label);
-        if (spec.handle) *spec.handle = button;
+    for (const Learnable& entry : buttons) {
+        QPushButton* button = strip_button(strip, entry.text, entry.style);
+        attach_learnable_command(button, entry.command, entry.target, entry.label);
+        if (entry.handle) *entry.handle = button;
         strip_row->addWidget(button);
     }
     strip_row->addStretch(1);
@@ -137,11 +137,11 @@ QWidget* MainWindow::build_master_rail(QWidget* parent) {
         int value;
         const char* label;
     };
-    for (const MasterButton& spec : {MasterButton{"FULL", 255, "Master FULL"}, MasterButton{"50%", 128, "Master 50%"},
+    for (const MasterButton& entry : {MasterButton{"FULL", 255, "Master FULL"}, MasterButton{"50%", 128, "Master 50%"},
                                      MasterButton{"OUT", 0, "Master OUT"}}) {
-        QPushButton* button = strip_button(rail, spec.text);
-        const int value = spec.value;
-        make_learnable_button(button, app_, "grand_button:" + std::to_string(value), spec.label,
+        QPushButton* button = strip_button(rail, entry.text);
+        const int value = entry.value;
+        make_learnable_button(button, app_, "grand_button:" + std::to_string(value), entry.label,
                               [this, value] { trigger_master_button(app_, value); });
         column->addWidget(button);
     }
