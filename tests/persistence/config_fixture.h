@@ -24,22 +24,7 @@ inline void spit(const std::filesystem::path& path, const std::string& text) {
     out << text;
 }
 
-// A fresh HOME is set before the App exists, so nothing can touch another test's files.
-class FreshHome {
-protected:
-    FreshHome() {
-        char pattern[] = "/tmp/orvane_home_XXXXXX";
-        home = ::mkdtemp(pattern);
-        ::setenv("HOME", home.c_str(), 1);
-    }
-    ~FreshHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-    }
-    std::filesystem::path home;
-};
-
-class ConfigTest : protected FreshHome, public AppTest {
+class ConfigTest : public AppTest {
 protected:
     std::filesystem::path config_dir() const { return home / "Documents" / "Orvane" / "config"; }
     std::filesystem::path working_file() const { return config_dir() / "v7_main_config.json"; }

@@ -6,6 +6,7 @@
 
 #include "core/app.h"
 #include "support/fake_scheduler.h"
+#include "support/fresh_home.h"
 #include "support/scripted_dialogs.h"
 
 namespace orvane::testing {
@@ -25,7 +26,7 @@ private:
     bool text_;
 };
 
-class AppTest : public ::testing::Test {
+class AppTest : protected FreshHome, public ::testing::Test {
 protected:
     // Every frame a test causes goes to loopback, never to the default broadcast target.
     std::unique_ptr<App> make_app() {

@@ -15,7 +15,7 @@
 namespace orvane {
 namespace {
 
-class LoadMainConfigWindowTest : protected testing::FreshHome, public testing::UiTest {
+class LoadMainConfigWindowTest : public testing::UiTest {
 protected:
     LoadMainConfigWindowTest() { window.show(); }
     ~LoadMainConfigWindowTest() override { window.hide(); }
