@@ -73,7 +73,14 @@ QString style_sheet() {
              "QPushButton:hover, QPushButton:pressed { background: #263847; color: #ffffff; }\n"
              "QPushButton:disabled { color: #5d6d79; }\n")
              .arg(PANEL2, TEXT);
-    s += QString("QCheckBox { background: %1; color: %2; font: 9pt; }\n").arg(PANEL, TEXT);
+    // The platform's indicator is drawn dark on dark; an outlined box that fills yellow
+    // when ticked reads at a glance, as the lock boxes must.
+    s += QString(
+             "QCheckBox { background: %1; color: %2; font: 9pt; }\n"
+             "QCheckBox::indicator { width: 12px; height: 12px; background: %3; border: 1px solid %4; }\n"
+             "QCheckBox::indicator:checked { background: %5; border: 1px solid %5; }\n"
+             "QCheckBox::indicator:disabled { border: 1px solid %6; }\n")
+             .arg(PANEL, TEXT, FIELD, MUTED, YELLOW, BORDER);
     s += QString(
              "QLineEdit, QSpinBox, QDoubleSpinBox, QTextEdit, QPlainTextEdit { background: %1; color: %2; "
              "border: 1px solid %3; selection-background-color: %4; selection-color: #ffffff; }\n")
