@@ -9,26 +9,12 @@
 
 #include "core/constants.h"
 #include "core/text.h"
+#include "persistence/json_io.h"
 
 namespace orvane {
 namespace {
 
 // Decimal text as a real: optional sign, digits, point, exponent. No hex, no junk.
-bool parse_real(std::string_view text, double& out) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    // from_chars reads the same whatever the process locale (Qt sets it from the
-    // environment, and a decimal-comma locale would reject "12.7"); general format takes
-    // no hex and no "inf"/"nan" words beyond what clamp refuses anyway.
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        out = text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
-        return ptr == text.data() + text.size();
-    }
-    return ec == std::errc() && ptr == text.data() + text.size();
-}
-
 bool parse_whole(std::string_view text, long long& out) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -46,7 +32,7 @@ bool as_real(const Json& value, double& out) {
         out = value.get<double>();
         return true;
     }
-    if (value.is_string()) return parse_real(value.get_ref<const std::string&>(), out);
+    if (value.is_string()) return parse_real_text(value.get_ref<const std::string&>(), out);
     return false;
 }
 

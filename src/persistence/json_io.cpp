@@ -17,14 +17,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/text.h"
+
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool is_space(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
 
 // Nesting depth outside of strings; stops counting once past the limit.
 bool nesting_within_limit(std::string_view text) {
@@ -47,20 +45,6 @@ bool nesting_within_limit(std::string_view text) {
         }
     }
     return true;
-}
-
-// Decimal text as a real, independent of the process locale (Qt sets it from the
-// environment, and a decimal comma would break every file).
-bool parse_real_text(std::string_view text, double& out) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return false;
-    }
-    if (text.empty()) return false;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
-    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
 }
 
 void indent(std::string& out, int level) {
@@ -355,10 +339,19 @@ std::string text_of(const Json& value) {
     return dump_json(value);
 }
 
+bool parse_real_text(std::string_view text, double& out) {
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return false;
+    }
+    if (text.empty()) return false;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
+    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
+}
+
 std::string trimmed_text(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return std::string(text);
+    return std::string(trimmed(text));
 }
 
 std::string unquoted_text(std::string_view text) {
