@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/spectrum.h"
+#include "audio/magnitude_spectrum.h"
 
 namespace orvane {
 

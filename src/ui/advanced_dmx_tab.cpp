@@ -161,6 +161,17 @@ QWidget* AdvancedDMXTab::build_aperture_tab(QWidget* parent) {
 
 void AdvancedDMXTab::rebuild() {
     if (!rows_frame) return;
+    const ChannelMap map = app.profile.current_map();
+    // Start-up and configuration loads put the profile in force again and again; rows
+    // already built for this very map stay registered with the model (it keeps live
+    // controls across its rebuild), so they only need the new values.
+    if (rows_built_for_ == map.data() && !row_handles_.empty()) {
+        model.refresh_all();
+        refresh_aperture_fx_lock();
+        app.profile.update_highlights();
+        return;
+    }
+    rows_built_for_ = map.data();
     auto* grid = static_cast<QGridLayout*>(rows_frame->layout());
     for (QWidget* child : rows_frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
     model.rows.clear();
@@ -170,7 +181,7 @@ void AdvancedDMXTab::rebuild() {
     mode_displays_.clear();
 
     int r = 0;
-    for (const ChannelEntry& entry : app.profile.current_map()) {
+    for (const ChannelEntry& entry : map) {
         const std::string key(entry.key);
         auto* row = new QFrame(rows_frame);
         set_style(row, "NormalRow.TFrame");

@@ -17,6 +17,7 @@ class App;
 class BoundedRangeSlider;
 class ChannelDisplay;
 class ChannelRow;
+struct ChannelEntry;
 class FixtureModel;
 class MiniSlider;
 class SafeScrollFrame;
@@ -55,6 +56,7 @@ private:
     // the rows at every rebuild.
     std::vector<std::shared_ptr<ChannelRow>> row_handles_;
     std::vector<std::shared_ptr<ChannelDisplay>> mode_displays_;
+    const ChannelEntry* rows_built_for_ = nullptr;
 };
 
 }  // namespace orvane

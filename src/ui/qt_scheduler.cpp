@@ -69,17 +69,17 @@ void QtScheduler::cancel(TimerId id) {
 void QtScheduler::arm() {
 #ifdef __linux__
     if (timer_fd_ >= 0) {
-        itimerspec spec{};  // all zero switches the wake-up off
+        itimerspec expiry{};  // all zero switches the wake-up off
         if (!queue_.empty()) {
             const auto origin_ns =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(origin_.time_since_epoch()).count();
             // At least 1 ns: a zero expiry would switch the timer off instead of firing now.
             const auto due_ns =
                 std::max<std::int64_t>(1, origin_ns + static_cast<std::int64_t>(queue_.begin()->first * 1e6));
-            spec.it_value.tv_sec = static_cast<time_t>(due_ns / 1'000'000'000);
-            spec.it_value.tv_nsec = static_cast<long>(due_ns % 1'000'000'000);
+            expiry.it_value.tv_sec = static_cast<time_t>(due_ns / 1'000'000'000);
+            expiry.it_value.tv_nsec = static_cast<long>(due_ns % 1'000'000'000);
         }
-        ::timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+        ::timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &expiry, nullptr);
         return;
     }
 #endif

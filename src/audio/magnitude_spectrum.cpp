@@ -1,4 +1,4 @@
-#include "audio/spectrum.h"
+#include "audio/magnitude_spectrum.h"
 
 #include <kiss_fft.h>
 #include <kiss_fftr.h>
