@@ -91,7 +91,8 @@ void MainWindow::build_toolbar(QWidget* parent) {
     parent->layout()->addWidget(card);
     auto* grid = new QGridLayout(card);
     grid->setContentsMargins(6, 6, 6, 6);
-    grid->setHorizontalSpacing(6);
+    // Tight columns: the toolbar has to fit the window's minimum width.
+    grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(4);
 
     QWidget* sign = create_toolbar_laser_widget(card, 54);
@@ -152,7 +153,7 @@ QWidget* MainWindow::build_color_bar(QWidget* parent) {
     bar->setAlignment(Qt::AlignHCenter);
     holder_layout->addWidget(bar);
     auto* grid = new QGridLayout(bar);
-    grid->setContentsMargins(6, 8, 6, 4);
+    grid->setContentsMargins(4, 8, 4, 4);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
 

@@ -163,6 +163,16 @@ TEST_F(MainWindowTest, LearnButtonTogglesLearnModeAndLearnableButtonsArmInstead)
     EXPECT_TRUE(app->output.armed.get());
 }
 
+TEST_F(MainWindowTest, ToolbarFitsTheMinimumWindowSize) {
+    window.resize(1280, 720);
+    QApplication::processEvents();
+    EXPECT_LE(window.minimumSizeHint().width(), 1280);
+    // Squeezed below its minimum, the colour bar would draw the swatch over its neighbours.
+    const QRect swatch = window.quick_color_swatch()->geometry();
+    EXPECT_LE(swatch.right(), window.top_color_control()->geometry().left());
+    EXPECT_GE(swatch.left(), 0);
+}
+
 TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
     QStringList file;
     for (QAction* action : window.menu("File")->actions()) file << (action->isSeparator() ? "-" : action->text());
