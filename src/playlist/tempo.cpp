@@ -15,6 +15,9 @@ constexpr double TAP_RESET_S = 2.5;
 constexpr std::size_t TAP_WINDOW = 8;
 constexpr double TAP_MIN_INTERVAL_S = 0.08;  // shorter is a bouncing button, not a beat
 constexpr double TAP_MAX_INTERVAL_S = 2.0;
+// Tap times are seconds as reals, so a gap of exactly 80 ms can come out a hair short
+// (3.28 - 3.2) or a pause of exactly 2.5 s a hair long; the edges count as inside.
+constexpr double TAP_EDGE_S = 1e-9;
 
 // Two decimals, correctly rounded from the exact value (halves to even), whatever the
 // process locale says about decimal points.
@@ -47,7 +50,7 @@ int Tempo::beat_ms(const Json& beats, double max_beats) const {
 
 void Tempo::tap_bpm() {
     const double now = app_.scheduler.monotonic_ms() / 1000.0;
-    if (!tap_times.empty() && now - tap_times.back() > TAP_RESET_S) tap_times.clear();
+    if (!tap_times.empty() && now - tap_times.back() > TAP_RESET_S + TAP_EDGE_S) tap_times.clear();
     tap_times.push_back(now);
     if (tap_times.size() > TAP_WINDOW) tap_times.erase(tap_times.begin(), tap_times.end() - TAP_WINDOW);
     if (tap_times.size() < 2) return;
@@ -55,7 +58,7 @@ void Tempo::tap_bpm() {
     int kept = 0;
     for (std::size_t i = 1; i < tap_times.size(); ++i) {
         const double interval = tap_times[i] - tap_times[i - 1];
-        if (interval >= TAP_MIN_INTERVAL_S && interval <= TAP_MAX_INTERVAL_S) {
+        if (interval >= TAP_MIN_INTERVAL_S - TAP_EDGE_S && interval <= TAP_MAX_INTERVAL_S + TAP_EDGE_S) {
             sum += interval;
             ++kept;
         }

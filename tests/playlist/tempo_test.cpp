@@ -105,6 +105,27 @@ TEST_F(TapTempoTest, IntervalsOutsideTheWindowAreIgnored) {
     EXPECT_EQ(taps({0.5, 0.05, 0.5}).back(), 120.0);
 }
 
+TEST_F(TapTempoTest, IntervalsOnTheWindowEdgesCountWhateverTheClockReads) {
+    struct Case {
+        double first_tap_ms, gap_s, want;
+    };
+    for (const Case& c : std::initializer_list<Case>{{3200, 0.08, 300.0},  // 750 BPM, clamped
+                                                     {8400, 0.08, 300.0},
+                                                     {1100, 2.0, 30.0},
+                                                     {5300, 2.0, 30.0}}) {
+        app->tempo.tap_times.clear();
+        app->tempo.global_bpm.set(100.0);
+        scheduler.advance_ms(c.first_tap_ms - scheduler.monotonic_ms());
+        EXPECT_EQ(taps({c.gap_s}).back(), c.want) << c.first_tap_ms << " ms, gap " << c.gap_s << " s";
+    }
+}
+
+TEST_F(TapTempoTest, APauseOfExactlyTheResetTimeKeepsTheSeries) {
+    scheduler.advance_ms(1400);
+    taps({0.5, 2.5});  // 1.9 s and 4.4 s: 2.5000000000000004 s apart as reals
+    EXPECT_EQ(app->tempo.tap_times.size(), 3u);
+}
+
 TEST_F(TapTempoTest, ANinthTapDropsTheFirst) {
     taps({1.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5});  // 9 taps; the 1.0 s gap falls out
     EXPECT_EQ(app->tempo.tap_times.size(), 8u);
