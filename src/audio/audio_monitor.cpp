@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "audio/sound_settings.h"
-#include "core/app.h"
 #include "persistence/json_io.h"
 
 namespace orvane {
@@ -51,7 +50,8 @@ struct AudioMonitor::Calibration {
     bool done = false;
 };
 
-AudioMonitor::AudioMonitor(App& app) : app_(app) {
+AudioMonitor::AudioMonitor(Scheduler& scheduler, Observable<std::string>& status)
+    : scheduler_(scheduler), status_(status) {
     auto mirror = [](std::atomic<double>& target) {
         return [&target](const auto& value) { target.store(static_cast<double>(value), std::memory_order_relaxed); };
     };
@@ -68,8 +68,8 @@ AudioMonitor::AudioMonitor(App& app) : app_(app) {
 AudioMonitor::~AudioMonitor() {
     // The callback uses this object: no block may arrive once it is gone.
     stream_.reset();
-    if (audio_reopen_after_id) app_.scheduler.cancel(audio_reopen_after_id);
-    for (TimerId id : calibration_timers_) app_.scheduler.cancel(id);
+    if (audio_reopen_after_id) scheduler_.cancel(audio_reopen_after_id);
+    for (TimerId id : calibration_timers_) scheduler_.cancel(id);
 }
 
 AnalysisSettings AudioMonitor::SharedSettings::load() const {
@@ -151,7 +151,7 @@ bool AudioMonitor::start_audio_peak_monitor() {
 }
 
 void AudioMonitor::stop_audio_peak_monitor() {
-    if (audio_reopen_after_id) app_.scheduler.cancel(audio_reopen_after_id);
+    if (audio_reopen_after_id) scheduler_.cancel(audio_reopen_after_id);
     audio_reopen_after_id = 0;
     std::unique_ptr<AudioInputStream> stream = std::move(stream_);
     if (!stream) return;
@@ -200,8 +200,8 @@ double AudioMonitor::read_audio_peak_band_latest(std::string_view band) {
 
 void AudioMonitor::_on_audio_input_changed() {
     if (!stream_) return;
-    if (audio_reopen_after_id) app_.scheduler.cancel(audio_reopen_after_id);
-    audio_reopen_after_id = app_.scheduler.after(REOPEN_DELAY_MS, [this] {
+    if (audio_reopen_after_id) scheduler_.cancel(audio_reopen_after_id);
+    audio_reopen_after_id = scheduler_.after(REOPEN_DELAY_MS, [this] {
         audio_reopen_after_id = 0;
         try {
             _restart_audio_peak_monitor();
@@ -213,9 +213,9 @@ void AudioMonitor::_on_audio_input_changed() {
 void AudioMonitor::_restart_audio_peak_monitor() {
     stop_audio_peak_monitor();
     if (start_audio_peak_monitor()) {
-        app_.status.set("Audio input applied: " + selected_input_text());
+        status_.set("Audio input applied: " + selected_input_text());
     } else {
-        app_.status.set("Audio input change failed. Check selected input device.");
+        status_.set("Audio input change failed. Check selected input device.");
     }
 }
 
@@ -225,12 +225,12 @@ void AudioMonitor::auto_calibrate_audio(int duration_ms, std::function<void()> o
     try {
         AudioBackend* layer = backend();
         if (!layer || !layer->available()) {
-            app_.status.set("Auto calibrate unavailable. Install PortAudio (package libportaudio2) for audio input.");
+            status_.set("Auto calibrate unavailable. Install PortAudio (package libportaudio2) for audio input.");
         } else if (!start_audio_peak_monitor()) {
-            app_.status.set("Auto calibrate failed: no audio input available.");
+            status_.set("Auto calibrate failed: no audio input available.");
         } else {
-            app_.status.set("Listening for audio calibration... make some music/noise now.");
-            run->start_ms = app_.scheduler.monotonic_ms();
+            status_.set("Listening for audio calibration... make some music/noise now.");
+            run->start_ms = scheduler_.monotonic_ms();
             run->listen_ms = std::max(MIN_CALIBRATION_MS, duration_ms);
             calibration_tick(run);
             return;
@@ -245,14 +245,14 @@ void AudioMonitor::calibration_tick(const std::shared_ptr<Calibration>& run) {
     run->timer = 0;
     try {
         run->samples.push_back(std::clamp(read_audio_peak_latest(), 0.0, 1.0));
-        if (app_.scheduler.monotonic_ms() - run->start_ms < run->listen_ms) {
-            run->timer = app_.scheduler.after(CALIBRATION_SPACING_MS, [this, run] { calibration_tick(run); });
+        if (scheduler_.monotonic_ms() - run->start_ms < run->listen_ms) {
+            run->timer = scheduler_.after(CALIBRATION_SPACING_MS, [this, run] { calibration_tick(run); });
             calibration_timers_.insert(run->timer);
             return;
         }
         std::vector<double>& samples = run->samples;
         if (samples.empty()) {
-            app_.status.set("Auto calibrate failed: no audio samples.");
+            status_.set("Auto calibrate failed: no audio samples.");
         } else {
             std::sort(samples.begin(), samples.end());
             const long last = static_cast<long>(samples.size()) - 1;
@@ -265,8 +265,8 @@ void AudioMonitor::calibration_tick(const std::shared_ptr<Calibration>& run) {
             const double gain = rounded(limit(0.85 / std::max(0.01, std::max(0.25, p95)), AUDIO_GAIN_RANGE), 2);
             const double threshold = rounded(std::clamp(p75 * 1.15, 0.02, 0.95), 3);
             preview_playlist_audio_gain.set(gain);
-            app_.playlist.preview_playlist_peak_threshold.set(threshold);
-            app_.status.set("Auto calibrated: gain " + fixed(gain, 2) + ", threshold " + fixed(threshold, 3));
+            calibrated_threshold.emit(threshold);
+            status_.set("Auto calibrated: gain " + fixed(gain, 2) + ", threshold " + fixed(threshold, 3));
         }
     } catch (...) {
     }

@@ -16,14 +16,13 @@
 #include "core/constants.h"
 #include "core/observable.h"
 #include "core/scheduler.h"
+#include "core/signal.h"
 
 namespace orvane {
 
-class App;
-
 class AudioMonitor {
 public:
-    explicit AudioMonitor(App& app);
+    AudioMonitor(Scheduler& scheduler, Observable<std::string>& status);
     ~AudioMonitor();
     AudioMonitor(const AudioMonitor&) = delete;
     AudioMonitor& operator=(const AudioMonitor&) = delete;
@@ -69,6 +68,9 @@ public:
     void _on_audio_input_changed();
     void _restart_audio_peak_monitor();
 
+    // Auto-calibration found a peak threshold for the playlist's sound mode.
+    Signal<double> calibrated_threshold;
+
 private:
     // The analysis settings as the audio thread reads them, mirrored from the
     // observables on every write.
@@ -96,7 +98,8 @@ private:
     void calibration_tick(const std::shared_ptr<Calibration>& run);
     void finish_calibration(const std::shared_ptr<Calibration>& run);
 
-    App& app_;
+    Scheduler& scheduler_;
+    Observable<std::string>& status_;
     std::unique_ptr<AudioBackend> backend_;
     bool backend_loaded_ = false;
     SharedSettings shared_;

@@ -1,4 +1,4 @@
 # The audio input (PortAudio) and the spectrum (KissFFT, float).
 pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
-target_link_libraries(orvane_engine PRIVATE PkgConfig::PORTAUDIO PkgConfig::KISSFFT)
+target_link_libraries(orvane_audio PRIVATE PkgConfig::PORTAUDIO PkgConfig::KISSFFT)

@@ -7,12 +7,8 @@
 
 namespace orvane {
 
-class App;
-
 class SoundTriggers {
 public:
-    explicit SoundTriggers(App& app) : app_(app) {}
-
     Observable<bool> randomize_effect_sound{false};
     Observable<std::string> random_sound_peak_band{"low"};
     Observable<double> random_sound_peak_threshold{SOUND_INSTALL_DEFAULTS.peak_threshold};
@@ -20,9 +16,6 @@ public:
     Observable<double> random_sound_peak_release_s{SOUND_INSTALL_DEFAULTS.release_ms / 1000.0};
     double random_sound_last_fire = 0.0;
     bool random_sound_over_threshold = false;
-
-private:
-    [[maybe_unused]] App& app_;
 };
 
 }  // namespace orvane

@@ -10,7 +10,7 @@
 
 #include "core/artnet_packet.h"
 #include "core/constants.h"
-#include "persistence/json.h"
+#include "core/json.h"
 
 namespace orvane {
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/app.h"
-
 namespace orvane {
 namespace {
 
@@ -45,7 +43,7 @@ LinkCheck FixtureLinks::can_link_fixture(int destination_index, int source_index
         }
         if (!seen.insert(current).second)
             return {false, "Link blocked because the source chain already contains a loop."};
-        const FixtureModel& fixture = app_.fixtures[static_cast<std::size_t>(current)];
+        const FixtureModel& fixture = fixtures_[static_cast<std::size_t>(current)];
         if (!fixture.link_enabled.get()) break;
         current = fixture.link_source.get();
     }
@@ -59,38 +57,40 @@ void FixtureLinks::propagate_fixture_links(int changed_source_index, std::option
     propagate(changed_source_index, key, value, run);
     if (visited) return;  // only the root call finishes the run
     if (run.whole_fixture_done) {
-        app_.profile.refresh_previews();
-        app_.profile.refresh_info();
-        app_.profile.update_highlights();
+        profile_.refresh_previews();
+        profile_.refresh_info();
+        profile_.update_highlights();
         if (run.cloned > 0) {
-            app_.status.set("Link propagation updated cues: cloned " + std::to_string(run.cloned) + " cue entries.");
+            status_.set("Link propagation updated cues: cloned " + std::to_string(run.cloned) + " cue entries.");
         }
     }
 }
 
 void FixtureLinks::propagate(int source_index, std::optional<std::string_view> key, int value, Propagation& run) {
     if (!valid_index(source_index) || !run.visited->insert(source_index).second) return;
-    const FixtureModel& source = app_.fixtures[static_cast<std::size_t>(source_index)];
+    const FixtureModel& source = fixtures_[static_cast<std::size_t>(source_index)];
     const Json source_values = key ? Json() : source.values_by_key();
-    for (FixtureModel& follower : app_.fixtures) {
+    for (FixtureModel& follower : fixtures_) {
         if (follower.index == source_index || !follower.link_enabled.get()) continue;
         if (follower.link_source.get() != source_index) continue;
         const LinkCheck check = can_link_fixture(follower.index, source_index);
         if (!check.allowed) {
             follower.link_source.set(-1);
             follower.link_enabled.set(false);
-            app_.status.set(check.reason);
+            status_.set(check.reason);
             continue;
         }
         if (!key) {
-            follower.apply(allowed_values(follower, source_values), false, true, true, false);
-            if (app_.cues.clone_copy_cue_data.get()) run.cloned += clone_cue_data(source_index, follower.index);
+            follower.apply(allowed_values(follower, source_values),
+                           {.send = false, .suppress_propagation = true, .refresh_ui = false});
+            run.cloned += cloned_cue_entries(source_index, follower.index);
             run.whole_fixture_done = true;
             propagate(follower.index, std::nullopt, 0, run);
         } else {
             // A channel the follower does not take stops here: it doesn't pass through.
             if (!follower.link_key_allowed(*key)) continue;
-            follower.apply(Json{{std::string(*key), value}}, false, true, true, false);
+            follower.apply(Json{{std::string(*key), value}},
+                           {.send = false, .suppress_propagation = true, .refresh_ui = false});
             // A channel locked on the follower passes the follower's own value on.
             propagate(follower.index, key, follower.get(*key), run);
         }
@@ -98,7 +98,8 @@ void FixtureLinks::propagate(int source_index, std::optional<std::string_view> k
 }
 
 void FixtureLinks::copy_values(FixtureModel& follower, const FixtureModel& source, bool refresh_ui) {
-    follower.apply(allowed_values(follower, source.values_by_key()), false, true, true, refresh_ui);
+    follower.apply(allowed_values(follower, source.values_by_key()),
+                   {.send = false, .suppress_propagation = true, .refresh_ui = refresh_ui});
 }
 
 void FixtureLinks::copy_ilda_settings(FixtureModel& follower, const FixtureModel& source) {
@@ -108,70 +109,64 @@ void FixtureLinks::copy_ilda_settings(FixtureModel& follower, const FixtureModel
     follower.ilda_y_offset.set(std::clamp(source.ilda_y_offset.get(), -127, 127));
 }
 
-// Copying a fixture's share of every stored cue belongs to the cue library; until it
-// offers that, no cue entry changes.
-int FixtureLinks::clone_cue_data(int, int) {
-    return 0;
-}
-
-void FixtureLinks::send_if_live() {
-    if (app_.output.live_var.get() && app_.output.running) app_.output.send_once(true);
+int FixtureLinks::cloned_cue_entries(int source_index, int destination_index) {
+    return clone_cue_data ? clone_cue_data(source_index, destination_index) : 0;
 }
 
 std::string FixtureLinks::apply_link(int fixture_index, const std::string& choice) {
     if (!valid_index(fixture_index)) return choice;
-    FixtureModel& fixture = app_.fixtures[static_cast<std::size_t>(fixture_index)];
+    FixtureModel& fixture = fixtures_[static_cast<std::size_t>(fixture_index)];
     if (choice == "None") {
         fixture.link_enabled.set(false);
         fixture.link_source.set(-1);
-        app_.status.set(fixture.name + " link disabled.");
+        status_.set(fixture.name + " link disabled.");
         return choice;
     }
     const std::optional<int> source_index = source_from_choice(choice);
     if (!source_index) {
-        app_.dialogs.error("Link failed", "Invalid source fixture.");
+        dialogs_.error("Link failed", "Invalid source fixture.");
         return choice;
     }
     const LinkCheck check = can_link_fixture(fixture_index, *source_index);
     if (!check.allowed) {
-        app_.dialogs.warning("Link blocked", check.reason);
+        dialogs_.warning("Link blocked", check.reason);
         return "None";
     }
-    const FixtureModel& source = app_.fixtures[static_cast<std::size_t>(*source_index)];
+    const FixtureModel& source = fixtures_[static_cast<std::size_t>(*source_index)];
     fixture.link_source.set(*source_index);
     fixture.link_enabled.set(true);
     copy_values(fixture, source, true);
     copy_ilda_settings(fixture, source);
     const std::string linked = fixture.name + " linked from Fixture " + std::to_string(*source_index + 1) + ".";
-    const int cloned = app_.cues.clone_copy_cue_data.get() ? clone_cue_data(*source_index, fixture_index) : 0;
-    send_if_live();
-    app_.status.set(cloned > 0 ? linked + " Cloned " + std::to_string(cloned) + " cue entries." : linked);
+    const int cloned = cloned_cue_entries(*source_index, fixture_index);
+    output_.send_live();
+    status_.set(cloned > 0 ? linked + " Cloned " + std::to_string(cloned) + " cue entries." : linked);
     return choice;
 }
 
 void FixtureLinks::copy_once(int fixture_index, const std::string& choice) {
     if (!valid_index(fixture_index)) return;
-    FixtureModel& fixture = app_.fixtures[static_cast<std::size_t>(fixture_index)];
+    FixtureModel& fixture = fixtures_[static_cast<std::size_t>(fixture_index)];
     if (choice == "None") {
-        app_.dialogs.warning("Copy Once", "Select a source fixture first.");
+        dialogs_.warning("Copy Once", "Select a source fixture first.");
         return;
     }
     const std::optional<int> source_index = source_from_choice(choice);
     if (!source_index || !valid_index(*source_index)) {
-        app_.dialogs.error("Copy Once", "Invalid source fixture.");
+        dialogs_.error("Copy Once", "Invalid source fixture.");
         return;
     }
     if (*source_index == fixture_index) {
-        app_.dialogs.warning("Copy blocked", "A fixture cannot copy from itself.");
+        dialogs_.warning("Copy blocked", "A fixture cannot copy from itself.");
         return;
     }
-    const FixtureModel& source = app_.fixtures[static_cast<std::size_t>(*source_index)];
+    const FixtureModel& source = fixtures_[static_cast<std::size_t>(*source_index)];
     copy_values(fixture, source, true);
     copy_ilda_settings(fixture, source);
     const std::string copied = fixture.name + " copied from Fixture " + std::to_string(*source_index + 1) + ".";
-    const int cloned = app_.cues.clone_copy_cue_data.get() ? clone_cue_data(*source_index, fixture_index) : 0;
-    send_if_live();
-    app_.status.set(cloned > 0 ? copied + " Cloned " + std::to_string(cloned) + " cue entries." : copied);
+    const int cloned = cloned_cue_entries(*source_index, fixture_index);
+    output_.send_live();
+    status_.set(cloned > 0 ? copied + " Cloned " + std::to_string(cloned) + " cue entries." : copied);
 }
 
 }  // namespace orvane

@@ -2,15 +2,19 @@
 // Fixtures that follow another fixture's channels: the rule that keeps links free of
 // cycles, the propagation of changes down the chains, and the one-off "Apply Link" and
 // "Copy Once" of the Fixture Config window.
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
-namespace orvane {
+#include "core/dialogs.h"
+#include "core/fixture_model.h"
+#include "core/observable.h"
+#include "core/output_engine.h"
+#include "core/profile_gates.h"
 
-class App;
-class FixtureModel;
+namespace orvane {
 
 struct LinkCheck {
     bool allowed;
@@ -19,7 +23,9 @@ struct LinkCheck {
 
 class FixtureLinks {
 public:
-    explicit FixtureLinks(App& app) : app_(app) {}
+    FixtureLinks(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Dialogs& dialogs,
+                 Observable<std::string>& status)
+        : fixtures_(fixtures), profile_(profile), output_(output), dialogs_(dialogs), status_(status) {}
 
     LinkCheck can_link_fixture(int destination_index, int source_index) const;
 
@@ -35,6 +41,11 @@ public:
     // "Copy Once": the source's values (and ILDA settings) without changing any link.
     void copy_once(int fixture_index, const std::string& choice);
 
+    // Copies the source fixture's share of every stored cue to the destination when the
+    // cue library is set to, and says how many entries it cloned. The cue library sits
+    // above the links, so the composition root plugs it in; unset, no cue changes.
+    std::function<int(int source_index, int destination_index)> clone_cue_data;
+
 private:
     struct Propagation {
         std::set<int>* visited;
@@ -46,10 +57,13 @@ private:
     // written as one bulk write without sending or propagating.
     void copy_values(FixtureModel& follower, const FixtureModel& source, bool refresh_ui);
     void copy_ilda_settings(FixtureModel& follower, const FixtureModel& source);
-    int clone_cue_data(int source_index, int destination_index);
-    void send_if_live();
+    int cloned_cue_entries(int source_index, int destination_index);
 
-    App& app_;
+    Fixtures& fixtures_;
+    ProfileGates& profile_;
+    OutputEngine& output_;
+    Dialogs& dialogs_;
+    Observable<std::string>& status_;
 };
 
 }  // namespace orvane

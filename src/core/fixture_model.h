@@ -2,7 +2,7 @@
 // One projector: its channel values for the profile in force, start address, enable
 // switch, locks, link settings and ILDA offsets, and the one change path every write of
 // a channel value goes through.
-#include <map>
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,14 +10,36 @@
 #include <string_view>
 #include <vector>
 
-#include "core/channel_display.h"
 #include "core/channel_tables.h"
+#include "core/constants.h"
+#include "core/json.h"
 #include "core/observable.h"
-#include "persistence/json.h"
+#include "core/signal.h"
 
 namespace orvane {
 
-class App;
+// What one write of a fixture changed. The fixture only announces it; the composition
+// root decides who hears of it and in which order.
+struct ChannelChange {
+    int fixture = 0;
+    // The channels written, in write order; they stay valid while the change is told.
+    std::span<const std::string_view> keys;
+    bool single = false;         // one channel on its own: followers take that channel alone
+    bool footprint = false;      // the start address moved: the patch is checked again
+    bool feedback = true;        // controllers, highlights and previews hear of each key
+    bool propagate = true;       // linked fixtures follow
+    bool refresh_pages = false;  // previews, information boxes and highlights redrawn
+    bool send = true;            // a frame goes out at once when the output is live
+};
+
+// How a bulk write treats locks and who hears of it.
+struct ApplyOptions {
+    bool send = true;
+    bool respect_locks = true;
+    bool suppress_propagation = false;
+    bool refresh_ui = true;
+    bool ui_feedback = true;
+};
 
 class FixtureModel {
 public:
@@ -26,32 +48,31 @@ public:
         std::unique_ptr<Observable<int>> value;
     };
 
-    FixtureModel(App& app, int index, Observable<int>& start_var);
+    FixtureModel(int index, Observable<int>& start_var, Observable<std::string>& status);
     FixtureModel(const FixtureModel&) = delete;
     FixtureModel& operator=(const FixtureModel&) = delete;
 
-    void rebuild_vars();
+    // Fresh channels, all at the default look, for the channel map now in force.
+    void rebuild_vars(ChannelMap map);
+    ChannelMap map() const { return map_; }
     void safe_changed(std::string_view key);
     void changed(std::optional<std::string_view> key = std::nullopt);
-
-    void register_widget(std::string_view key, std::weak_ptr<ChannelDisplay> widget);
-    void register_row(std::string_view key, std::weak_ptr<ChannelRow> row);
-    void refresh_key(std::string_view key);
-    void refresh_all();
+    // Every channel's shown value drawn again.
+    void show_all();
 
     int get(std::string_view key) const;
     bool has(std::string_view key) const { return find(key) != nullptr; }
     bool locked(std::string_view key) const;
     void set(std::string_view key, const Json& value, bool send = true, bool respect_locks = true);
     bool link_key_allowed(std::string_view key) const;
-    void apply(const Json& data, bool send = true, bool respect_locks = true, bool suppress_propagation = false,
-               bool refresh_ui = true, bool ui_feedback = true);
+    void apply(const Json& data, const ApplyOptions& options = {});
 
     // Channel key -> value, in channel-map order.
     Json values_by_key() const;
     int start() const;
     int count() const { return static_cast<int>(vars.size()); }
-    // The output value of each slot of the footprint; all 0 while disabled.
+    // The stored value of each slot of the footprint, before the output gates; all 0
+    // while disabled.
     std::vector<int> values_by_offset() const;
     // The same into out without allocating (the frame builder runs it every frame):
     // writes min(count(), out.size()) slots and returns how many.
@@ -65,7 +86,6 @@ public:
 
     Observable<int>* var(std::string_view key);
 
-    App& app;
     const int index;
     const std::string name;
     Observable<int>& start_var;
@@ -74,8 +94,11 @@ public:
         lock_rot_y{false}, lock_master{false};
     // One entry per channel of the channel map in force, in map order.
     std::vector<Channel> vars;
-    std::map<std::string, std::weak_ptr<ChannelRow>, std::less<>> rows;
-    std::map<std::string, std::vector<std::weak_ptr<ChannelDisplay>>, std::less<>> widgets;
+
+    // A channel's shown value must be drawn again (its value changed, or a locked
+    // control has to spring back); widgets follow it.
+    Signal<std::string_view> shown;
+    Signal<const ChannelChange&> channel_changed;
 
     Observable<bool> link_enabled{false};
     Observable<int> link_source{-1};
@@ -92,9 +115,14 @@ private:
     const Channel* find(std::string_view key) const;
     Channel* find(std::string_view key);
     const Observable<bool>* lock_for(std::string_view key) const;
-    void feedback(std::string_view key, int value);
-    void refresh_preview_for(std::string_view key);
-    bool live_and_running() const;
+    // The end of a write that changed no channel of its own: a live frame only.
+    void announce_send();
+
+    Observable<std::string>& status_;
+    ChannelMap map_;
 };
+
+// The four projectors, in index order.
+using Fixtures = std::array<FixtureModel, FIXTURE_COUNT>;
 
 }  // namespace orvane

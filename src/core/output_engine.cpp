@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/app.h"
 #include "core/guarded.h"
 #include "core/text.h"
 #include "core/value_functions.h"
@@ -21,26 +20,38 @@ constexpr int MAX_CHANNELS = 32;  // room for the largest profile's footprint
 
 }  // namespace
 
-OutputEngine::OutputEngine(App& app) : start_time(app.scheduler.wall_time()), app_(app) {}
+OutputEngine::OutputEngine(Scheduler& scheduler, Dialogs& dialogs, Observable<std::string>& status, Fixtures& fixtures,
+                           ProfileGates& profile)
+    : start_time(scheduler.wall_time()),
+      scheduler_(scheduler),
+      dialogs_(dialogs),
+      status_(status),
+      fixtures_(fixtures),
+      profile_(profile) {}
 
 OutputEngine::~OutputEngine() {
     for (TimerId id : {output_after_id, arm_restore_after_id, monitor_after_id}) {
-        if (id) app_.scheduler.cancel(id);
+        if (id) scheduler_.cancel(id);
     }
 }
 
 DmxFrame OutputEngine::build_values() const {
     DmxFrame frame{};
     if (!allowed()) return frame;
-    const ChannelMap map = app_.profile.current_map();
+    const ChannelMap map = profile_.current_map();
     const ChannelEntry* master = find_channel(map, "master");
     const ChannelEntry* size = find_channel(map, "size");
     const double gm = clamp(grand.get());
     std::array<int, MAX_CHANNELS> vals{};
     // In index order, so where footprints overlap the higher fixture wins.
-    for (const FixtureModel& fixture : app_.fixtures) {
+    for (const FixtureModel& fixture : fixtures_) {
         const int base = fixture.start() - 1;
         const auto count = static_cast<int>(fixture.values_by_offset(vals));
+        for (const ChannelEntry& entry : fixture.map()) {
+            if (entry.offset >= count) continue;
+            int& v = vals[static_cast<std::size_t>(entry.offset)];
+            v = profile_.effect_output_value(fixture.index, entry.key, v);
+        }
         if (master && master->offset < count) {
             int& v = vals[static_cast<std::size_t>(master->offset)];
             v = static_cast<int>(v * gm / 255.0);
@@ -72,13 +83,12 @@ void OutputEngine::send_once(bool silent) {
     try {
         const DmxFrame frame = build_values();
         sender.send_frame(destination(), universe.get(), frame);
-        last_send = app_.scheduler.wall_time();
+        last_send = scheduler_.wall_time();
         ++packet_count;
         last_send_error.clear();
         if (!silent) {
             const std::string u = std::to_string(universe.get());
-            app_.status.set(allowed() ? "Sent universe " + u + " — LIVE"
-                                      : "Sent universe " + u + " — BLACKOUT/BLOCKED");
+            status_.set(allowed() ? "Sent universe " + u + " — LIVE" : "Sent universe " + u + " — BLACKOUT/BLOCKED");
         }
         return;
     } catch (const std::exception& e) {
@@ -87,8 +97,8 @@ void OutputEngine::send_once(bool silent) {
         error = "unknown error";
     }
     record_send_error(error);
-    app_.status.set("Send failed.");
-    if (!silent) app_.dialogs.error("Art-Net send failed", error);
+    status_.set("Send failed.");
+    if (!silent) dialogs_.error("Art-Net send failed", error);
 }
 
 void OutputEngine::blackout_frames() {
@@ -97,7 +107,7 @@ void OutputEngine::blackout_frames() {
     for (int i = 0; i < BURST_FRAMES; ++i) {
         sender.send_frame(ip, universe.get(), zeros);
         // Lets the window redraw (and nothing else) while the burst holds the loop.
-        app_.scheduler.pause_ms(BURST_GAP_MS);
+        scheduler_.pause_ms(BURST_GAP_MS);
     }
 }
 
@@ -117,18 +127,18 @@ void OutputEngine::start_output() {
     if (running) return;
     running = true;
     frame_clock_started_ = false;
-    output_after_id = app_.scheduler.after(0, [this] { loop(); });
+    output_after_id = scheduler_.after(0, [this] { loop(); });
     update_send_indicator();
-    app_.status.set("Live output loop running.");
+    status_.set("Live output loop running.");
 }
 
 void OutputEngine::stop_output() {
     running = false;
-    if (output_after_id) app_.scheduler.cancel(output_after_id);
+    if (output_after_id) scheduler_.cancel(output_after_id);
     output_after_id = 0;
     send_blackout_burst();
     update_send_indicator();
-    app_.status.set("Output loop stopped.");
+    status_.set("Output loop stopped.");
 }
 
 // The frame clock runs against a deadline that advances by exactly one period per tick,
@@ -140,7 +150,7 @@ void OutputEngine::loop() {
     const int rate = std::clamp(fps.get(), 1, 60);
     const double period = 1000.0 / rate;
 
-    const double now = app_.scheduler.monotonic_ms();
+    const double now = scheduler_.monotonic_ms();
     if (has_last_tick_) {
         const double interval = std::max(0.5, now - output_last_tick);
         output_effective_fps = std::clamp(1000.0 / interval, 0.0, 120.0);
@@ -159,7 +169,7 @@ void OutputEngine::loop() {
         frame_clock_started_ = true;
     }
     double deadline = clock_origin_ + static_cast<double>(++clock_ticks_) * period;
-    const double after_send = app_.scheduler.monotonic_ms();
+    const double after_send = scheduler_.monotonic_ms();
     // Behind by a whole period or more (a blocking burst, a busy machine): start a new
     // period from now instead of sending the missed frames in a burst.
     if (deadline <= after_send) {
@@ -167,15 +177,19 @@ void OutputEngine::loop() {
         clock_ticks_ = 1;
         deadline = after_send + period;
     }
-    output_after_id = app_.scheduler.after(deadline - after_send, [this] { loop(); });
+    output_after_id = scheduler_.after(deadline - after_send, [this] { loop(); });
+}
+
+void OutputEngine::send_live() {
+    if (live_var.get() && running) send_once(true);
 }
 
 void OutputEngine::master_feedback(int value) {
-    app_.midi.send_midi_feedback_for_target("grand:master", value);
+    grand_feedback.emit(value);
 }
 
 void OutputEngine::toggle_arm() {
-    if (arm_restore_after_id) app_.scheduler.cancel(arm_restore_after_id);
+    if (arm_restore_after_id) scheduler_.cancel(arm_restore_after_id);
     arm_restore_after_id = 0;
     armed.set(!armed.get());
     if (armed.get()) {
@@ -188,16 +202,15 @@ void OutputEngine::toggle_arm() {
             grand.set(0);
             master_feedback(0);
             send_once(true);
-            arm_restore_after_id =
-                app_.scheduler.after(ARM_RAMP_MS, [this, target] { _restore_master_after_arm(target); });
-            app_.status.set("ARMED — output allowed (safe master ramp-in).");
+            arm_restore_after_id = scheduler_.after(ARM_RAMP_MS, [this, target] { _restore_master_after_arm(target); });
+            status_.set("ARMED — output allowed (safe master ramp-in).");
         } else {
-            app_.status.set("ARMED — output allowed.");
+            status_.set("ARMED — output allowed.");
         }
     } else {
         blackout.set(true);
         const bool sent = send_blackout_burst();
-        app_.status.set(sent ? "DISARMED — blackout sent." : "DISARMED — blackout send failed.");
+        status_.set(sent ? "DISARMED — blackout sent." : "DISARMED — blackout send failed.");
     }
     update_arm();
     update_send_indicator();
@@ -217,11 +230,17 @@ void OutputEngine::_restore_master_after_arm(int value) {
 void OutputEngine::panic() {
     armed.set(false);
     blackout.set(true);
-    for (FixtureModel& fixture : app_.fixtures) ignoring_failures([&] { fixture.blackout(false); });
+    for (FixtureModel& fixture : fixtures_) ignoring_failures([&] { fixture.blackout(false); });
     send_blackout_burst();
     update_arm();
     update_send_indicator();
-    app_.status.set("PANIC BLACKOUT — DISARMED.");
+    status_.set("PANIC BLACKOUT — DISARMED.");
+}
+
+void OutputEngine::disarm_for_new_profile() {
+    blackout.set(true);
+    armed.set(false);
+    update_arm();
 }
 
 void OutputEngine::update_arm() {
@@ -232,12 +251,12 @@ void OutputEngine::set_grand(const Json& value) {
     const int v = clamp(value);
     grand.set(v);
     master_feedback(v);
-    if (live_var.get() && running) send_once(true);
+    send_live();
 }
 
 void OutputEngine::_master_wheel(int delta, bool shift) {
     if (delta == 0) return;
-    int step = std::clamp(app_.profile.mouse_wheel_step.get(), 1, 20);
+    int step = std::clamp(profile_.mouse_wheel_step.get(), 1, 20);
     if (shift) step *= 2;
     set_grand(grand.get() + (delta > 0 ? step : -step));
 }
@@ -246,13 +265,13 @@ void OutputEngine::refresh_monitor() {
     ignoring_failures([&] { update_send_indicator(); });
     // The peak-to-speed step of the sound triggers joins here with the audio work.
     ignoring_failures([&] { output.set(monitor_text()); });
-    ignoring_failures([&] { app_.profile.refresh_info(); });
+    ignoring_failures([&] { profile_.refresh_info(); });
     schedule_monitor(MONITOR_PERIOD_MS);
 }
 
 std::string OutputEngine::monitor_text() const {
     std::string fixtures;
-    for (const FixtureModel& fixture : app_.fixtures) {
+    for (const FixtureModel& fixture : fixtures_) {
         if (!fixtures.empty()) fixtures += " | ";
         const int start = fixture.start();
         fixtures += "F" + std::to_string(fixture.index + 1) + " " + std::to_string(start) + "-" +
@@ -270,24 +289,24 @@ std::string OutputEngine::monitor_text() const {
 
 void OutputEngine::schedule_monitor(double ms) {
     cancel_monitor();
-    monitor_after_id = app_.scheduler.after(ms, [this] {
+    monitor_after_id = scheduler_.after(ms, [this] {
         monitor_after_id = 0;
         refresh_monitor();
     });
 }
 
 void OutputEngine::cancel_monitor() {
-    if (monitor_after_id) app_.scheduler.cancel(monitor_after_id);
+    if (monitor_after_id) scheduler_.cancel(monitor_after_id);
     monitor_after_id = 0;
 }
 
 double OutputEngine::packet_rate() const {
-    return static_cast<double>(packet_count) / std::max(0.001, app_.scheduler.wall_time() - start_time);
+    return static_cast<double>(packet_count) / std::max(0.001, scheduler_.wall_time() - start_time);
 }
 
 std::string OutputEngine::last_send_text() const {
     if (last_send == 0.0) return "never";
-    const auto ms = static_cast<long long>((app_.scheduler.wall_time() - last_send) * 1000.0);
+    const auto ms = static_cast<long long>((scheduler_.wall_time() - last_send) * 1000.0);
     return std::to_string(std::max(0LL, ms)) + " ms ago";
 }
 

@@ -8,19 +8,22 @@
 
 #include "core/artnet_sender.h"
 #include "core/constants.h"
+#include "core/dialogs.h"
+#include "core/fixture_model.h"
+#include "core/json.h"
 #include "core/observable.h"
+#include "core/profile_gates.h"
 #include "core/scheduler.h"
-#include "persistence/json.h"
+#include "core/signal.h"
 
 namespace orvane {
-
-class App;
 
 using DmxFrame = std::array<std::uint8_t, DMX_SLOTS>;
 
 class OutputEngine {
 public:
-    explicit OutputEngine(App& app);
+    OutputEngine(Scheduler& scheduler, Dialogs& dialogs, Observable<std::string>& status, Fixtures& fixtures,
+                 ProfileGates& profile);
     OutputEngine(const OutputEngine&) = delete;
     OutputEngine& operator=(const OutputEngine&) = delete;
     ~OutputEngine();
@@ -30,6 +33,9 @@ public:
     // inversion applied; all zeros unless allowed.
     DmxFrame build_values() const;
     void send_once(bool silent = false);
+    // A frame at once, silently, when the output is live and running: what every change
+    // of a value that goes into the frame asks for.
+    void send_live();
     // Five all-zero frames 25 ms apart; blocks about 125 ms and throws ArtNetError when a
     // frame cannot be sent.
     void blackout_frames();
@@ -42,6 +48,8 @@ public:
     void toggle_arm();
     void _restore_master_after_arm(int value);
     void update_arm();
+    // A profile was loaded: disarmed and in blackout.
+    void disarm_for_new_profile();
     void set_grand(const Json& value);
     // The master slider's wheel: delta > 0 is the wheel turned away from the user.
     void _master_wheel(int delta, bool shift);
@@ -86,6 +94,9 @@ public:
     Observable<std::string> disconnect_style{"DisconnectIdle.TButton"};
     Observable<std::string> arm_text{"LASER DISARMED\nOutput disabled"};
 
+    // The grand master moved: controllers show the value.
+    Signal<int> grand_feedback;
+
 private:
     std::string destination() const;
     std::string monitor_text() const;
@@ -94,7 +105,11 @@ private:
     void record_send_error(const std::string& text);
     void master_feedback(int value);
 
-    App& app_;
+    Scheduler& scheduler_;
+    Dialogs& dialogs_;
+    Observable<std::string>& status_;
+    Fixtures& fixtures_;
+    ProfileGates& profile_;
     bool has_last_tick_ = false;
     // The frame clock: tick n of the current run is due at origin + n * period.
     bool frame_clock_started_ = false;

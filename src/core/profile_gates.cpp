@@ -4,7 +4,6 @@
 #include <cstring>
 #include <exception>
 
-#include "core/app.h"
 #include "core/guarded.h"
 #include "core/value_functions.h"
 
@@ -34,7 +33,9 @@ private:
 
 }  // namespace
 
-ProfileGates::ProfileGates(App& app) : app_(app) {
+ProfileGates::ProfileGates(Fixtures& fixtures, Scheduler& scheduler, const ViewsSlot& views,
+                           Observable<std::string>& status)
+    : fixtures_(fixtures), scheduler_(scheduler), views_(views), status_(status) {
     for (int i = 0; i < 4; ++i) start_vars[i] = std::make_unique<Observable<int>>(DEFAULT_STARTS_16[i]);
 }
 
@@ -54,18 +55,16 @@ void ProfileGates::load_mode(std::string_view mode) {
     const bool twenty = mode == "20CH";
     mode_var.set(std::string(twenty ? MODE_20_NAME : MODE_16_NAME));
     for (int i = 0; i < 4; ++i) start_vars[i]->set(twenty ? DEFAULT_STARTS_20[i] : DEFAULT_STARTS_16[i]);
-    for (FixtureModel& fixture : app_.fixtures) fixture.rebuild_vars();
-    ignoring_failures([&] { app_.views().rebind_model_widgets(); });
-    app_.output.blackout.set(true);
-    app_.output.armed.set(false);
-    app_.output.update_arm();
+    for (FixtureModel& fixture : fixtures_) fixture.rebuild_vars(current_map());
+    ignoring_failures([&] { views_().rebind_model_widgets(); });
+    mode_loaded.emit();
     update_patch();
     refresh_previews();
-    app_.status.set(std::string(mode) + " loaded. Disarmed.");
+    status_.set(std::string(mode) + " loaded. Disarmed.");
 }
 
 FixtureModel& ProfileGates::current_fixture() {
-    return app_.fixtures[static_cast<std::size_t>(current_fixture_index_)];
+    return fixtures_[static_cast<std::size_t>(current_fixture_index_)];
 }
 
 void ProfileGates::set_current_fixture_index(int index) {
@@ -89,15 +88,15 @@ void ProfileGates::set_effect_output_enabled(int fixture_index, std::string_view
     if (!visited) visited = &own;
     if (!visited->insert(fixture_index).second) return;
     effect_toggle_state[effect_state_key(fixture_index, effect_key)] = enabled;
-    ignoring_failures([&] { app_.views().update_effect_trigger_buttons(fixture_index, std::string(effect_key)); });
+    ignoring_failures([&] { views_().update_effect_trigger_buttons(fixture_index, std::string(effect_key)); });
     if (propagate) {
-        for (const FixtureModel& follower : app_.fixtures) {
+        for (const FixtureModel& follower : fixtures_) {
             if (follower.index == fixture_index || !follower.link_enabled.get()) continue;
             if (follower.link_source.get() != fixture_index || !follower.link_key_allowed(effect_key)) continue;
             set_effect_output_enabled(follower.index, effect_key, enabled, false, true, visited);
         }
     }
-    if (send && app_.output.live_var.get() && app_.output.running) app_.output.send_once(true);
+    if (send) output_changed.emit();
 }
 
 namespace {
@@ -139,7 +138,7 @@ int ProfileGates::effect_output_value(int fixture_index, std::string_view key, i
         case Gate::ilda_x:
         case Gate::ilda_y: {
             if (fixture_index < 0 || fixture_index >= 4) return raw_value;
-            const FixtureModel& fixture = app_.fixtures[static_cast<std::size_t>(fixture_index)];
+            const FixtureModel& fixture = fixtures_[static_cast<std::size_t>(fixture_index)];
             if (!fixture.ilda_calibration_enabled.get() || !is_ilda_group(fixture.get("group"))) return raw_value;
             const int offset = key == "x_pos" ? fixture.ilda_x_offset.get() : fixture.ilda_y_offset.get();
             return clamp(raw_value + offset);
@@ -157,16 +156,16 @@ void ProfileGates::update_patch() {
     std::string items;
     std::string warnings;
     auto warn = [&](const std::string& text) { warnings += (warnings.empty() ? "" : ", ") + text; };
-    for (const FixtureModel& fixture : app_.fixtures) {
+    for (const FixtureModel& fixture : fixtures_) {
         const int s = fixture.start();
         const int e = s + count - 1;
         const std::string n = std::to_string(fixture.index + 1);
         items += (items.empty() ? "" : "  ") + ("F" + n + " " + std::to_string(s) + "-" + std::to_string(e));
         if (e > DMX_SLOTS) warn("F" + n + " exceeds 512");
     }
-    for (std::size_t i = 0; i < app_.fixtures.size(); ++i) {
-        for (std::size_t j = i + 1; j < app_.fixtures.size(); ++j) {
-            const int si = app_.fixtures[i].start(), sj = app_.fixtures[j].start();
+    for (std::size_t i = 0; i < fixtures_.size(); ++i) {
+        for (std::size_t j = i + 1; j < fixtures_.size(); ++j) {
+            const int si = fixtures_[i].start(), sj = fixtures_[j].start();
             const int low_end = std::min(si, sj) + count - 1;
             if (std::max(si, sj) <= low_end)
                 warn("F" + std::to_string(i + 1) + "/F" + std::to_string(j + 1) + " overlap");
@@ -176,13 +175,13 @@ void ProfileGates::update_patch() {
 }
 
 void ProfileGates::refresh_previews() {
-    ignoring_failures([&] { app_.views().refresh_previews(); });
+    ignoring_failures([&] { views_().refresh_previews(); });
 }
 
 void ProfileGates::schedule_preview_refresh(double delay_ms) {
     if (preview_refresh_pending) return;
     preview_refresh_pending = true;
-    preview_after_id_ = app_.scheduler.after(delay_ms, [this] {
+    preview_after_id_ = scheduler_.after(delay_ms, [this] {
         preview_after_id_ = 0;
         _run_scheduled_preview_refresh();
     });
@@ -194,30 +193,27 @@ void ProfileGates::_run_scheduled_preview_refresh() {
 }
 
 void ProfileGates::cancel_preview_refresh() {
-    if (preview_after_id_) app_.scheduler.cancel(preview_after_id_);
+    if (preview_after_id_) scheduler_.cancel(preview_after_id_);
     preview_after_id_ = 0;
     preview_refresh_pending = false;
 }
 
 void ProfileGates::refresh_info() {
-    ignoring_failures([&] { app_.views().refresh_info(); });
+    ignoring_failures([&] { views_().refresh_info(); });
 }
 
 void ProfileGates::update_highlights() {
+    ignoring_failures([&] { views_().update_highlights(); });
+}
+
+std::string ProfileGates::row_style(const FixtureModel& fixture, std::string_view key) const {
+    const bool effect_on = fixture.get("effect") >= 2;
+    const std::span<const std::string_view> base = effect_on ? std::span<const std::string_view>(EFFECT_ACTIVE_KEYS)
+                                                             : std::span<const std::string_view>(MANUAL_ACTIVE);
     const bool twenty = current_mode_name() == "20CH";
-    for (FixtureModel& fixture : app_.fixtures) {
-        const bool effect_on = fixture.get("effect") >= 2;
-        const std::span<const std::string_view> base = effect_on ? std::span<const std::string_view>(EFFECT_ACTIVE_KEYS)
-                                                                 : std::span<const std::string_view>(MANUAL_ACTIVE);
-        const std::string active_style = effect_on ? "EffectRow.TFrame" : "ActiveRow.TFrame";
-        for (const auto& [key, weak] : fixture.rows) {
-            const auto row = weak.lock();
-            if (!row) continue;
-            const bool active =
-                key_in(base, key) || key_in(MOTION_ACTIVE, key) || (twenty && key_in(TWENTY_ACTIVE, key));
-            ignoring_failures([&] { row->set_row_style(active ? active_style : "NormalRow.TFrame"); });
-        }
-    }
+    const bool active = key_in(base, key) || key_in(MOTION_ACTIVE, key) || (twenty && key_in(TWENTY_ACTIVE, key));
+    if (!active) return "NormalRow.TFrame";
+    return effect_on ? "EffectRow.TFrame" : "ActiveRow.TFrame";
 }
 
 }  // namespace orvane

@@ -10,17 +10,17 @@
 #include <string_view>
 
 #include "core/channel_tables.h"
+#include "core/fixture_model.h"
 #include "core/observable.h"
 #include "core/scheduler.h"
+#include "core/signal.h"
+#include "core/views.h"
 
 namespace orvane {
 
-class App;
-class FixtureModel;
-
 class ProfileGates {
 public:
-    explicit ProfileGates(App& app);
+    ProfileGates(Fixtures& fixtures, Scheduler& scheduler, const ViewsSlot& views, Observable<std::string>& status);
     ProfileGates(const ProfileGates&) = delete;
     ProfileGates& operator=(const ProfileGates&) = delete;
     ~ProfileGates();
@@ -57,6 +57,14 @@ public:
     void cancel_preview_refresh();
     void refresh_info();
     void update_highlights();
+    // The highlight style of one Advanced DMX row: "EffectRow.TFrame", "ActiveRow.TFrame"
+    // or "NormalRow.TFrame".
+    std::string row_style(const FixtureModel& fixture, std::string_view key) const;
+
+    // A profile was loaded: every fixture has fresh channels and the output must go dark.
+    Signal<> mode_loaded;
+    // An output switch changed what the frame carries: a frame goes out when live.
+    Signal<> output_changed;
 
     Observable<std::string> mode_var{std::string(MODE_16_NAME)};
     // Constructed last among the App's state, as the start-up order asks.
@@ -71,7 +79,10 @@ public:
     Observable<std::string> patch{"Patch OK"};
 
 private:
-    App& app_;
+    Fixtures& fixtures_;
+    Scheduler& scheduler_;
+    const ViewsSlot& views_;
+    Observable<std::string>& status_;
     int current_fixture_index_ = 0;
     TimerId preview_after_id_ = 0;
 };

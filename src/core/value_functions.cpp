@@ -9,7 +9,6 @@
 
 #include "core/constants.h"
 #include "core/text.h"
-#include "persistence/json_io.h"
 
 namespace orvane {
 namespace {

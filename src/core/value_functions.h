@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/channel_tables.h"
-#include "persistence/json.h"
+#include "core/json.h"
 
 namespace orvane {
 

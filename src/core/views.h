@@ -14,6 +14,8 @@ public:
     virtual void rebind_model_widgets() {}
     virtual void refresh_previews() {}
     virtual void refresh_info() {}
+    // Channel values changed what the Advanced DMX rows highlight.
+    virtual void update_highlights() {}
     // A fixture's effect output switch changed: its page recolours that effect's
     // trigger buttons (an empty key: all of them).
     virtual void update_effect_trigger_buttons(int /*fixture_index*/, const std::string& /*effect_key*/) {}
@@ -26,6 +28,18 @@ public:
     virtual std::string read_main_window_geometry() { return ""; }
     virtual void apply_main_window_geometry(const std::string& /*geometry*/) {}
     virtual std::vector<std::pair<std::string, std::string>> open_popout_geometries() { return {}; }
+};
+
+// The views the engine talks to now: a null object until a window registers, so a
+// subsystem holds this slot and never a window that may come and go.
+class ViewsSlot {
+public:
+    Views& operator()() const { return *current_; }
+    void set(Views* views) { current_ = views ? views : &none_; }
+
+private:
+    Views none_;
+    Views* current_ = &none_;
 };
 
 }  // namespace orvane

@@ -1,27 +1,24 @@
 #include "cues/cue_enable_send.h"
 
-#include "core/app.h"
-
 namespace orvane {
 
-void cue_enable_send(App& app, const std::string& message) {
-    OutputEngine& output = app.output;
+void cue_enable_send(OutputEngine& output, Observable<std::string>& status, const std::string& message) {
     if (!output.armed.get()) {
-        app.status.set(message + " Arm output to send live.");
+        status.set(message + " Arm output to send live.");
         return;
     }
     if (!output.running) {
-        app.status.set(message + " Connect output to transmit.");
+        status.set(message + " Connect output to transmit.");
         return;
     }
     output.blackout.set(false);
     output.send_once(true);
-    app.status.set(message);
+    status.set(message);
 }
 
-void zero_motion(App& app) {
-    for (FixtureModel& fixture : app.fixtures) fixture.zero_motion(false);
-    cue_enable_send(app, "Zero motion loaded.");
+void zero_motion(Fixtures& fixtures, OutputEngine& output, Observable<std::string>& status) {
+    for (FixtureModel& fixture : fixtures) fixture.zero_motion(false);
+    cue_enable_send(output, status, "Zero motion loaded.");
 }
 
 }  // namespace orvane

@@ -2,17 +2,13 @@
 // The cue library and the settings of cue capture and recall.
 #include <string>
 
+#include "core/json.h"
 #include "core/observable.h"
-#include "persistence/json.h"
 
 namespace orvane {
 
-class App;
-
 class CueLibrary {
 public:
-    explicit CueLibrary(App& app) : app_(app) {}
-
     void load_session_cues(bool silent);
     void save_session_cues(bool silent);
 
@@ -24,9 +20,6 @@ public:
     Observable<bool> auto_name_cue{false};
     Observable<bool> clone_copy_cue_data{false};
     Observable<std::string> session_cues_file_path{""};
-
-private:
-    [[maybe_unused]] App& app_;
 };
 
 }  // namespace orvane

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/app.h"
 #include "cues/cue_enable_send.h"
 
 namespace orvane {
 
-Looks::Looks(App& app) : app_(app), rng_(std::random_device{}()) {}
+Looks::Looks(Fixtures& fixtures, OutputEngine& output, SoundTriggers& sound, Observable<bool>& effect_peak_to_speed,
+             Observable<std::string>& status)
+    : fixtures_(fixtures),
+      output_(output),
+      sound_(sound),
+      effect_peak_to_speed_(effect_peak_to_speed),
+      status_(status),
+      rng_(std::random_device{}()) {}
 
 int Looks::random_int(int low, int high) {
     if (high < low) std::swap(low, high);
@@ -16,11 +22,11 @@ int Looks::random_int(int low, int high) {
 }
 
 void Looks::fixed_look(const std::string& message, const std::function<void(FixtureModel&)>& channels) {
-    for (FixtureModel& fixture : app_.fixtures) {
+    for (FixtureModel& fixture : fixtures_) {
         fixture.default_visible(false, true);
         channels(fixture);
     }
-    cue_enable_send(app_, message);
+    cue_enable_send(output_, status_, message);
 }
 
 void Looks::cue_static() {
@@ -71,10 +77,10 @@ void Looks::cue_random() {
 }
 
 bool Looks::follows_link_for_random(int fixture_index) const {
-    if (fixture_index < 0 || fixture_index >= static_cast<int>(app_.fixtures.size())) return false;
-    const FixtureModel& fixture = app_.fixtures[static_cast<std::size_t>(fixture_index)];
+    if (fixture_index < 0 || fixture_index >= static_cast<int>(fixtures_.size())) return false;
+    const FixtureModel& fixture = fixtures_[static_cast<std::size_t>(fixture_index)];
     const int source = fixture.link_source.get();
-    if (!fixture.link_enabled.get() || source < 0 || source >= static_cast<int>(app_.fixtures.size())) return false;
+    if (!fixture.link_enabled.get() || source < 0 || source >= static_cast<int>(fixtures_.size())) return false;
     return std::all_of(std::begin(RANDOM_FOLLOW_KEYS), std::end(RANDOM_FOLLOW_KEYS),
                        [&](std::string_view key) { return fixture.link_key_allowed(key); });
 }
@@ -96,7 +102,7 @@ void Looks::cue_random_main_style_motion() {
         {randomize_strobe, "strobe"},     {randomize_color, "color"}, {randomize_color_flow, "color_flow"},
         {randomize_gradient, "gradient"}, {randomize_wave, "wave_x"}, {randomize_auto_scale, "scale"},
         {randomize_rotate, "rot_center"}};
-    for (FixtureModel& fixture : app_.fixtures) {
+    for (FixtureModel& fixture : fixtures_) {
         if (follows_link_for_random(fixture.index)) continue;
         const StyleChoice style = random_style_choice();
         fixture.set("group", style.group, false);
@@ -104,15 +110,15 @@ void Looks::cue_random_main_style_motion() {
         for (const auto& [on, key] : switches) {
             if (on.get()) fixture.set(key, random_int(0, 255), false);
         }
-        if (app_.sound.randomize_effect_sound.get()) app_.triggers.effect_peak_to_speed.set(true);
+        if (sound_.randomize_effect_sound.get()) effect_peak_to_speed_.set(true);
     }
-    cue_enable_send(app_, "Cue: Random Main Style + Pattern + FX/Motion");
+    cue_enable_send(output_, status_, "Cue: Random Main Style + Pattern + FX/Motion");
 }
 
 void Looks::toggle_randomize_effect_sound() {
-    Observable<bool>& on = app_.sound.randomize_effect_sound;
+    Observable<bool>& on = sound_.randomize_effect_sound;
     on.set(!on.get());
-    app_.status.set(on.get() ? "Sound Random ON (audio peak trigger)." : "Sound Random OFF.");
+    status_.set(on.get() ? "Sound Random ON (audio peak trigger)." : "Sound Random OFF.");
 }
 
 }  // namespace orvane

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "audio/sound_triggers.h"
+#include "core/fixture_model.h"
 #include "core/observable.h"
+#include "core/output_engine.h"
 
 namespace orvane {
-
-class App;
-class FixtureModel;
 
 // A pattern style family the random look picks from: its group value, the graphic
 // numbers between its slots, and the slots it offers.
@@ -40,7 +40,9 @@ inline constexpr std::string_view RANDOM_FOLLOW_KEYS[] = {"color",   "group",   
 
 class Looks {
 public:
-    explicit Looks(App& app);
+    // effect_peak_to_speed is the switch a sound-driven random look turns on.
+    Looks(Fixtures& fixtures, OutputEngine& output, SoundTriggers& sound, Observable<bool>& effect_peak_to_speed,
+          Observable<std::string>& status);
 
     void cue_static();
     void cue_basic2_test_card();
@@ -82,7 +84,11 @@ private:
     // Default look on every fixture, then the look's own channels, then the ending.
     void fixed_look(const std::string& message, const std::function<void(FixtureModel&)>& channels);
 
-    App& app_;
+    Fixtures& fixtures_;
+    OutputEngine& output_;
+    SoundTriggers& sound_;
+    Observable<bool>& effect_peak_to_speed_;
+    Observable<std::string>& status_;
     std::mt19937 rng_;
 };
 

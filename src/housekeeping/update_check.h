@@ -6,15 +6,11 @@
 
 namespace orvane {
 
-class App;
-
 // Where release manifests are published; a setting, like every address the console uses.
 inline constexpr const char* DEFAULT_UPDATE_BASE_URL = "https://updates.orvane.studio/laser-control";
 
 class UpdateCheck {
 public:
-    explicit UpdateCheck(App& app) : app_(app) {}
-
     void check_for_updates(bool user_initiated);
 
     Observable<std::string> update_base_url{DEFAULT_UPDATE_BASE_URL};
@@ -24,7 +20,6 @@ public:
     Observable<std::string> update_download_url{DEFAULT_UPDATE_BASE_URL};
 
 private:
-    [[maybe_unused]] App& app_;
 };
 
 }  // namespace orvane

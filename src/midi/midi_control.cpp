@@ -1,10 +1,10 @@
 #include "midi/midi_control.h"
 
-#include "core/app.h"
-
 namespace orvane {
 
-MidiControl::MidiControl(App& app) : app_(app) {}
+MidiControl::MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, const ViewsSlot& views,
+                         Observable<std::string>& status)
+    : fixtures_(fixtures), profile_(profile), output_(output), views_(views), status_(status) {}
 
 // Ports and controller feedback arrive with the MIDI issues; with no port open there is
 // nothing to send or close.

@@ -1,18 +1,23 @@
 #pragma once
 // MIDI ports, mappings, learning and controller feedback state.
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "core/fixture_model.h"
+#include "core/json.h"
 #include "core/observable.h"
-#include "persistence/json.h"
+#include "core/output_engine.h"
+#include "core/profile_gates.h"
+#include "core/views.h"
 
 namespace orvane {
 
-class App;
-
 class MidiControl {
 public:
-    explicit MidiControl(App& app);
+    MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, const ViewsSlot& views,
+                Observable<std::string>& status);
 
     void send_midi_feedback_for_target(const std::string& target, int value);
     void reconnect_last_ports();
@@ -26,6 +31,16 @@ public:
     void toggle_midi_pick_button();
     void toggle_midi_pick_mode();
 
+    // The colour and master buttons that the toolbar, the master rail and MIDI share.
+    // Sets fixture's colour to value (clamped); nothing for an index outside 0-3.
+    void trigger_color_button(int fixture, std::string_view name, int value,
+                              const std::optional<std::string>& key = std::nullopt);
+    // The quick colour buttons: arm learning while learn mode is on, else colour the
+    // current fixture.
+    void handle_quick_color_button(std::string_view name, int value);
+    // Sets the grand master (the FULL, 50% and OUT buttons give 255, 128 and 0).
+    void trigger_master_button(int value, const std::optional<std::string>& key = std::nullopt);
+
     Json midi_mappings = Json::object();
     std::string midi_learn_target;  // armed learning; empty = none
     std::string midi_learn_label;
@@ -36,9 +51,9 @@ public:
     int midi_peak_queue_length = 0;
     Observable<std::string> midi_input_name{"None"};
     Observable<std::string> midi_output_name{"None"};
-    std::map<std::string, int> led_colors{{"Off", 0},        {"Armed", 5},        {"Active Cue", 21},
-                                          {"Selected Fixture", 45}, {"Blackout", 3}, {"Error", 3},
-                                          {"Linked Fixture", 13},   {"Color Button", 21}};
+    std::map<std::string, int> led_colors{
+        {"Off", 0},      {"Armed", 5}, {"Active Cue", 21},     {"Selected Fixture", 45},
+        {"Blackout", 3}, {"Error", 3}, {"Linked Fixture", 13}, {"Color Button", 21}};
     Json midi_button_settings = Json::object();
     Json midi_button_input_states = Json::object();
     Json midi_effect_toggle_states = Json::object();
@@ -65,7 +80,11 @@ public:
     Observable<bool> apc40_alternate_mode{true};
 
 private:
-    [[maybe_unused]] App& app_;
+    Fixtures& fixtures_;
+    ProfileGates& profile_;
+    OutputEngine& output_;
+    const ViewsSlot& views_;
+    Observable<std::string>& status_;
 };
 
 }  // namespace orvane

@@ -1,5 +1,4 @@
 // Learn mode and the arming of one target by clicking a control.
-#include "core/app.h"
 #include "midi/midi_control.h"
 
 namespace orvane {
@@ -7,7 +6,7 @@ namespace orvane {
 void MidiControl::start_midi_learn(const std::string& target, const std::string& label) {
     midi_learn_target = target;
     midi_learn_label = label;
-    app_.status.set("MIDI learn armed for " + label + ". Move a MIDI control.");
+    status_.set("MIDI learn armed for " + label + ". Move a MIDI control.");
 }
 
 bool MidiControl::maybe_learn_control(const std::string& target, const std::string& label) {
@@ -24,9 +23,9 @@ void MidiControl::toggle_midi_pick_button() {
 void MidiControl::toggle_midi_pick_mode() {
     midi_learn_target.clear();
     midi_learn_label.clear();
-    app_.status.set(midi_learn_pick_mode.get()
-                        ? "MIDI learn mode ON. Click any control, then move a MIDI knob/fader/button."
-                        : "MIDI learn mode OFF.");
+    status_.set(midi_learn_pick_mode.get()
+                    ? "MIDI learn mode ON. Click any control, then move a MIDI knob/fader/button."
+                    : "MIDI learn mode OFF.");
 }
 
 }  // namespace orvane

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "persistence/json.h"
+#include "core/json.h"
+#include "core/text.h"
 
 namespace orvane {
 
@@ -43,13 +44,5 @@ int clamp_integer_or(const Json& value, int low, int high, int current);
 
 // A member as text: texts as they are, null as "", anything else as its JSON form.
 std::string text_of(const Json& value);
-// Surrounding white space removed.
-// Decimal text as a finite real, read the same whatever the process locale (Qt sets it
-// from the environment, and a decimal comma would break every file). No hex, no junk.
-bool parse_real_text(std::string_view text, double& out);
-std::string trimmed_text(std::string_view text);
-// Surrounding white space, then surrounding double quotes removed (pasted paths).
-std::string unquoted_text(std::string_view text);
-std::string lower_text(std::string_view text);
 
 }  // namespace orvane

@@ -4,10 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/app.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
-#include "persistence/main_config.h"
 
 namespace orvane {
 namespace {
@@ -38,11 +36,11 @@ std::string with_json_extension(const std::string& chosen) {
 }  // namespace
 
 Json Persistence::main_config_payload() {
-    return orvane::main_config_payload(app_);
+    return content_.main_config_payload();
 }
 
 void Persistence::report_failure(const std::string& title, const std::string& text, bool quiet) {
-    if (!quiet) app_.dialogs.error(title, text);
+    if (!quiet) dialogs_.error(title, text);
 }
 
 std::string Persistence::write_config(const std::string& title, bool quiet,
@@ -63,7 +61,7 @@ std::string Persistence::write_config(const std::string& title, bool quiet,
 void Persistence::became_current(const std::string& path, const std::string& message, bool quiet) {
     current_main_config_path = last_saved_main_config_path = path;
     save_last_main_config_pointer(path);
-    if (!quiet) app_.status.set(message + file_name(path));
+    if (!quiet) status_.set(message + file_name(path));
 }
 
 std::string Persistence::payload_text(const std::string& own_path) {
@@ -73,7 +71,7 @@ std::string Persistence::payload_text(const std::string& own_path) {
 }
 
 std::string Persistence::choose_file(const std::string& title, const std::string& proposed) {
-    const auto chosen = app_.dialogs.save_file(title, configs_dir(), proposed, MAIN_CONFIG_FILE_TYPES);
+    const auto chosen = dialogs_.save_file(title, configs_dir(), proposed, MAIN_CONFIG_FILE_TYPES);
     return chosen && !chosen->empty() ? with_json_extension(*chosen) : "";
 }
 
@@ -114,7 +112,7 @@ bool Persistence::save_main_config_default(bool quiet) {
         [&](const std::string&) { return dump_json(main_config_payload()); });
     if (target.empty()) return false;
     last_saved_main_config_path = target;
-    if (!quiet) app_.status.set("Default main config updated: " + file_name(target));
+    if (!quiet) status_.set("Default main config updated: " + file_name(target));
     return true;
 }
 
@@ -168,7 +166,7 @@ bool Persistence::load_main_config(bool quiet, const std::string& requested) {
     }
     std::error_code ec;
     if (!fs::is_regular_file(resolve_user_path(path), ec)) {
-        if (!quiet) app_.dialogs.warning("Load Main Config", "No file found: " + file_name(path));
+        if (!quiet) dialogs_.warning("Load Main Config", "No file found: " + file_name(path));
         return false;
     }
     std::string error;
@@ -177,14 +175,14 @@ bool Persistence::load_main_config(bool quiet, const std::string& requested) {
         report_failure("Load Main Config", error, quiet);
         return false;
     }
-    error = apply_main_config(app_, *data);
+    error = content_.apply_main_config(*data);
     if (!error.empty()) {
         report_failure("Load Main Config", error, quiet);
         return false;
     }
     current_main_config_path = last_loaded_main_config_path = path;
     save_last_main_config_pointer(path);
-    if (!quiet) app_.status.set("Main config loaded: " + file_name(path));
+    if (!quiet) status_.set("Main config loaded: " + file_name(path));
     return true;
 }
 

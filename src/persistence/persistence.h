@@ -4,16 +4,29 @@
 #include <functional>
 #include <string>
 
+#include "core/dialogs.h"
+#include "core/json.h"
 #include "core/observable.h"
-#include "persistence/json.h"
+#include "core/views.h"
 
 namespace orvane {
 
-class App;
+// What the main configuration file holds. It spans every subsystem, so the composition
+// root provides it.
+class MainConfigContent {
+public:
+    virtual ~MainConfigContent() = default;
+    // Every member in file order, from the state held now.
+    virtual Json main_config_payload() = 0;
+    // Applies a parsed configuration in its fixed order: empty on success, else the
+    // reason the load stopped.
+    virtual std::string apply_main_config(const Json& data) = 0;
+};
 
 class Persistence {
 public:
-    explicit Persistence(App& app) : app_(app) {}
+    Persistence(Dialogs& dialogs, Observable<std::string>& status, const ViewsSlot& views, MainConfigContent& content)
+        : views(views), dialogs_(dialogs), status_(status), content_(content) {}
 
     Json main_config_payload();
     // Each returns whether the file was written; quiet calls report nothing.
@@ -36,6 +49,9 @@ public:
     std::string last_loaded_main_config_path;
     std::string current_main_config_path;
 
+    // The window geometry record reads and applies the windows through these.
+    const ViewsSlot& views;
+
 private:
     // One save: choose_target names the file (empty when the operator cancelled), content
     // is what it gets. Returns the file written, or empty; failures go to a box titled title.
@@ -47,7 +63,9 @@ private:
     void became_current(const std::string& path, const std::string& message, bool quiet);
     void report_failure(const std::string& title, const std::string& text, bool quiet);
 
-    App& app_;
+    Dialogs& dialogs_;
+    Observable<std::string>& status_;
+    MainConfigContent& content_;
 };
 
 // The file dialogs' types for main configurations.

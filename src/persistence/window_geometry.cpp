@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "core/app.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
+#include "persistence/persistence.h"
 
 namespace orvane {
 namespace {
@@ -37,8 +37,8 @@ std::string geometry_of(const Json& value) {
     return truth(value) ? trimmed_text(text_of(value)) : "";
 }
 
-Json& record_of(App& app) {
-    Json& record = app.persistence.window_geometry;
+Json& record_of(Persistence& persistence) {
+    Json& record = persistence.window_geometry;
     if (!record.is_object()) record = Json{{"main", ""}};
     if (!record.contains("popouts") || !record["popouts"].is_object()) record["popouts"] = Json::object();
     return record;
@@ -70,21 +70,21 @@ std::string geometry_text(int width, int height, int x, int y) {
     return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
 }
 
-void load_startup_window_geometry(App& app) {
+void load_startup_window_geometry(Persistence& persistence) {
     try {
         for (const std::string& path : unique_existing_paths(startup_config_candidates())) {
             const auto data = read_json_file(path);
             if (!data || !data->is_object()) continue;
             auto it = data->find("window_geometry");
             if (it == data->end() || !it->is_object()) continue;
-            apply_window_geometry_from_config(app, *it);
+            apply_window_geometry_from_config(persistence, *it);
             return;
         }
     } catch (...) {
     }
 }
 
-void apply_window_geometry_from_config(App& app, const Json& record) {
+void apply_window_geometry_from_config(Persistence& persistence, const Json& record) {
     if (!record.is_object()) return;
     Json taken{{"main", geometry_of(record.value("main", Json()))}, {"popouts", Json::object()}};
     if (auto popouts = record.find("popouts"); popouts != record.end() && popouts->is_object()) {
@@ -94,12 +94,12 @@ void apply_window_geometry_from_config(App& app, const Json& record) {
         }
     }
     const std::string main = taken["main"].get<std::string>();
-    app.persistence.window_geometry = std::move(taken);
-    if (!main.empty()) app.views().apply_main_window_geometry(main);
+    persistence.window_geometry = std::move(taken);
+    if (!main.empty()) persistence.views().apply_main_window_geometry(main);
 }
 
-std::string popout_geometry_for_key(const App& app, std::string_view key, std::string_view fallback) {
-    const Json& record = app.persistence.window_geometry;
+std::string popout_geometry_for_key(const Persistence& persistence, std::string_view key, std::string_view fallback) {
+    const Json& record = persistence.window_geometry;
     if (!key.empty() && record.is_object()) {
         auto popouts = record.find("popouts");
         if (popouts != record.end() && popouts->is_object()) {
@@ -113,23 +113,24 @@ std::string popout_geometry_for_key(const App& app, std::string_view key, std::s
     return trimmed_text(fallback);
 }
 
-void capture_popout_geometry(App& app, std::string_view key, std::string_view geometry) {
+void capture_popout_geometry(Persistence& persistence, std::string_view key, std::string_view geometry) {
     const std::string text = trimmed_text(geometry);
     if (key.empty() || text.empty()) return;
-    record_of(app)["popouts"][std::string(key)] = text;
+    record_of(persistence)["popouts"][std::string(key)] = text;
 }
 
-Json window_geometry_payload(App& app) {
+Json window_geometry_payload(Persistence& persistence) {
     Json popouts = Json::object();
-    for (const auto& [key, value] : record_of(app)["popouts"].items()) {
+    for (const auto& [key, value] : record_of(persistence)["popouts"].items()) {
         const std::string geometry = geometry_of(value);
         if (!geometry.empty()) popouts[key] = geometry;
     }
-    for (const auto& [key, geometry] : app.views().open_popout_geometries()) {
+    for (const auto& [key, geometry] : persistence.views().open_popout_geometries()) {
         const std::string text = trimmed_text(geometry);
         if (!key.empty() && !text.empty()) popouts[key] = text;
     }
-    return Json{{"main", trimmed_text(app.views().read_main_window_geometry())}, {"popouts", std::move(popouts)}};
+    return Json{{"main", trimmed_text(persistence.views().read_main_window_geometry())},
+                {"popouts", std::move(popouts)}};
 }
 
 }  // namespace orvane

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json.h"
 #include "core/observable.h"
-#include "persistence/json.h"
 
 namespace orvane {
 

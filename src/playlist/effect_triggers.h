@@ -1,17 +1,15 @@
 #pragma once
 // The effect trigger buttons and their beat and peak auto-triggers.
+#include "core/json.h"
 #include "core/observable.h"
 #include "core/scheduler.h"
-#include "persistence/json.h"
 #include "playlist/effect_auto_config.h"
 
 namespace orvane {
 
-class App;
-
 class EffectTriggers {
 public:
-    explicit EffectTriggers(App& app) : app_(app) {}
+    explicit EffectTriggers(Scheduler& scheduler) : scheduler_(scheduler) {}
 
     // One pass of the auto-triggers; re-arms itself.
     void tick();
@@ -25,7 +23,7 @@ public:
     TimerId effect_trigger_after_id = 0;
 
 private:
-    App& app_;
+    Scheduler& scheduler_;
 };
 
 }  // namespace orvane

@@ -3,18 +3,14 @@
 #include <string>
 
 #include "core/constants.h"
+#include "core/json.h"
 #include "core/observable.h"
 #include "core/scheduler.h"
-#include "persistence/json.h"
 
 namespace orvane {
 
-class App;
-
 class Playlist {
 public:
-    explicit Playlist(App& app) : app_(app) {}
-
     Observable<std::string> preview_playlist_mode{"ms"};
     Observable<std::string> preview_playlist_name{"Default Playlist"};
     Observable<std::string> preview_playlist_file{""};
@@ -34,7 +30,6 @@ public:
     Observable<int> preview_playlist_peak_poll_ms{SOUND_INSTALL_DEFAULTS.peak_poll_ms};
 
 private:
-    [[maybe_unused]] App& app_;
 };
 
 }  // namespace orvane

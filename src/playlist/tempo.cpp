@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/app.h"
 #include "persistence/json_io.h"
 
 namespace orvane {
@@ -49,7 +48,7 @@ int Tempo::beat_ms(const Json& beats, double max_beats) const {
 }
 
 void Tempo::tap_bpm() {
-    const double now = app_.scheduler.monotonic_ms() / 1000.0;
+    const double now = scheduler_.monotonic_ms() / 1000.0;
     if (!tap_times.empty() && now - tap_times.back() > TAP_RESET_S + TAP_EDGE_S) tap_times.clear();
     tap_times.push_back(now);
     if (tap_times.size() > TAP_WINDOW) tap_times.erase(tap_times.begin(), tap_times.end() - TAP_WINDOW);
@@ -65,7 +64,7 @@ void Tempo::tap_bpm() {
     }
     if (kept == 0) return;
     const double bpm = set_global_bpm(60.0 / (sum / kept));
-    app_.status.set("Global tempo set: " + two_decimals(bpm) + " BPM");
+    status_.set("Global tempo set: " + two_decimals(bpm) + " BPM");
 }
 
 }  // namespace orvane

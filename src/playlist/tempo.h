@@ -3,19 +3,18 @@
 // into milliseconds, and tap tempo.
 #include <vector>
 
+#include "core/json.h"
 #include "core/observable.h"
-#include "persistence/json.h"
+#include "core/scheduler.h"
 
 namespace orvane {
-
-class App;
 
 inline constexpr double BPM_MIN = 30.0;
 inline constexpr double BPM_MAX = 300.0;
 
 class Tempo {
 public:
-    explicit Tempo(App& app) : app_(app) {}
+    Tempo(Scheduler& scheduler, Observable<std::string>& status) : scheduler_(scheduler), status_(status) {}
 
     // The value as a real (fallback when it is no number), limited to 30..300.
     static double _clamp_bpm(const Json& value, double fallback = 120.0);
@@ -39,7 +38,8 @@ public:
     std::vector<double> tap_times;
 
 private:
-    App& app_;
+    Scheduler& scheduler_;
+    Observable<std::string>& status_;
 };
 
 }  // namespace orvane

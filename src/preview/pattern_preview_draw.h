@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "persistence/json.h"
+#include "core/json.h"
 #include "preview/preview_item.h"
 
 namespace orvane {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "persistence/json.h"
+#include "core/json.h"
 #include "preview/preview_item.h"
 
 namespace orvane {

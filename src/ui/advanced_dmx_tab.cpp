@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "ui/bindings.h"
 #include "ui/bounded_range_slider.h"
 #include "ui/channel_scale.h"
@@ -40,17 +40,6 @@ QLabel* fixed_label(QWidget* parent, const QString& text, int chars, const char*
 }
 
 // Lets the model restyle one channel row when the active channels change.
-class RowHandle : public ChannelRow {
-public:
-    explicit RowHandle(QFrame* frame) : frame_(frame) {}
-    void set_row_style(const std::string& style) override {
-        if (frame_) set_style(frame_, style);
-    }
-
-private:
-    QPointer<QFrame> frame_;
-};
-
 }  // namespace
 
 AdvancedDMXTab::AdvancedDMXTab(QWidget* master, App& owner, FixtureModel& fixture)
@@ -140,10 +129,10 @@ QWidget* AdvancedDMXTab::build_aperture_tab(QWidget* parent) {
     column->addWidget(lock_row);
 
     fx_effect_slider =
-        new BoundedRangeSlider(body, "Built-In Effect", model, "effect", range_presets("effect"), "Built-In FX");
+        new BoundedRangeSlider(body, "Built-In Effect", app, model, "effect", range_presets("effect"), "Built-In FX");
     column->addWidget(fx_effect_slider);
-    fx_speed_slider =
-        new BoundedRangeSlider(body, "FX Speed", model, "effect_speed", EFFECT_SPEED_RANGE_PRESETS, "Manual Speed");
+    fx_speed_slider = new BoundedRangeSlider(body, "FX Speed", app, model, "effect_speed", EFFECT_SPEED_RANGE_PRESETS,
+                                             "Manual Speed");
     column->addWidget(fx_speed_slider);
 
     auto* actions = new QHBoxLayout();
@@ -165,8 +154,8 @@ void AdvancedDMXTab::rebuild() {
     // Start-up and configuration loads put the profile in force again and again; rows
     // already built for this very map stay registered with the model (it keeps live
     // controls across its rebuild), so they only need the new values.
-    if (rows_built_for_ == map.data() && !row_handles_.empty()) {
-        model.refresh_all();
+    if (rows_built_for_ == map.data() && !rows_.empty()) {
+        model.show_all();
         refresh_aperture_fx_lock();
         app.profile.update_highlights();
         return;
@@ -174,10 +163,9 @@ void AdvancedDMXTab::rebuild() {
     rows_built_for_ = map.data();
     auto* grid = static_cast<QGridLayout*>(rows_frame->layout());
     for (QWidget* child : rows_frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
-    model.rows.clear();
     fx_raw_sliders.clear();
     fx_raw_hint_labels.clear();
-    row_handles_.clear();
+    rows_.clear();
     mode_displays_.clear();
 
     int r = 0;
@@ -186,9 +174,7 @@ void AdvancedDMXTab::rebuild() {
         auto* row = new QFrame(rows_frame);
         set_style(row, "NormalRow.TFrame");
         grid->addWidget(row, 2 * r, 0);
-        auto handle = std::make_shared<RowHandle>(row);
-        model.register_row(key, handle);
-        row_handles_.push_back(handle);
+        rows_.push_back({key, row});
 
         auto* cells = new QGridLayout(row);
         cells->setContentsMargins(4, 2, 4, 2);
@@ -210,11 +196,11 @@ void AdvancedDMXTab::rebuild() {
             fx_raw_sliders.push_back(slider);
             fx_raw_hint_labels.push_back(hint);
         }
-        model.register_widget(key, slider->display(true));
+        slider->display(true)->bind(model, key);
         auto mode_display = std::make_shared<WidgetDisplay<QLabel>>(
             mode, nullptr, [](QLabel& label, const std::string& text) { label.setText(QString::fromStdString(text)); });
         mode_displays_.push_back(mode_display);
-        model.register_widget(key, mode_display);
+        mode_display->bind(model, key);
 
         auto* divider = new QFrame(rows_frame);
         set_style(divider, "AdvancedDivider.TFrame");
@@ -224,6 +210,12 @@ void AdvancedDMXTab::rebuild() {
     }
     refresh_aperture_fx_lock();
     app.profile.update_highlights();
+}
+
+void AdvancedDMXTab::update_highlights() {
+    for (const Row& row : rows_) {
+        if (row.frame) set_style(row.frame, app.profile.row_style(model, row.key));
+    }
 }
 
 void AdvancedDMXTab::refresh_aperture_fx_lock() {

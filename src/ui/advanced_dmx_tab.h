@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -16,7 +17,6 @@ namespace orvane {
 class App;
 class BoundedRangeSlider;
 class ChannelDisplay;
-class ChannelRow;
 struct ChannelEntry;
 class FixtureModel;
 class MiniSlider;
@@ -35,6 +35,8 @@ public:
     void toggle_scale_speed_zone();
     void refresh_aperture_fx_lock();
     void refresh_scale_speed_gate();
+    // Restyles the rows for what the values in force make active.
+    void update_highlights();
 
     App& app;
     FixtureModel& model;
@@ -52,9 +54,12 @@ public:
 private:
     QWidget* build_aperture_tab(QWidget* parent);
 
-    // What the rows registered with the model, which holds them weakly; dropped with
-    // the rows at every rebuild.
-    std::vector<std::shared_ptr<ChannelRow>> row_handles_;
+    struct Row {
+        std::string key;
+        QPointer<QFrame> frame;
+    };
+    std::vector<Row> rows_;
+    // The mode-text adapters of the rows; dropped with the rows at every rebuild.
     std::vector<std::shared_ptr<ChannelDisplay>> mode_displays_;
     const ChannelEntry* rows_built_for_ = nullptr;
 };

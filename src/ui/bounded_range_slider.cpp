@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "core/fixture_model.h"
 #include "core/value_functions.h"
 #include "ui/channel_scale.h"
@@ -14,7 +14,7 @@
 
 namespace orvane {
 
-BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, FixtureModel& model,
+BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, App& app, FixtureModel& model,
                                        const std::string& key, std::span<const NamedRange> ranges,
                                        const QString& initial_name, bool show_lock, Observable<bool>* lock)
     : QFrame(parent), model_(model), key_(key), ranges_(ranges) {
@@ -38,7 +38,6 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Fi
     scale_->on_key_step = [this](int delta) { _key_step(delta); };
     scale_->shift_on_up_down = false;
 
-    App& app = model_.app;
     const int index = model_.index;
     const std::string learn_label = model_.name + " " + label.toStdString();
     auto target = [index, key] { return "fixture:" + std::to_string(index) + ":" + key; };
@@ -46,7 +45,7 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Fi
     make_learnable_control(scale_, app, target, learn, true);
     make_learnable_control(combo_, app, target, learn, false);
 
-    model_.register_widget(key_, display());  // shows the model's value now
+    display()->bind(model_, key_);  // shows the model's value now
 }
 
 std::pair<int, int> BoundedRangeSlider::bounds() const {

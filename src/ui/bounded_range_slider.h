@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "core/channel_display.h"
 #include "core/channel_tables.h"
 #include "core/observable.h"
+#include "ui/channel_display.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,13 +17,15 @@ class QLabel;
 
 namespace orvane {
 
+class App;
+
 class ChannelScale;
 class FixtureModel;
 
 class BoundedRangeSlider : public QFrame {
     Q_OBJECT
 public:
-    BoundedRangeSlider(QWidget* parent, const QString& label, FixtureModel& model, const std::string& key,
+    BoundedRangeSlider(QWidget* parent, const QString& label, App& app, FixtureModel& model, const std::string& key,
                        std::span<const NamedRange> ranges, const QString& initial_name = {}, bool show_lock = false,
                        Observable<bool>* lock = nullptr);
 

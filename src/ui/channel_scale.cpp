@@ -4,7 +4,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "ui/app_context.h"
 
 namespace orvane {

@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "ui/bindings.h"
 #include "ui/main_window.h"
 #include "ui/palette.h"

@@ -9,7 +9,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-#include "core/app.h"
+#include "console/app.h"
 
 namespace orvane {
 namespace {

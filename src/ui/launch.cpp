@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 #include "ui/qt_scheduler.h"

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
-#include "core/app.h"
+#include "console/app.h"
 
 namespace orvane {
 namespace {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "midi/button_targets.h"
 #include "ui/bindings.h"
 #include "ui/channel_scale.h"
@@ -138,11 +138,11 @@ QWidget* MainWindow::build_master_rail(QWidget* parent) {
         const char* label;
     };
     for (const MasterButton& entry : {MasterButton{"FULL", 255, "Master FULL"}, MasterButton{"50%", 128, "Master 50%"},
-                                     MasterButton{"OUT", 0, "Master OUT"}}) {
+                                      MasterButton{"OUT", 0, "Master OUT"}}) {
         QPushButton* button = strip_button(rail, entry.text);
         const int value = entry.value;
         make_learnable_button(button, app_, "grand_button:" + std::to_string(value), entry.label,
-                              [this, value] { trigger_master_button(app_, value); });
+                              [this, value] { app_.midi.trigger_master_button(value); });
         column->addWidget(button);
     }
     return rail;

@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <QTabWidget>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "core/guarded.h"
 #include "ui/advanced_dmx_tab.h"
 #include "ui/fixture_config_window.h"
@@ -34,6 +34,10 @@ LivePages::LivePages(MainWindow& main) : QObject(&main), main_(main) {
     main.set_command("blue_test", [&looks] { looks.cue_blue(); });
     main.set_command("slow_orbit", [&looks] { looks.cue_orbit(); });
     main.set_command("open_fixture_tools", [&main] { open_fixture_tools_window(main); });
+}
+
+void LivePages::update_highlights() {
+    for (AdvancedDMXTab* page : advanced_views) ignoring_failures([&] { page->update_highlights(); });
 }
 
 void LivePages::rebind_model_widgets() {

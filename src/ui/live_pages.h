@@ -21,6 +21,7 @@ public:
     // A profile switch: fixture pages register their controls again, the Advanced DMX
     // pages rebuild their rows.
     void rebind_model_widgets() override;
+    void update_highlights() override;
     // Only while the Live Control page is showing (or no page is selected).
     void refresh_previews() override;
     void refresh_info() override;

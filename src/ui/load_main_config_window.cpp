@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
 #include "ui/main_window.h"

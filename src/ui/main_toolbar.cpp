@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "core/channel_tables.h"
 #include "midi/button_targets.h"
 #include "ui/bindings.h"
@@ -186,7 +186,7 @@ QWidget* MainWindow::build_color_bar(QWidget* parent) {
         const std::string colour_name(colour.name);
         const int value = colour.value;
         connect(button, &QPushButton::clicked, this,
-                [this, colour_name, value] { handle_quick_color_button(app_, colour_name, value); });
+                [this, colour_name, value] { app_.midi.handle_quick_color_button(colour_name, value); });
         make_learnable_control(
             button, app_, [value] { return quick_color_target(value); },
             [colour_name] { return "Quick Color " + colour_name; }, true);

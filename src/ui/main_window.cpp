@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "core/constants.h"
 #include "persistence/window_geometry.h"
 #include "ui/app_context.h"
@@ -49,7 +49,7 @@ MainWindow::MainWindow(App& app) : app_(app), popouts_(this, app) {
     setWindowTitle(text_of(APP_TITLE));
     apply_app_icon(this);
     resize(1920, 1080);
-    load_startup_window_geometry(app_);
+    load_startup_window_geometry(app_.persistence);
     setMinimumSize(1280, 720);
     install_styles(*qApp);
     _build();
@@ -254,6 +254,10 @@ void MainWindow::add_views(Views* views) {
 
 void MainWindow::remove_views(Views* views) {
     std::erase(page_views_, views);
+}
+
+void MainWindow::update_highlights() {
+    for (Views* views : page_views_) views->update_highlights();
 }
 
 void MainWindow::rebind_model_widgets() {

@@ -102,6 +102,7 @@ public:
 
     // --- Views ----------------------------------------------------------------------
     void rebind_model_widgets() override;
+    void update_highlights() override;
     void refresh_previews() override;
     void refresh_info() override;
     void update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) override;

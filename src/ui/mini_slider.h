@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "core/channel_display.h"
 #include "core/observable.h"
+#include "ui/channel_display.h"
 
 class QCheckBox;
 class QLabel;

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "core/value_functions.h"
 #include "ui/bindings.h"
 #include "ui/bounded_range_slider.h"
@@ -155,7 +155,7 @@ OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixt
     BoundedRangeSlider* gradient = add_bounded(effects, "Gradient", "gradient", range_presets("gradient"));
     // Under 16CH the projector has no gradient channel: the control keeps showing 0.
     connect(gradient->scale(), &QSlider::valueChanged, this, [this] {
-        if (!model.has("gradient")) model.refresh_key("gradient");
+        if (!model.has("gradient")) model.shown.emit("gradient");
     });
     add_slider(effects, "Wave", "wave_x");
     add_slider(effects, "Auto Scaling", "scale");
@@ -258,7 +258,7 @@ void OperatorFixture::build_top_row(QWidget* parent) {
 }
 
 void OperatorFixture::remember(const std::string& key, QWidget* widget, std::shared_ptr<ChannelDisplay> display) {
-    model.register_widget(key, display);
+    display->bind(model, key);
     _key_widgets[key].push_back({widget, display});
 }
 
@@ -275,7 +275,7 @@ MiniSlider* OperatorFixture::add_slider(QWidget* parent, const QString& label, c
 BoundedRangeSlider* OperatorFixture::add_bounded(QWidget* parent, const QString& label, const std::string& key,
                                                  std::span<const NamedRange> ranges, bool show_lock,
                                                  Observable<bool>* lock) {
-    auto* slider = new BoundedRangeSlider(parent, label, model, key, ranges, {}, show_lock, lock);
+    auto* slider = new BoundedRangeSlider(parent, label, app, model, key, ranges, {}, show_lock, lock);
     parent->layout()->addWidget(slider);
     remember(key, slider, slider->display());
     return slider;
@@ -350,7 +350,7 @@ void OperatorFixture::rebind_model_widgets() {
         std::erase_if(list, [](const KeyWidget& entry) { return !entry.widget; });
         if (!model.has(key)) continue;
         for (const KeyWidget& entry : list) {
-            if (auto display = entry.display.lock()) model.register_widget(key, display);
+            if (auto display = entry.display.lock()) display->bind(model, key);
         }
     }
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "persistence/json.h"
+#include "core/json.h"
 #include "preview/pattern_preview_draw.h"
 #include "preview/preview_item.h"
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "persistence/json_io.h"
 #include "persistence/window_geometry.h"
 #include "ui/app_icon.h"
@@ -17,7 +17,7 @@ Popout::Popout(QWidget* parent, App& app, const std::string& key) : QWidget(pare
 
 void Popout::closeEvent(QCloseEvent* event) {
     try {
-        if (!key_.empty()) capture_popout_geometry(app_, key_, read_window_geometry(this));
+        if (!key_.empty()) capture_popout_geometry(app_.persistence, key_, read_window_geometry(this));
     } catch (...) {
         // Losing the remembered place never keeps a window from closing.
     }
@@ -58,8 +58,8 @@ QWidget* PopoutRegistry::make_popout(const QString& title, const QString& geomet
     }
     auto* window = new Popout(owner_, app_, key);
     window->setWindowTitle(title);
-    const std::string place =
-        key.empty() ? trimmed_text(geometry.toStdString()) : popout_geometry_for_key(app_, key, geometry.toStdString());
+    const std::string place = key.empty() ? trimmed_text(geometry.toStdString())
+                                          : popout_geometry_for_key(app_.persistence, key, geometry.toStdString());
     apply_window_geometry(window, place);
     window->setAutoFillBackground(true);
     QPalette colors = window->palette();

@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "core/channel_tables.h"
 #include "core/value_functions.h"
 #include "ui/channel_scale.h"

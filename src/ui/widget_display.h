@@ -1,12 +1,12 @@
 #pragma once
-// Lets a fixture model refresh a Qt control: the model holds the adapter weakly, the
-// control owns it, so a destroyed control simply drops out.
+// Lets a fixture model's channel drive a Qt control; the control owns the adapter, and
+// a destroyed control is skipped until its adapter goes with it.
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "core/channel_display.h"
+#include "ui/channel_display.h"
 
 namespace orvane {
 

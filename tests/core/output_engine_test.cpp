@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/wired_app_test.h"
+#include "core/core_rig.h"
 
 namespace orvane {
 namespace {
 
 using testing::ArtDmx;
 
-class OutputEngineTest : public testing::WiredAppTest {
+class OutputEngineTest : public testing::CoreTest {
 protected:
     OutputEngine& out() { return app->output; }
     void arm_directly() {
@@ -368,37 +368,6 @@ TEST_F(OutputEngineTest, GrandMasterAndItsWheel) {
     out().live_var.set(false);
     out().set_grand(41);
     EXPECT_TRUE(frames().empty());
-}
-
-TEST_F(OutputEngineTest, MonitorSummarisesTheOutputEvery250Ms) {
-    app->start();
-    EXPECT_EQ(out().output.get(), "Output idle.");
-    scheduler.advance_ms(250);
-    EXPECT_EQ(out().output.get(),
-              "Output: STOPPED | DISARMED | Universe 0 | Target 127.0.0.1 | F1 1-16 | F2 17-32 | F3 33-48 | F4 49-64 | "
-              "Packets/sec avg 0.0 | Last send never");
-    fixture(2).link_enabled.set(true);
-    fixture(2).link_source.set(0);
-    out().start_output();
-    scheduler.advance_ms(1750);  // 2 s since construction; 53 frames, the last at 1983.3 ms
-    EXPECT_EQ(out().output.get(),
-              "Output: RUNNING | DISARMED | Universe 0 | Target 127.0.0.1 | F1 1-16 | F2 17-32 | F3 33-48<-F1 | F4 "
-              "49-64 | Packets/sec avg 26.5 | Last send 16 ms ago");
-    scheduler.advance_ms(10);
-    EXPECT_EQ(out().last_send_text(), "26 ms ago");
-    app->close();
-    EXPECT_EQ(scheduler.pending_timers(), 0u);
-}
-
-TEST_F(OutputEngineTest, ClosingSendsTenZeroFrames) {
-    arm_directly();
-    out().start_output();
-    scheduler.advance_ms(0);
-    frames(1);
-    app->close();
-    const auto got = frames(10);
-    ASSERT_EQ(got.size(), 10u);
-    for (const ArtDmx& frame : got) EXPECT_TRUE(all_zero(frame));
 }
 
 }  // namespace

@@ -214,26 +214,26 @@ TEST_F(LooksTest, TwentyChannelLooksSetGradientAndTheFixedLooksSetFullRgb) {
 TEST_F(LooksTest, EndingSaysWhatIsMissingOrSendsOneFrameAndClearsBlackout) {
     testing::ArtNetReceiver receiver;
     app->output.sender.port = receiver.port();
-    cue_enable_send(*app, "Look.");
+    cue_enable_send(app->output, app->status, "Look.");
     EXPECT_EQ(app->status.get(), "Look. Arm output to send live.");
 
     app->output.start_output();
     receiver.receive();
-    cue_enable_send(*app, "Look.");
+    cue_enable_send(app->output, app->status, "Look.");
     EXPECT_EQ(app->status.get(), "Look. Arm output to send live.");
     EXPECT_TRUE(receiver.receive().empty());
     EXPECT_TRUE(app->output.blackout.get());
 
     app->output.stop_output();
     app->output.toggle_arm();
-    cue_enable_send(*app, "Look.");
+    cue_enable_send(app->output, app->status, "Look.");
     EXPECT_EQ(app->status.get(), "Look. Connect output to transmit.");
 
     app->output.start_output();
     scheduler.advance_ms(300);
     app->output.blackout.set(true);
     receiver.receive();
-    cue_enable_send(*app, "Look.");
+    cue_enable_send(app->output, app->status, "Look.");
     EXPECT_EQ(app->status.get(), "Look.");
     EXPECT_FALSE(app->output.blackout.get());
     const auto frames = receiver.receive(1);
@@ -245,7 +245,7 @@ TEST_F(LooksTest, EndingSaysWhatIsMissingOrSendsOneFrameAndClearsBlackout) {
 TEST_F(LooksTest, ZeroMotionStopsMotionEverywhereButOnLockedChannels) {
     scramble();
     fixture(3).lock_rot_x.set(true);
-    zero_motion(*app);
+    zero_motion(app->fixtures, app->output, app->status);
     for (int i = 0; i < 4; ++i) {
         for (const char* key : {"strobe", "color_flow", "scale", "rot_center", "rot_y", "wave_x", "effect_speed"}) {
             EXPECT_EQ(fixture(i).get(key), 0) << i << key;

@@ -53,41 +53,42 @@ TEST(ParseGeometry, AcceptsSizeWithOrWithoutPlace) {
 }
 
 TEST_F(WindowGeometryTest, StoredRecordReplacesTheOldAndDropsEmptyEntries) {
-    capture_popout_geometry(*app, "about", "920x640+1+1");
+    capture_popout_geometry(app->persistence, "about", "920x640+1+1");
     apply_window_geometry_from_config(
-        *app, Json::parse(R"({"main": " 1600x900+5+5 ", "popouts": {"settings": "1160x760+3+4", "midi_debug": "  ",
+        app->persistence,
+        Json::parse(R"({"main": " 1600x900+5+5 ", "popouts": {"settings": "1160x760+3+4", "midi_debug": "  ",
                              "cue_player": "", "x": null}})"));
     EXPECT_EQ(windows.applied, std::vector<std::string>{"1600x900+5+5"});
     EXPECT_EQ(app->persistence.window_geometry,
               Json::parse(R"({"main": "1600x900+5+5", "popouts": {"settings": "1160x760+3+4"}})"));
-    EXPECT_EQ(popout_geometry_for_key(*app, "about", " 920x640 "), "920x640");
-    EXPECT_EQ(popout_geometry_for_key(*app, "settings", "1x1"), "1160x760+3+4");
+    EXPECT_EQ(popout_geometry_for_key(app->persistence, "about", " 920x640 "), "920x640");
+    EXPECT_EQ(popout_geometry_for_key(app->persistence, "settings", "1x1"), "1160x760+3+4");
 }
 
 TEST_F(WindowGeometryTest, EmptyMainLeavesTheWindowAndNonObjectsAreIgnored) {
-    apply_window_geometry_from_config(*app, Json::parse(R"({"main": "", "popouts": []})"));
-    apply_window_geometry_from_config(*app, Json::parse(R"({"main": false})"));
-    apply_window_geometry_from_config(*app, Json::parse(R"(["1x1"])"));
+    apply_window_geometry_from_config(app->persistence, Json::parse(R"({"main": "", "popouts": []})"));
+    apply_window_geometry_from_config(app->persistence, Json::parse(R"({"main": false})"));
+    apply_window_geometry_from_config(app->persistence, Json::parse(R"(["1x1"])"));
     EXPECT_TRUE(windows.applied.empty());
     EXPECT_EQ(app->persistence.window_geometry, Json::parse(R"({"main": "", "popouts": {}})"));
 }
 
 TEST_F(WindowGeometryTest, CaptureNeedsAKeyAndAGeometry) {
-    capture_popout_geometry(*app, "", "800x600+1+1");
-    capture_popout_geometry(*app, "about", "   ");
+    capture_popout_geometry(app->persistence, "", "800x600+1+1");
+    capture_popout_geometry(app->persistence, "about", "   ");
     EXPECT_EQ(app->persistence.window_geometry["popouts"], Json::object());
     app->persistence.window_geometry = Json("broken");
-    capture_popout_geometry(*app, "about", "800x600+1+1");
+    capture_popout_geometry(app->persistence, "about", "800x600+1+1");
     EXPECT_EQ(app->persistence.window_geometry, Json::parse(R"({"main": "", "popouts": {"about": "800x600+1+1"}})"));
 }
 
 TEST_F(WindowGeometryTest, PayloadOverlaysOpenPopoutsOnTheRemembered) {
-    capture_popout_geometry(*app, "about", "920x640+1+1");
-    capture_popout_geometry(*app, "settings", "1160x760+2+2");
+    capture_popout_geometry(app->persistence, "about", "920x640+1+1");
+    capture_popout_geometry(app->persistence, "settings", "1160x760+2+2");
     app->persistence.window_geometry["popouts"]["blank"] = " ";
     windows.main = "1700x950+30+40";
     windows.open = {{"settings", "1000x700+50+60"}, {"midi_debug", "980x520+7+7"}};
-    EXPECT_EQ(window_geometry_payload(*app), Json::parse(R"({"main": "1700x950+30+40", "popouts": {
+    EXPECT_EQ(window_geometry_payload(app->persistence), Json::parse(R"({"main": "1700x950+30+40", "popouts": {
         "about": "920x640+1+1", "settings": "1000x700+50+60", "midi_debug": "980x520+7+7"}})"));
 }
 
@@ -113,17 +114,17 @@ TEST_F(StartupGeometryTest, WorkingConfigFirstThenDefaultAndNeverThePointer) {
     save_last_main_config_pointer(other);
     write(main_config_path(), R"({"window_geometry": {"main": "1300x800+2+2"}})");
     write(working_main_config_path(), R"({"window_geometry": "not an object"})");
-    load_startup_window_geometry(*app);
+    load_startup_window_geometry(app->persistence);
     EXPECT_EQ(windows.applied, std::vector<std::string>{"1300x800+2+2"});
 
     write(working_main_config_path(), R"({"window_geometry": {"main": "1400x850+3+3", "popouts": {"about": "9x9"}}})");
-    load_startup_window_geometry(*app);
+    load_startup_window_geometry(app->persistence);
     EXPECT_EQ(windows.applied.back(), "1400x850+3+3");
-    EXPECT_EQ(popout_geometry_for_key(*app, "about", ""), "9x9");
+    EXPECT_EQ(popout_geometry_for_key(app->persistence, "about", ""), "9x9");
 }
 
 TEST_F(StartupGeometryTest, NoRecordAnywhereKeepsTheDefault) {
-    load_startup_window_geometry(*app);
+    load_startup_window_geometry(app->persistence);
     EXPECT_TRUE(windows.applied.empty());
     EXPECT_EQ(app->persistence.window_geometry["main"], "1920x1080");
 }

@@ -4,27 +4,12 @@
 
 #include <memory>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "support/fake_scheduler.h"
 #include "support/fresh_home.h"
 #include "support/scripted_dialogs.h"
 
 namespace orvane::testing {
-
-// Records what a fixture model shows on a control.
-class RecordingDisplay : public ChannelDisplay {
-public:
-    explicit RecordingDisplay(bool text = false) : text_(text) {}
-    void set_value(int value) override { values.push_back(value); }
-    bool shows_mode_text() const override { return text_; }
-    void set_mode_text(const std::string& text) override { texts.push_back(text); }
-
-    std::vector<int> values;
-    std::vector<std::string> texts;
-
-private:
-    bool text_;
-};
 
 class AppTest : protected FreshHome, public ::testing::Test {
 protected:

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "support/artnet_receiver.h"
 #include "ui/advanced_dmx_tab.h"
 #include "ui/bounded_range_slider.h"
@@ -69,7 +69,6 @@ TEST_F(AdvancedDmxTest, OneRowPerChannelOfTheProfileInForce) {
     EXPECT_EQ(names[5], "CH06 Graphic Group");
     EXPECT_EQ(names.back(), "CH16 Effect Speed");
     EXPECT_EQ(pages[0]->fx_raw_sliders.size(), 2u);
-    for (const ChannelEntry& entry : MODE_16) EXPECT_FALSE(fixture(0).rows[std::string(entry.key)].expired());
 
     pages[0]->rebuild();  // a rebuild replaces the rows, it never adds to them
     EXPECT_EQ(row_names(pages[0]).size(), 16u);

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "ui/app_context.h"
 #include "ui/bounded_range_slider.h"
 #include "ui/channel_scale.h"
@@ -48,7 +48,7 @@ TEST_F(ControlWidgetsTest, MiniSliderOnALockedChannelSpringsBack) {
     model.lock_x.set(true);
     MiniSlider slider(
         &host, "X", model.get("x_pos"), [&](int v) { model.set("x_pos", v); }, true, &model.lock_x);
-    model.register_widget("x_pos", slider.display());
+    slider.display()->bind(model, "x_pos");
     slider.scale()->setValue(180);  // as a drag does
     EXPECT_EQ(model.get("x_pos"), 100);
     EXPECT_EQ(slider.value(), 100);
@@ -59,7 +59,7 @@ TEST_F(ControlWidgetsTest, MiniSliderOnALockedChannelSpringsBack) {
 TEST_F(ControlWidgetsTest, RangeSliderFollowsTheModelIntoAnotherRange) {
     FixtureModel& model = fixture(0);
     model.set("color_flow", 50);
-    BoundedRangeSlider slider(&host, "Flow", model, "color_flow", COLOR_FLOW_RANGE_PRESETS);
+    BoundedRangeSlider slider(&host, "Flow", *app, model, "color_flow", COLOR_FLOW_RANGE_PRESETS);
     EXPECT_EQ(slider.combo()->currentText(), "Forward");
     model.set("color_flow", 200);
     EXPECT_EQ(slider.combo()->currentText(), "Reverse");
@@ -72,7 +72,7 @@ TEST_F(ControlWidgetsTest, RangeSliderFollowsTheModelIntoAnotherRange) {
 
 TEST_F(ControlWidgetsTest, RangeSliderChoosingARangeSetsItsCentreAndKeysStayInside) {
     FixtureModel& model = fixture(0);
-    BoundedRangeSlider slider(&host, "Group", model, "group", GROUP_RANGE_PRESETS);
+    BoundedRangeSlider slider(&host, "Group", *app, model, "group", GROUP_RANGE_PRESETS);
     slider.combo()->setCurrentText("Edge Highlight");
     slider.apply_range_center();
     EXPECT_EQ(model.get("group"), 62);

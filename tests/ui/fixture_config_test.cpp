@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "ui/fixture_config_window.h"
 #include "ui/main_window.h"
 #include "ui_test_support.h"

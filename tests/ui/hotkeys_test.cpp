@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "support/artnet_receiver.h"
 #include "ui/channel_scale.h"
 #include "ui/main_window.h"

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "core/app.h"
-#include "persistence/config_fixture.h"
+#include "console/app.h"
+#include "console/config_fixture.h"
 #include "persistence/data_folders.h"
 #include "ui/main_window.h"
 #include "ui_test_support.h"

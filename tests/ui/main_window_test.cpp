@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "persistence/window_geometry.h"
 #include "ui/channel_scale.h"
 #include "ui/styles.h"
@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, PopoutTogglesAndReopensWhereItWas) {
     EXPECT_EQ(window.make_popout("About Orvane Studio", "920x640", "about"), nullptr);  // closes it
     QApplication::processEvents();
     EXPECT_EQ(window.popouts().find("about"), nullptr);
-    EXPECT_EQ(popout_geometry_for_key(*app, "about", ""), "700x500+40+50");
+    EXPECT_EQ(popout_geometry_for_key(app->persistence, "about", ""), "700x500+40+50");
 
     QWidget* again = window.make_popout("About Orvane Studio", "920x640", "about");
     ASSERT_TRUE(again);
@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, PopoutWithoutKeyAlwaysOpensAndIsNotRemembered) {
 TEST_F(MainWindowTest, OpenPopoutsAreStoredWhereTheyAreNow) {
     window.open_popout("midi_debug", "MIDI Debug", "980x520", true,
                        [](QWidget* w) { apply_window_geometry(w, "600x300+11+12"); });
-    const Json payload = window_geometry_payload(*app);
+    const Json payload = window_geometry_payload(app->persistence);
     EXPECT_EQ(payload["popouts"]["midi_debug"], "600x300+11+12");
     EXPECT_EQ(payload["main"],
               geometry_text(window.width(), window.height(), window.frameGeometry().x(), window.frameGeometry().y()));

@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "support/artnet_receiver.h"
 #include "ui/bounded_range_slider.h"
 #include "ui/channel_scale.h"

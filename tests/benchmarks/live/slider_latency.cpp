@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "support/artnet_receiver.h"
 #include "ui/channel_scale.h"
 #include "ui/live_pages.h"
@@ -26,7 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 void report(const char* what, std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());

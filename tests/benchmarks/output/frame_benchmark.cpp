@@ -2,7 +2,7 @@
 // fixtures, grand master and size inversion, and the ArtDmx encoding.
 #include <benchmark/benchmark.h>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "core/artnet_packet.h"
 #include "support/fake_scheduler.h"
 #include "support/scripted_dialogs.h"

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "support/scripted_dialogs.h"
 #include "ui/qt_scheduler.h"
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "ui/launch.h"
 #include "ui/main_window.h"
 

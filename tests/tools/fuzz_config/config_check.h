@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/app.h"
+#include "console/app.h"
+#include "console/main_config.h"
 #include "persistence/json_io.h"
-#include "persistence/main_config.h"
 #include "support/fake_scheduler.h"
 #include "support/scripted_dialogs.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "persistence/json.h"
+#include "core/json.h"
 
 namespace orvane::testing {
 

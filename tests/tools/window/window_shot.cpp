@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "persistence/window_geometry.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"

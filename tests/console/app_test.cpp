@@ -1,7 +1,8 @@
-#include "core/app.h"
+#include "console/app.h"
 
 #include <gtest/gtest.h>
 
+#include "console/wired_app_test.h"
 #include "support/app_fixture.h"
 
 namespace orvane {
@@ -50,6 +51,42 @@ TEST_F(AppStartTest, CloseRunsOnceAndLeavesNoTimers) {
     app->close();
     EXPECT_TRUE(app->closed());
     EXPECT_EQ(scheduler.pending_timers(), 0u);
+}
+
+using AppOutputTest = testing::WiredAppTest;
+
+TEST_F(AppOutputTest, MonitorSummarisesTheOutputEvery250Ms) {
+    app->start();
+    EXPECT_EQ(app->output.output.get(), "Output idle.");
+    scheduler.advance_ms(250);
+    EXPECT_EQ(app->output.output.get(),
+              "Output: STOPPED | DISARMED | Universe 0 | Target 127.0.0.1 | F1 1-16 | F2 17-32 | F3 33-48 | F4 49-64 | "
+              "Packets/sec avg 0.0 | Last send never");
+    fixture(2).link_enabled.set(true);
+    fixture(2).link_source.set(0);
+    app->output.start_output();
+    scheduler.advance_ms(1750);  // 2 s since construction; 53 frames, the last at 1983.3 ms
+    EXPECT_EQ(app->output.output.get(),
+              "Output: RUNNING | DISARMED | Universe 0 | Target 127.0.0.1 | F1 1-16 | F2 17-32 | F3 33-48<-F1 | F4 "
+              "49-64 | Packets/sec avg 26.5 | Last send 16 ms ago");
+    scheduler.advance_ms(10);
+    EXPECT_EQ(app->output.last_send_text(), "26 ms ago");
+    app->close();
+    EXPECT_EQ(scheduler.pending_timers(), 0u);
+}
+
+TEST_F(AppOutputTest, ClosingSendsTenZeroFrames) {
+    app->output.armed.set(true);
+    app->output.blackout.set(false);
+    app->output.start_output();
+    scheduler.advance_ms(0);
+    receiver.receive(1);
+    app->close();
+    const auto got = receiver.receive(10);
+    ASSERT_EQ(got.size(), 10u);
+    for (const testing::ArtDmx& frame : got) {
+        EXPECT_EQ(frame.data, std::vector<std::uint8_t>(512, 0));
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "persistence/config_fixture.h"
+#include "console/config_fixture.h"
 #include "persistence/failing_folders.h"
-#include "persistence/main_config.h"
+#include "console/main_config.h"
 
 namespace orvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "persistence/json.h"
+#include "core/json.h"
 
 namespace orvane {
 
@@ -17,9 +17,5 @@ Json main_config_payload(App& app);
 // Applies a parsed configuration in its fixed order. Returns an empty text on success,
 // else the reason the load stopped (the steps before it stay applied).
 std::string apply_main_config(App& app, const Json& data);
-
-// "midi_config_{safe name}.json": letters and digits of any script, "-" and "_" are kept,
-// everything else becomes "_"; an empty name is "default".
-std::string midi_config_file_for_name(std::string_view name);
 
 }  // namespace orvane

@@ -2,7 +2,7 @@
 // run is the fuzz target in tests/tools/fuzz_config.
 #include <gtest/gtest.h>
 
-#include "persistence/config_fixture.h"
+#include "console/config_fixture.h"
 #include "tools/fuzz_config/config_check.h"
 #include "tools/fuzz_config/config_mutator.h"
 

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/wired_app_test.h"
+#include "console/wired_app_test.h"
 
 namespace orvane {
 namespace {
 
-using testing::RecordingRow;
 
 class ProfileGatesTest : public testing::WiredAppTest {
 protected:
@@ -235,33 +234,26 @@ TEST_F(ProfileGatesTest, PreviewRefreshesAreCoalesced) {
 }
 
 TEST_F(ProfileGatesTest, HighlightsFollowTheEffectAndTheProfile) {
-    auto row = [&](int fixture_index, const char* key) {
-        auto r = std::make_shared<RecordingRow>();
-        fixture(fixture_index).register_row(key, r);
-        return r;
-    };
-    auto size = row(0, "size"), scale = row(0, "scale"), effect = row(0, "effect"), graphic = row(0, "graphic");
-    gates().update_highlights();
-    EXPECT_EQ(size->style, "ActiveRow.TFrame");
-    EXPECT_EQ(scale->style, "ActiveRow.TFrame");
-    EXPECT_EQ(effect->style, "NormalRow.TFrame");
-    EXPECT_EQ(graphic->style, "ActiveRow.TFrame");
+    auto style = [&](int fixture_index, const char* key) { return gates().row_style(fixture(fixture_index), key); };
+    EXPECT_EQ(style(0, "size"), "ActiveRow.TFrame");
+    EXPECT_EQ(style(0, "scale"), "ActiveRow.TFrame");
+    EXPECT_EQ(style(0, "effect"), "NormalRow.TFrame");
+    EXPECT_EQ(style(0, "graphic"), "ActiveRow.TFrame");
 
-    fixture(0).set("effect", 2);  // the change path restyles the rows
-    EXPECT_EQ(size->style, "EffectRow.TFrame");
-    EXPECT_EQ(scale->style, "EffectRow.TFrame");
-    EXPECT_EQ(effect->style, "EffectRow.TFrame");
-    EXPECT_EQ(graphic->style, "NormalRow.TFrame");
+    views.highlights = 0;
+    fixture(0).set("effect", 2);  // the change path asks the pages to restyle their rows
+    EXPECT_EQ(views.highlights, 1);
+    EXPECT_EQ(style(0, "size"), "EffectRow.TFrame");
+    EXPECT_EQ(style(0, "scale"), "EffectRow.TFrame");
+    EXPECT_EQ(style(0, "effect"), "EffectRow.TFrame");
+    EXPECT_EQ(style(0, "graphic"), "NormalRow.TFrame");
 
     gates().load_mode("20CH");
-    auto red = row(1, "red"), gradient = row(1, "gradient"), strobe = row(1, "strobe");
-    gates().update_highlights();
-    EXPECT_EQ(red->style, "ActiveRow.TFrame");
-    EXPECT_EQ(gradient->style, "ActiveRow.TFrame");
-    EXPECT_EQ(strobe->style, "ActiveRow.TFrame");
+    EXPECT_EQ(style(1, "red"), "ActiveRow.TFrame");
+    EXPECT_EQ(style(1, "gradient"), "ActiveRow.TFrame");
+    EXPECT_EQ(style(1, "strobe"), "ActiveRow.TFrame");
     gates().load_mode("16CH");
-    gates().update_highlights();
-    EXPECT_EQ(red->style, "NormalRow.TFrame");
+    EXPECT_EQ(style(1, "red"), "NormalRow.TFrame");
 }
 
 TEST_F(ProfileGatesTest, CurrentFixtureFallsBackToTheFirst) {

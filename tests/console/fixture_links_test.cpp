@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/wired_app_test.h"
+#include "console/wired_app_test.h"
 
 namespace orvane {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(FixtureLinksTest, WholeFixturePropagationFollowsTheRulesAndRefreshesOnce)
     fixture(1).link_master.set(false);
     fixture(2).lock_size.set(true);
     views.previews = views.infos = 0;
-    fixture(0).apply({{"master", 200}, {"size", 10}, {"color", 12}}, false, true, false, false);
+    fixture(0).apply({{"master", 200}, {"size", 10}, {"color", 12}}, {.send = false, .refresh_ui = false});
     EXPECT_EQ(fixture(1).get("master"), 70);
     EXPECT_EQ(fixture(2).get("master"), 70);  // F3 takes what F2 holds, not F1
     EXPECT_EQ(fixture(1).get("size"), 10);
@@ -113,7 +113,7 @@ TEST_F(FixtureLinksTest, WholeFixturePropagationFollowsTheRulesAndRefreshesOnce)
 
     app->cues.clone_copy_cue_data.set(true);
     app->status.set("before");
-    fixture(0).apply({{"color", 13}}, false);
+    fixture(0).apply({{"color", 13}}, {.send = false});
     EXPECT_EQ(app->status.get(), "before");  // no cue entries cloned: nothing to report
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "persistence/config_fixture.h"
-#include "persistence/main_config.h"
+#include "console/config_fixture.h"
+#include "console/main_config.h"
 
 namespace orvane {
 namespace {
@@ -100,15 +100,6 @@ TEST_F(LoadConfigTest, TextsAreCleanedAsTheirSettingsExpect) {
 
     ASSERT_TRUE(app->persistence.load_main_config(true, write_config("m.json", {{"preview_playlist_mode", "beats"}})));
     EXPECT_EQ(app->playlist.preview_playlist_mode.get(), "ms");
-}
-
-TEST(MidiConfigFileName, KeepsLettersOfEveryScript) {
-    EXPECT_EQ(midi_config_file_for_name("  "), "midi_config_default.json");
-    EXPECT_EQ(midi_config_file_for_name("Bühne-1_a/b"), "midi_config_Bühne-1_a_b.json");
-    EXPECT_EQ(midi_config_file_for_name("ライブ 2"), "midi_config_ライブ_2.json");
-    EXPECT_EQ(midi_config_file_for_name("a\xff"
-                                        "b"),
-              "midi_config_a_b.json");
 }
 
 TEST_F(LoadConfigTest, TheTempoComesFromTheFirstTempoPresent) {

@@ -1,13 +1,12 @@
 #pragma once
 // Engine tests of the output side: a screen that records what the engine asks it to
-// redraw, Advanced DMX rows, and an App wired to both and to a loopback receiver.
+// redraw, and an App wired to both and to a loopback receiver.
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/channel_display.h"
 #include "core/views.h"
 #include "support/app_fixture.h"
 #include "support/artnet_receiver.h"
@@ -28,21 +27,15 @@ public:
         ++infos;
         if (fail_info) throw std::runtime_error("page gone");
     }
+    void update_highlights() override { ++highlights; }
     void update_effect_trigger_buttons(int fixture_index, const std::string& key) override {
         trigger_buttons.emplace_back(fixture_index, key);
     }
 
-    int rebinds = 0, previews = 0, infos = 0;
+    int rebinds = 0, previews = 0, infos = 0, highlights = 0;
     bool fail_info = false;
     std::function<void()> on_rebind, on_previews;
     std::vector<std::pair<int, std::string>> trigger_buttons;
-};
-
-// An Advanced DMX row: keeps the last style it was given.
-class RecordingRow : public ChannelRow {
-public:
-    void set_row_style(const std::string& s) override { style = s; }
-    std::string style;
 };
 
 class WiredAppTest : public AppTest {

@@ -1,4 +1,4 @@
-#include "persistence/main_config.h"
+#include "console/main_config.h"
 
 #include <locale.h>
 
@@ -8,9 +8,10 @@
 #include <cwctype>
 #include <stdexcept>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "core/value_functions.h"
 #include "persistence/json_io.h"
+#include "midi/midi_config_file.h"
 #include "persistence/window_geometry.h"
 #include "playlist/effect_auto_config.h"
 
@@ -46,12 +47,6 @@ bool is_20ch(std::string_view mode) {
 }
 
 // Letters and digits of every script count, as the profile names may be in any language.
-bool keeps_in_file_name(char32_t c) {
-    if (c < 0x80) return std::isalnum(static_cast<int>(c)) || c == '-' || c == '_';
-    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return utf8 && ::iswalnum_l(static_cast<wint_t>(c), utf8);
-}
-
 class Loader {
 public:
     Loader(App& app, const Json& data) : app_(app), data_(data) {}
@@ -65,7 +60,7 @@ public:
         load_effect_settings();
         // A missing record counts as an empty one and so forgets the pop-outs' places.
         const Json* geometry = member("window_geometry");
-        apply_window_geometry_from_config(app_, geometry ? *geometry : Json::object());
+        apply_window_geometry_from_config(app_.persistence, geometry ? *geometry : Json::object());
         load_starts();
         load_midi();
         load_playlist_and_audio();
@@ -316,10 +311,14 @@ private:
                 if (fixture.has(key)) kept[key] = clamp(value);
             }
             if (kept.empty()) return;
-            fixture.apply(kept, false, false, true, false, false);
+            fixture.apply(kept, {.send = false,
+                                 .respect_locks = false,
+                                 .suppress_propagation = true,
+                                 .refresh_ui = false,
+                                 .ui_feedback = false});
             for (const auto& [key, value] : kept.items()) {
                 try {
-                    fixture.refresh_key(key);
+                    fixture.shown.emit(key);
                 } catch (...) {  // one control that fails to redraw keeps the others
                 }
             }
@@ -358,44 +357,6 @@ Json flags_of(const FixtureModel& fixture, const FlagMember (&flags)[N]) {
 
 }  // namespace
 
-std::string midi_config_file_for_name(std::string_view name) {
-    std::string trimmed = trimmed_text(name);
-    if (trimmed.empty()) trimmed = "default";
-    std::string safe;
-    for (std::size_t at = 0; at < trimmed.size();) {
-        // Decoded by hand: the process locale need not be UTF-8.
-        const unsigned char lead = static_cast<unsigned char>(trimmed[at]);
-        std::size_t length = 0;
-        if (lead < 0x80) {
-            length = 1;
-        } else if ((lead >> 5) == 0x6) {
-            length = 2;
-        } else if ((lead >> 4) == 0xE) {
-            length = 3;
-        } else if ((lead >> 3) == 0x1E) {
-            length = 4;
-        }
-        bool valid = length > 0 && at + length <= trimmed.size();
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(trimmed[at + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            safe += '_';
-            ++at;
-            continue;
-        }
-        if (keeps_in_file_name(c)) {
-            safe.append(trimmed, at, length);
-        } else {
-            safe += '_';
-        }
-        at += length;
-    }
-    return "midi_config_" + safe + ".json";
-}
 
 Json main_config_payload(App& app) {
     const double bpm = app.tempo.global_bpm.get();
@@ -434,7 +395,7 @@ Json main_config_payload(App& app) {
     out["effect_highlights"] = true;
     out["mouse_wheel_step"] = app.profile.mouse_wheel_step.get();
     out["scale_speed_zone_enabled"] = app.profile.scale_speed_zone_enabled.get();
-    out["window_geometry"] = window_geometry_payload(app);
+    out["window_geometry"] = window_geometry_payload(app.persistence);
     out["current_main_config_path"] = app.persistence.current_main_config_path;
     out["starts"] = per_fixture(app, [](FixtureModel& f) { return f.start(); });
     out["midi_input_name"] = app.midi.midi_input_name.get();

@@ -1,6 +1,7 @@
 #pragma once
-// The composition root: owns the four fixtures and one object per subsystem, and runs
-// start-up and shutdown in their fixed order.
+// The composition root: owns the four fixtures and one object per subsystem, wires what
+// one subsystem must hear of another, and runs start-up, shutdown and the main
+// configuration, which span them all.
 #include <array>
 #include <memory>
 #include <string>
@@ -26,12 +27,15 @@
 
 namespace orvane {
 
-class App {
+class App : public MainConfigContent {
+    // First: every subsystem that asks the screen for something holds this slot.
+    ViewsSlot views_;
+
 public:
     App(Scheduler& scheduler, Dialogs& dialogs);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
-    ~App();
+    ~App() override;
 
     // Start-up after the window is built: profile, stored configuration, cues and the
     // background timers. Output stays stopped, disarmed and in blackout.
@@ -41,36 +45,41 @@ public:
     bool closed() const { return closed_; }
 
     // The screen registers itself; without one every request is a no-op.
-    void set_views(Views* views) { views_ = views ? views : &no_views_; }
-    Views& views() { return *views_; }
+    void set_views(Views* views) { views_.set(views); }
+    Views& views() { return views_(); }
 
-    void sync_top_color_from_current() { views_->sync_top_color_from_current(); }
+    void sync_top_color_from_current() { views_().sync_top_color_from_current(); }
+
+    Json main_config_payload() override;
+    std::string apply_main_config(const Json& data) override;
 
     Scheduler& scheduler;
     Dialogs& dialogs;
 
     Observable<std::string> status{"DISARMED — blackout output only."};
 
-    // Declared in start-up order: the output state first, the start addresses (inside
-    // profile) last, then the fixtures that are bound to them.
+    // Each subsystem after the ones it takes in its constructor.
+    ProfileGates profile;
+    Fixtures fixtures;
     OutputEngine output;
-    CueLibrary cues;
-    Looks looks;
+    FixtureLinks links;
+    Persistence persistence;
+    SoundTriggers sound;
     Tempo tempo;
     EffectTriggers triggers;
-    SoundTriggers sound;
     Playlist playlist;
     AudioMonitor audio;
+    CueLibrary cues;
+    Looks looks;
     MidiControl midi;
     UpdateCheck update;
-    Persistence persistence;
-    FixtureLinks links;
-    ProfileGates profile;
-    std::array<FixtureModel, 4> fixtures;
 
 private:
-    Views no_views_;
-    Views* views_ = &no_views_;
+    // Who hears of subsystem events, in one place.
+    void wire();
+    // The fan-out of one fixture write, in the order the change path needs.
+    void on_channel_change(const ChannelChange& change);
+
     TimerId midi_reconnect_after_id_ = 0;
     TimerId update_check_after_id_ = 0;
     bool closed_ = false;
