@@ -9,12 +9,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <system_error>
 
 #include "core/text.h"
@@ -111,6 +110,24 @@ std::string describe(const std::string& what, const std::string& path, int error
     return what + " " + path + ": " + std::strerror(error_number);
 }
 
+// Closes the file on every way out.
+struct Descriptor {
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    int fd;
+};
+
+// A size as people read it: whole mebibytes as such, anything else in bytes.
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t mebibyte = std::size_t{1} << 20;
+    if (bytes >= mebibyte && bytes % mebibyte == 0) return std::to_string(bytes / mebibyte) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 // Where the bytes really go: through a symbolic link to the file it names, so that
 // replacing the file keeps the link.
 std::string real_target(const std::string& path) {
@@ -157,20 +174,44 @@ std::optional<Json> parse_json_text(std::string_view text, std::string* error) {
     }
 }
 
-std::optional<Json> read_json_file(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = describe("Cannot open", path, errno);
+std::optional<std::string> read_text_file(const std::string& path, std::string* error, std::size_t max_bytes) {
+    auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (error) *error = std::move(reason);
         return std::nullopt;
+    };
+    // Opening a FIFO would wait for a writer without O_NONBLOCK. The checks below are made on
+    // the opened file, so nothing swapped in after them can be read in its place. Regular
+    // files ignore O_NONBLOCK, so reading needs no change of flags.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) return fail(describe("Cannot open", path, errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) return fail(describe("Cannot read", path, errno));
+    if (!S_ISREG(info.st_mode)) return fail("Cannot read " + path + ": not a regular file");
+    const std::string too_large = "Cannot read " + path + ": file too large (limit " + size_text(max_bytes) + ")";
+    if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return fail(too_large);
+
+    // The file may grow after fstat, and some (under /proc) report no size at all: reading
+    // stops one byte past the cap, which is enough to know it is too large.
+    const std::size_t limit = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[1 << 16];
+    while (text.size() < limit) {
+        const ssize_t n = ::read(file.fd, chunk, std::min(sizeof chunk, limit - text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(describe("Cannot read", path, errno));
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = describe("Cannot read", path, errno ? errno : EIO);
-        return std::nullopt;
-    }
+    if (text.size() > max_bytes) return fail(too_large);
+    return text;
+}
+
+std::optional<Json> read_json_file(const std::string& path, std::string* error, std::size_t max_bytes) {
+    const auto text = read_text_file(path, error, max_bytes);
+    if (!text) return std::nullopt;
     std::string reason;
-    auto parsed = parse_json_text(buffer.str(), &reason);
+    auto parsed = parse_json_text(*text, &reason);
     if (!parsed && error) *error = reason + " (" + path + ")";
     return parsed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Reading settings files leniently and writing them exactly and atomically.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,17 @@ namespace orvane {
 // hostile files from exhausting the stack in code that walks the value.
 inline constexpr int JSON_MAX_DEPTH = 512;
 
+// Larger files are refused unread: no settings file comes near it, and reading and parsing
+// one that size would hold the window back for seconds. A format may pass a smaller cap.
+inline constexpr std::size_t JSON_MAX_FILE_BYTES = std::size_t{64} << 20;
+
+// The whole content of a regular file of at most max_bytes, or nullopt with a readable reason
+// in error. Anything else (FIFO, folder, device) is refused without blocking on it.
+std::optional<std::string> read_text_file(const std::string& path, std::string* error = nullptr,
+                                          std::size_t max_bytes = JSON_MAX_FILE_BYTES);
 // The whole file parsed, or nullopt with a readable reason in error.
-std::optional<Json> read_json_file(const std::string& path, std::string* error = nullptr);
+std::optional<Json> read_json_file(const std::string& path, std::string* error = nullptr,
+                                   std::size_t max_bytes = JSON_MAX_FILE_BYTES);
 // The same for text already in memory.
 std::optional<Json> parse_json_text(std::string_view text, std::string* error = nullptr);
 

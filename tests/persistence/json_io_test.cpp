@@ -1,7 +1,9 @@
 #include "persistence/json_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "persistence/failing_folders.h"
@@ -165,6 +168,57 @@ TEST(LenientReading, TextHelpers) {
     EXPECT_EQ(text_of("x"), "x");
     EXPECT_EQ(unquoted_text("  \"/a b/c.json\" \n"), "/a b/c.json");
     EXPECT_EQ(lower_text(" BPM "), " bpm ");
+}
+
+using ReadJsonFile = TempFolder;
+
+TEST_F(ReadJsonFile, ReadsOnlyRegularFilesUpToTheCap) {
+    spit(folder / "c.json", "{\"a\": 1}");
+    spit(folder / "empty.json", "");
+    spit(folder / "at_cap.json", "[1,2]");
+    spit(folder / "over_cap.json", "[1,22]");
+    {
+        // Sparse: larger than the default cap without using the disk.
+        const int fd = ::open((folder / "huge.json").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(JSON_MAX_FILE_BYTES) + 1), 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0644), 0);
+    fs::create_directory(folder / "folder.json");
+    fs::create_symlink("/dev/zero", folder / "zero.json");
+    fs::create_symlink(folder / "c.json", folder / "link.json");
+
+    struct Case {
+        fs::path path;
+        std::optional<std::size_t> cap;
+        const char* error;  // nullptr: read and parsed
+    };
+    for (const Case& c :
+         std::initializer_list<Case>{{folder / "c.json", std::nullopt, nullptr},
+                                     {folder / "empty.json", std::nullopt, "Invalid JSON"},
+                                     {folder / "at_cap.json", 5, nullptr},
+                                     {folder / "over_cap.json", 5, "file too large (limit 5 bytes)"},
+                                     {folder / "huge.json", std::nullopt, "file too large (limit 64 MiB)"},
+                                     {folder / "fifo.json", std::nullopt, "not a regular file"},
+                                     {folder / "folder.json", std::nullopt, "not a regular file"},
+                                     {"/dev/zero", std::nullopt, "not a regular file"},
+                                     {folder / "zero.json", std::nullopt, "not a regular file"},
+                                     {folder / "link.json", std::nullopt, nullptr},
+                                     // Reports a size of 0 but holds more: the cap still holds while reading.
+                                     {"/proc/self/status", 16, "file too large (limit 16 bytes)"},
+                                     {folder / "missing.json", std::nullopt, "No such file or directory"}}) {
+        std::string error;
+        const auto data = c.cap ? read_json_file(c.path, &error, *c.cap) : read_json_file(c.path, &error);
+        if (!c.error) {
+            ASSERT_TRUE(data) << c.path << ": " << error;
+            EXPECT_TRUE(data->is_object() || data->is_array()) << c.path;
+            continue;
+        }
+        EXPECT_FALSE(data) << c.path;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
+        EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+    }
 }
 
 using AtomicWrite = TempFolder;
