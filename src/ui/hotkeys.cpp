@@ -32,6 +32,26 @@ Hotkey hotkey_of(const QKeyEvent* event) {
     }
 }
 
+// The window a key really belongs to. An open drop-down list or menu is a window of its
+// own that grabs the keyboard, so follow it back to the control that opened it.
+const QWidget* owning_window(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget()) window = window->parentWidget()->window();
+    return window;
+}
+
+// After a panic nothing should stay open and keep taking the operator's keys.
+void close_popups() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (auto* combo = qobject_cast<QComboBox*>(popup->parentWidget())) {
+            combo->hidePopup();
+        } else {
+            popup->close();
+        }
+        if (QApplication::activePopupWidget() == popup) break;  // it refused to close
+    }
+}
+
 }  // namespace
 
 bool takes_typed_text(const QObject* widget) {
@@ -63,10 +83,15 @@ MainWindowHotkeys::~MainWindowHotkeys() {
 bool MainWindowHotkeys::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window_) return false;
+    if (!watched->isWidgetType()) return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (owning_window(widget) != window_) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Hotkey hotkey = hotkey_of(key);
     if (hotkey == Hotkey::none) return false;
+    // An open list or menu keeps its own keys (letters pick entries); only the panic goes through.
+    const bool in_popup = widget->window() != window_;
+    if (in_popup && hotkey != Hotkey::panic) return false;
     const bool typing = hotkey == Hotkey::panic || hotkey == Hotkey::arm;
     if (typing && takes_typed_text(watched)) return false;
     if (type == QEvent::ShortcutOverride) return false;
@@ -76,6 +101,7 @@ bool MainWindowHotkeys::eventFilter(QObject* watched, QEvent* event) {
         switch (hotkey) {
             case Hotkey::panic:
                 app_.output.panic();
+                if (in_popup) close_popups();
                 break;
             case Hotkey::arm:
                 app_.output.toggle_arm();

@@ -2,7 +2,8 @@
 // Space (panic), a/A (arm), F5 (connect) and F6 (disconnect) for the whole main window,
 // whichever of its controls has the focus; pop-outs and dialogs keep their keys. A text
 // field the operator is typing in keeps Space and "a" as text, so naming a cue neither
-// blacks out the show nor arms the lasers.
+// blacks out the show nor arms the lasers. In an open drop-down list or menu of the main
+// window Space still panics (and closes it); the other keys stay the list's or menu's.
 #include <QObject>
 #include <functional>
 

@@ -5,14 +5,21 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <functional>
 
 #include "console/app.h"
 #include "support/artnet_receiver.h"
+#include "ui/bounded_range_slider.h"
 #include "ui/channel_scale.h"
+#include "ui/live_pages.h"
 #include "ui/main_window.h"
+#include "ui/operator_fixture.h"
 #include "ui/styles.h"
 #include "ui/top_color_mode_control.h"
 #include "ui_test_support.h"
@@ -32,6 +39,26 @@ protected:
         std::vector<int> out;
         for (const auto& frame : receiver.receive(at_least)) out.push_back(frame.data.at(0));
         return out;
+    }
+
+    // The Style Range drop-down of the first fixture page, on screen.
+    QComboBox* style_range_combo() {
+        window.notebook()->setCurrentWidget(window.live_tab());
+        window.fixture_tabs()->setCurrentIndex(0);
+        OperatorFixture* page = window.findChild<LivePages*>()->operator_views[0];
+        const std::vector<QWidget*> controls = page->controls_for("group");
+        EXPECT_FALSE(controls.empty());
+        auto* slider = controls.empty() ? nullptr : qobject_cast<BoundedRangeSlider*>(controls.front());
+        return slider ? slider->combo() : nullptr;
+    }
+
+    // A key typed while a list or menu is open, delivered as the window system does: to
+    // the popup's own window, which grabs the keyboard; Qt hands it to the popup's focus.
+    static void key_to_open_popup(Qt::Key key) {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(popup->windowHandle(), nullptr);
+        QTest::keyClick(popup->windowHandle(), key);
     }
 
     testing::ArtNetReceiver receiver;
@@ -83,6 +110,76 @@ TEST_F(HotkeysTest, SpaceOnAComboBoxPanicsWithoutOpeningIt) {
     EXPECT_FALSE(combo->view()->isVisible());
 }
 
+TEST_F(HotkeysTest, SpaceInAnOpenDropDownListPanicsAndClosesIt) {
+    QComboBox* combo = style_range_combo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isVisible());
+    const int chosen = combo->currentIndex();
+    QTest::keyClick(window.grand_spin(), Qt::Key_A);
+    ASSERT_TRUE(app->output.armed.get());
+    ASSERT_FALSE(app->output.blackout.get());
+
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    key_to_open_popup(Qt::Key_A);  // letters still pick entries: no arming from a list
+    EXPECT_TRUE(app->output.armed.get());
+    key_to_open_popup(Qt::Key_Space);
+    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_TRUE(app->output.blackout.get());
+    EXPECT_EQ(app->status.get(), "PANIC BLACKOUT — DISARMED.");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(combo->currentIndex(), chosen);
+}
+
+TEST_F(HotkeysTest, SpaceInAnOpenMenuPanicsAndClosesIt) {
+    auto* field = new QLineEdit(window.cue_builder_tab());
+    window.cue_builder_tab()->layout()->addWidget(field);
+    struct Case {
+        const char* name;
+        std::function<QMenu*()> open;
+    };
+    const Case cases[] = {
+        {"menu bar",
+         [&] {
+             QMenu* file = window.menu("File");
+             file->popup(window.menuBar()->mapToGlobal(QPoint(0, window.menuBar()->height())));
+             return file;
+         }},
+        {"sub-menu",
+         [&] {
+             QMenu* file = window.menu("File");
+             QMenu* more = file->addMenu("More");
+             more->addAction("Entry");
+             file->popup(window.mapToGlobal(QPoint(0, 0)));
+             more->popup(window.mapToGlobal(QPoint(40, 40)));
+             return more;
+         }},
+        // Its own context menu: a menu over a text field is not typing.
+        {"context menu of a text field",
+         [&] {
+             QMenu* context = field->createStandardContextMenu();
+             context->setAttribute(Qt::WA_DeleteOnClose);
+             context->popup(field->mapToGlobal(QPoint(2, 2)));
+             return context;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!app->output.armed.get()) QTest::keyClick(window.grand_spin(), Qt::Key_A);
+        ASSERT_TRUE(app->output.armed.get());
+        QPointer<QMenu> menu = c.open();
+        ASSERT_TRUE(menu->isVisible());
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        key_to_open_popup(Qt::Key_Space);
+        EXPECT_FALSE(app->output.armed.get());
+        EXPECT_TRUE(app->output.blackout.get());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(!menu || !menu->isVisible());
+        while (QWidget* left_open = QApplication::activePopupWidget()) left_open->close();
+    }
+}
+
 TEST_F(HotkeysTest, ShiftAArmsAndSpaceInASpinBoxPanics) {
     QTest::keyClick(window.grand_spin(), Qt::Key_A, Qt::ShiftModifier);
     EXPECT_TRUE(app->output.armed.get());
@@ -120,6 +217,18 @@ TEST_F(HotkeysTest, PopoutsKeepTheirKeys) {
     EXPECT_FALSE(app->output.armed.get());
     EXPECT_FALSE(app->output.running);
     EXPECT_EQ(clicks.count(), 1);  // Space presses the pop-out's own button
+
+    // So do the lists that open from its controls.
+    QTest::keyClick(window.grand_spin(), Qt::Key_A);
+    auto* combo = new QComboBox(popout);
+    combo->addItems({"One", "Two"});
+    combo->show();
+    combo->showPopup();
+    ASSERT_EQ(QApplication::activePopupWidget(), combo->view()->window());
+    key_to_open_popup(Qt::Key_Space);
+    EXPECT_TRUE(app->output.armed.get());
+    EXPECT_FALSE(app->output.blackout.get());
+    combo->hidePopup();
     popout->close();
 }
 
