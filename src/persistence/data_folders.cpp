@@ -80,11 +80,10 @@ std::string last_main_config_pointer_path() {
 
 std::optional<std::string> load_last_main_config_pointer() {
     try {
-        std::ifstream in(last_main_config_pointer_path(), std::ios::binary);
-        if (!in) return std::nullopt;
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string named = unquoted_text(text.str());
+        // A path, no more: a FIFO or a huge file there must not hold start-up back.
+        const auto text = read_text_file(last_main_config_pointer_path(), nullptr, 64 * 1024);
+        if (!text) return std::nullopt;
+        const std::string named = unquoted_text(*text);
         if (named.empty()) return std::nullopt;
         const std::string resolved = resolve_user_path(named);
         if (!is_file(resolved)) return std::nullopt;
