@@ -126,6 +126,12 @@ inline constexpr ChannelEntry MODE_20[] = {
 inline constexpr std::string_view MODE_16_NAME = "16CH Profile";
 inline constexpr std::string_view MODE_20_NAME = "20CH Profile";
 
+// The channel profile in force; files and the screen say "16CH" and "20CH".
+enum class ProfileMode { ch16, ch20 };
+constexpr std::string_view profile_mode_text(ProfileMode mode) {
+    return mode == ProfileMode::ch20 ? "20CH" : "16CH";
+}
+
 // --- colours ------------------------------------------------------------------------
 inline constexpr NamedColor FIXED_COLORS[] = {
     {"White", 2, "#ffffff"}, {"Red", 7, "#ff2b2b"},    {"Blue", 12, "#246bff"}, {"Purple", 17, "#e75cff"},

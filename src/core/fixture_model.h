@@ -23,7 +23,7 @@ namespace orvane {
 struct ChannelChange {
     int fixture = 0;
     // The channels written, in write order; they stay valid while the change is told.
-    std::span<const std::string_view> keys;
+    std::span<const std::string_view> keys{};
     bool single = false;         // one channel on its own: followers take that channel alone
     bool footprint = false;      // the start address moved: the patch is checked again
     bool feedback = true;        // controllers, highlights and previews hear of each key

@@ -43,16 +43,16 @@ ProfileGates::~ProfileGates() {
     cancel_preview_refresh();
 }
 
-std::string ProfileGates::current_mode_name() const {
-    return mode_var.get().find("20") != std::string::npos ? "20CH" : "16CH";
+ProfileMode ProfileGates::current_mode() const {
+    return mode_var.get().find("20") != std::string::npos ? ProfileMode::ch20 : ProfileMode::ch16;
 }
 
 ChannelMap ProfileGates::current_map() const {
-    return mode_var.get().find("20") != std::string::npos ? ChannelMap(MODE_20) : ChannelMap(MODE_16);
+    return current_mode() == ProfileMode::ch20 ? ChannelMap(MODE_20) : ChannelMap(MODE_16);
 }
 
 void ProfileGates::load_mode(std::string_view mode) {
-    const bool twenty = mode == "20CH";
+    const bool twenty = mode == profile_mode_text(ProfileMode::ch20);
     mode_var.set(std::string(twenty ? MODE_20_NAME : MODE_16_NAME));
     for (int i = 0; i < 4; ++i) start_vars[i]->set(twenty ? DEFAULT_STARTS_20[i] : DEFAULT_STARTS_16[i]);
     for (FixtureModel& fixture : fixtures_) fixture.rebuild_vars(current_map());
@@ -210,7 +210,7 @@ std::string ProfileGates::row_style(const FixtureModel& fixture, std::string_vie
     const bool effect_on = fixture.get("effect") >= 2;
     const std::span<const std::string_view> base = effect_on ? std::span<const std::string_view>(EFFECT_ACTIVE_KEYS)
                                                              : std::span<const std::string_view>(MANUAL_ACTIVE);
-    const bool twenty = current_mode_name() == "20CH";
+    const bool twenty = current_mode() == ProfileMode::ch20;
     const bool active = key_in(base, key) || key_in(MOTION_ACTIVE, key) || (twenty && key_in(TWENTY_ACTIVE, key));
     if (!active) return "NormalRow.TFrame";
     return effect_on ? "EffectRow.TFrame" : "ActiveRow.TFrame";

@@ -25,8 +25,10 @@ public:
     ProfileGates& operator=(const ProfileGates&) = delete;
     ~ProfileGates();
 
-    // "20CH" when the profile text holds "20", else "16CH".
-    std::string current_mode_name() const;
+    // The 20-channel profile when the profile text holds "20", else the 16-channel one.
+    ProfileMode current_mode() const;
+    // "20CH" or "16CH".
+    std::string current_mode_name() const { return std::string(profile_mode_text(current_mode())); }
     ChannelMap current_map() const;
     // Switches to "20CH" for that argument and to "16CH" for any other: default start
     // addresses, fresh channel values, pages rebound, disarmed and in blackout.

@@ -36,7 +36,7 @@ std::string pad(const std::string& text, std::size_t width) {
 }
 
 std::string profile_name(const App& app) {
-    return app.profile.mode_var.get().find("20") != std::string::npos ? "20CH" : "16CH";
+    return app.profile.current_mode_name();
 }
 
 }  // namespace
