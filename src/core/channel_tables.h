@@ -50,34 +50,38 @@ inline constexpr ValueRange COLOR_RANGES[] = {
 inline constexpr ValueRange COLOR_FLOW_RANGES[] = {
     {0, 9, "Stopped"}, {10, 127, "Forward slow → fast"}, {128, 255, "Reverse slow → fast"}};
 inline constexpr ValueRange GRAPHIC_RANGES[] = {{0, 255, "Pattern number"}};
-inline constexpr ValueRange GROUP_RANGES[] = {
-    {0, 24, "Static group 1 basic"},      {25, 49, "Static group 2 basic"}, {50, 74, "Static group 3 edge"},
-    {75, 99, "Static group 4 punch"},     {100, 124, "Reserved"},           {125, 149, "ILDA animation 1"},
-    {150, 174, "ILDA animation 2"},       {175, 199, "Reserved animation 3"}, {200, 224, "ILDA animation 4"},
-    {225, 255, "Hand drawn / app"}};
+inline constexpr ValueRange GROUP_RANGES[] = {{0, 24, "Static group 1 basic"}, {25, 49, "Static group 2 basic"},
+                                              {50, 74, "Static group 3 edge"}, {75, 99, "Static group 4 punch"},
+                                              {100, 124, "Reserved"},          {125, 149, "ILDA animation 1"},
+                                              {150, 174, "ILDA animation 2"},  {175, 199, "Reserved animation 3"},
+                                              {200, 224, "ILDA animation 4"},  {225, 255, "Hand drawn / app"}};
 inline constexpr ValueRange SIZE_RANGES[] = {{0, 255, "Manual size"}};
-inline constexpr ValueRange SCALE_RANGES[] = {
-    {0, 15, "Manual size only"},          {16, 55, "Small → large"},         {56, 95, "Large → small"},
-    {96, 135, "Scaling speed"},           {136, 175, "2-point irregular scale"}, {176, 215, "3/4 irregular scale"},
-    {216, 255, "Quadratic irregular scale"}};
+inline constexpr ValueRange SCALE_RANGES[] = {{0, 15, "Manual size only"},
+                                              {16, 55, "Small → large"},
+                                              {56, 95, "Large → small"},
+                                              {96, 135, "Scaling speed"},
+                                              {136, 175, "2-point irregular scale"},
+                                              {176, 215, "3/4 irregular scale"},
+                                              {216, 255, "Quadratic irregular scale"}};
 inline constexpr ValueRange ROT_RANGES[] = {
     {0, 127, "Rotation angle"}, {128, 191, "Clockwise speed"}, {192, 255, "Counter-clockwise speed"}};
-inline constexpr ValueRange ROT_X_RANGES[] = {{0, 127, "Horizontal flip position"}, {128, 255, "Horizontal flip speed"}};
+inline constexpr ValueRange ROT_X_RANGES[] = {{0, 127, "Horizontal flip position"},
+                                              {128, 255, "Horizontal flip speed"}};
 inline constexpr ValueRange ROT_Y_RANGES[] = {{0, 127, "Vertical flip position"}, {128, 255, "Vertical flip speed"}};
 inline constexpr ValueRange X_POS_RANGES[] = {{0, 255, "Horizontal position"}};
 inline constexpr ValueRange Y_POS_RANGES[] = {{0, 255, "Vertical position"}};
 inline constexpr ValueRange WAVE_RANGES[] = {{0, 1, "No wave"}, {2, 255, "Wave amplitude/speed"}};
 inline constexpr ValueRange EFFECT_RANGES[] = {
-    {0, 1, "No built-in effect"},          {2, 202, "Built-in effect select"}, {203, 214, "Line effect"},
-    {215, 224, "Animation effect"},        {225, 234, "Outdoor landmark effect"}, {235, 255, "Random all effects"}};
-inline constexpr ValueRange EFFECT_SPEED_RANGES[] = {
-    {0, 1, "System default speed"}, {2, 255, "Manual speed slow → fast"}};
+    {0, 1, "No built-in effect"},   {2, 202, "Built-in effect select"},    {203, 214, "Line effect"},
+    {215, 224, "Animation effect"}, {225, 234, "Outdoor landmark effect"}, {235, 255, "Random all effects"}};
+inline constexpr ValueRange EFFECT_SPEED_RANGES[] = {{0, 1, "System default speed"},
+                                                     {2, 255, "Manual speed slow → fast"}};
 inline constexpr ValueRange RED_RANGES[] = {{0, 255, "Red linear dimmer"}};
 inline constexpr ValueRange GREEN_RANGES[] = {{0, 255, "Green linear dimmer"}};
 inline constexpr ValueRange BLUE_RANGES[] = {{0, 255, "Blue linear dimmer"}};
 inline constexpr ValueRange GRADIENT_RANGES[] = {
-    {0, 1, "No gradient drawing"},      {2, 63, "Manual gradient 1"},    {64, 127, "Manual gradient 2"},
-    {128, 153, "Auto gradient add"},    {154, 179, "Auto gradient minus"}, {180, 205, "Auto add/minus reverse"},
+    {0, 1, "No gradient drawing"},         {2, 63, "Manual gradient 1"},      {64, 127, "Manual gradient 2"},
+    {128, 153, "Auto gradient add"},       {154, 179, "Auto gradient minus"}, {180, 205, "Auto add/minus reverse"},
     {206, 255, "Auto add/minus isotropic"}};
 
 // --- channel maps -------------------------------------------------------------------
@@ -134,47 +138,63 @@ constexpr std::string_view profile_mode_text(ProfileMode mode) {
 
 // --- colours ------------------------------------------------------------------------
 inline constexpr NamedColor FIXED_COLORS[] = {
-    {"White", 2, "#ffffff"}, {"Red", 7, "#ff2b2b"},    {"Blue", 12, "#246bff"}, {"Purple", 17, "#e75cff"},
+    {"White", 2, "#ffffff"}, {"Red", 7, "#ff2b2b"},     {"Blue", 12, "#246bff"}, {"Purple", 17, "#e75cff"},
     {"Cyan", 22, "#00d4ff"}, {"Yellow", 27, "#ffe34d"}, {"Green", 32, "#31e66b"}};
-inline constexpr NamedColor COLOR_MODES[] = {
-    {"Auto Color Change", 36, "#999999"}, {"Pattern Initial Color", 42, "#cccccc"}, {"Rainbow", 46, "#ff4df0"},
-    {"Analog Mix", 220, "#bbbbbb"},       {"Color Gradient", 252, "#ffaa33"}};
+inline constexpr NamedColor COLOR_MODES[] = {{"Auto Color Change", 36, "#999999"},
+                                             {"Pattern Initial Color", 42, "#cccccc"},
+                                             {"Rainbow", 46, "#ff4df0"},
+                                             {"Analog Mix", 220, "#bbbbbb"},
+                                             {"Color Gradient", 252, "#ffaa33"}};
 // FIXED_COLORS then COLOR_MODES: this order decides ties in every nearest-colour search.
-inline constexpr NamedColor COLOR_PRESETS[] = {
-    FIXED_COLORS[0], FIXED_COLORS[1], FIXED_COLORS[2], FIXED_COLORS[3], FIXED_COLORS[4], FIXED_COLORS[5],
-    FIXED_COLORS[6], COLOR_MODES[0],  COLOR_MODES[1],  COLOR_MODES[2],  COLOR_MODES[3],  COLOR_MODES[4]};
+inline constexpr NamedColor COLOR_PRESETS[] = {FIXED_COLORS[0], FIXED_COLORS[1], FIXED_COLORS[2], FIXED_COLORS[3],
+                                               FIXED_COLORS[4], FIXED_COLORS[5], FIXED_COLORS[6], COLOR_MODES[0],
+                                               COLOR_MODES[1],  COLOR_MODES[2],  COLOR_MODES[3],  COLOR_MODES[4]};
 
 // --- presets ------------------------------------------------------------------------
 inline constexpr NamedValue GROUP_PRESETS[] = {
-    {"Basic Geometry 1", 0},   {"Basic Geometry 2", 25},  {"Edge Highlight", 50},   {"Punching Graphics", 75},
+    {"Basic Geometry 1", 0},   {"Basic Geometry 2", 25},  {"Edge Highlight", 50},    {"Punching Graphics", 75},
     {"ILDA Animation 1", 125}, {"ILDA Animation 2", 150}, {"ILDA Animation 4", 200}, {"Hand Drawn / App", 225}};
 inline constexpr NamedValue EFFECT_PRESETS[] = {
     {"Off / Manual Pattern", 0}, {"Built-In FX", 2},           {"Line FX", 203},
     {"Animation FX", 215},       {"Outdoor Landmark FX", 225}, {"Random All FX", 240}};
 inline constexpr NamedValue GRADIENT_PRESETS[] = {
-    {"Off", 0},         {"Manual Gradient 1", 2},         {"Manual Gradient 2", 64},      {"Auto Add", 128},
+    {"Off", 0},          {"Manual Gradient 1", 2},        {"Manual Gradient 2", 64},        {"Auto Add", 128},
     {"Auto Minus", 154}, {"Auto Ping-Pong Reverse", 180}, {"Auto Ping-Pong Isotropic", 206}};
 
-inline constexpr NamedRange COLOR_RANGE_PRESETS[] = {
-    {"White", 0, 4},           {"Red", 5, 9},          {"Blue", 10, 14},         {"Purple", 15, 19},
-    {"Cyan", 20, 24},          {"Yellow", 25, 29},     {"Green", 30, 34},        {"Auto Color Change", 35, 39},
-    {"Pattern Initial Color", 40, 44}, {"Rainbow", 45, 46}, {"2 Segment Colors", 47, 66},
-    {"3 Segment Colors", 67, 96}, {"4 Segment Colors", 97, 126}, {"8 Segment Colors", 127, 150},
-    {"16 Segment Colors", 151, 174}, {"32 Segment Colors", 175, 214}, {"Analog Mix", 215, 247},
-    {"Color Gradient", 248, 255}};
+inline constexpr NamedRange COLOR_RANGE_PRESETS[] = {{"White", 0, 4},
+                                                     {"Red", 5, 9},
+                                                     {"Blue", 10, 14},
+                                                     {"Purple", 15, 19},
+                                                     {"Cyan", 20, 24},
+                                                     {"Yellow", 25, 29},
+                                                     {"Green", 30, 34},
+                                                     {"Auto Color Change", 35, 39},
+                                                     {"Pattern Initial Color", 40, 44},
+                                                     {"Rainbow", 45, 46},
+                                                     {"2 Segment Colors", 47, 66},
+                                                     {"3 Segment Colors", 67, 96},
+                                                     {"4 Segment Colors", 97, 126},
+                                                     {"8 Segment Colors", 127, 150},
+                                                     {"16 Segment Colors", 151, 174},
+                                                     {"32 Segment Colors", 175, 214},
+                                                     {"Analog Mix", 215, 247},
+                                                     {"Color Gradient", 248, 255}};
 inline constexpr NamedRange COLOR_FLOW_RANGE_PRESETS[] = {{"Off", 0, 9}, {"Forward", 10, 127}, {"Reverse", 128, 255}};
 inline constexpr NamedRange EFFECT_RANGE_PRESETS[] = {
     {"Off / Manual Pattern", 0, 1}, {"Built-In FX", 2, 202},           {"Line FX", 203, 214},
     {"Animation FX", 215, 224},     {"Outdoor Landmark FX", 225, 234}, {"Random All FX", 235, 255}};
-inline constexpr NamedRange GRADIENT_RANGE_PRESETS[] = {
-    {"Off", 0, 1},           {"Manual Gradient 1", 2, 63},           {"Manual Gradient 2", 64, 127},
-    {"Auto Add", 128, 153},  {"Auto Minus", 154, 179},               {"Auto Ping-Pong Reverse", 180, 205},
-    {"Auto Ping-Pong Isotropic", 206, 255}};
+inline constexpr NamedRange GRADIENT_RANGE_PRESETS[] = {{"Off", 0, 1},
+                                                        {"Manual Gradient 1", 2, 63},
+                                                        {"Manual Gradient 2", 64, 127},
+                                                        {"Auto Add", 128, 153},
+                                                        {"Auto Minus", 154, 179},
+                                                        {"Auto Ping-Pong Reverse", 180, 205},
+                                                        {"Auto Ping-Pong Isotropic", 206, 255}};
 // Leaves 100-124 and 175-199 uncovered: those groups are reserved on the projector.
-inline constexpr NamedRange GROUP_RANGE_PRESETS[] = {
-    {"Basic Geometry 1", 0, 24},    {"Basic Geometry 2", 25, 49},   {"Edge Highlight", 50, 74},
-    {"Punching Graphics", 75, 99},  {"ILDA Animation 1", 125, 149}, {"ILDA Animation 2", 150, 174},
-    {"ILDA Animation 4", 200, 224}, {"Hand Drawn / App", 225, 255}};
+inline constexpr NamedRange GROUP_RANGE_PRESETS[] = {{"Basic Geometry 1", 0, 24},    {"Basic Geometry 2", 25, 49},
+                                                     {"Edge Highlight", 50, 74},     {"Punching Graphics", 75, 99},
+                                                     {"ILDA Animation 1", 125, 149}, {"ILDA Animation 2", 150, 174},
+                                                     {"ILDA Animation 4", 200, 224}, {"Hand Drawn / App", 225, 255}};
 // The Advanced DMX page's own list for the effect speed.
 inline constexpr NamedRange EFFECT_SPEED_RANGE_PRESETS[] = {{"System Default", 0, 1}, {"Manual Speed", 2, 255}};
 
@@ -182,8 +202,8 @@ inline constexpr NamedRange EFFECT_SPEED_RANGE_PRESETS[] = {{"System Default", 0
 std::span<const NamedRange> range_presets(std::string_view key);
 
 // --- key sets -----------------------------------------------------------------------
-inline constexpr std::string_view MANUAL_ACTIVE[] = {"size",   "color",   "group",      "x_pos",     "y_pos",
-                                                     "master", "strobe",  "graphic",    "color_flow", "rot_center"};
+inline constexpr std::string_view MANUAL_ACTIVE[] = {"size",   "color",  "group",   "x_pos",      "y_pos",
+                                                     "master", "strobe", "graphic", "color_flow", "rot_center"};
 inline constexpr std::string_view EFFECT_ACTIVE_KEYS[] = {"size",   "color",  "x_pos",      "y_pos",       "effect",
                                                           "master", "strobe", "color_flow", "effect_speed"};
 inline constexpr std::string_view MOTION_ACTIVE[] = {"rot_x", "rot_y", "scale", "wave_x", "rot_center"};
@@ -197,6 +217,8 @@ bool key_in(std::span<const std::string_view> set, std::string_view key);
 const ChannelEntry* find_channel(ChannelMap map, std::string_view key);
 
 // Group values 125-224 are the ILDA animation groups.
-constexpr bool is_ilda_group(int group) { return group >= 125 && group <= 224; }
+constexpr bool is_ilda_group(int group) {
+    return group >= 125 && group <= 224;
+}
 
 }  // namespace orvane

@@ -19,15 +19,14 @@ public:
 
     virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
                                                 const std::string& initial = "") = 0;
-    virtual std::optional<double> ask_number(const std::string& title, const std::string& prompt,
-                                             double initial, double low, double high) = 0;
+    virtual std::optional<double> ask_number(const std::string& title, const std::string& prompt, double initial,
+                                             double low, double high) = 0;
 
     // filter in the "Name (*.ext)" form; returns the chosen path or nullopt.
     virtual std::optional<std::string> open_file(const std::string& title, const std::string& folder,
                                                  const std::string& filter) = 0;
     virtual std::optional<std::string> save_file(const std::string& title, const std::string& folder,
-                                                 const std::string& initial_name,
-                                                 const std::string& filter) = 0;
+                                                 const std::string& initial_name, const std::string& filter) = 0;
 };
 
 }  // namespace orvane

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/constants.h"
+#include "core/guarded.h"
 #include "persistence/json_io.h"
 
 namespace orvane {
@@ -94,12 +96,14 @@ std::optional<std::string> load_last_main_config_pointer() {
 }
 
 void save_last_main_config_pointer(const std::string& path) {
-    try {
+    ignoring_failures([&] {
         const std::string named = unquoted_text(path);
         if (named.empty()) return;
-        write_text_atomic(last_main_config_pointer_path(), resolve_user_path(named));
-    } catch (...) {
-    }
+        std::string error;
+        if (!write_text_atomic(last_main_config_pointer_path(), resolve_user_path(named), &error)) {
+            throw std::runtime_error(error);
+        }
+    });
 }
 
 std::vector<std::string> unique_existing_paths(const std::vector<std::string>& candidates) {
@@ -115,14 +119,8 @@ std::vector<std::string> unique_existing_paths(const std::vector<std::string>& c
 
 std::vector<std::string> startup_config_candidates() {
     std::vector<std::string> candidates;
-    try {
-        candidates.push_back(working_main_config_path());
-    } catch (...) {
-    }
-    try {
-        candidates.push_back(main_config_path());
-    } catch (...) {
-    }
+    ignoring_failures([&] { candidates.push_back(working_main_config_path()); });
+    ignoring_failures([&] { candidates.push_back(main_config_path()); });
     return candidates;
 }
 

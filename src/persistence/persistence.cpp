@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/guarded.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
 
@@ -127,18 +128,17 @@ bool Persistence::new_main_config(bool quiet) {
 
 void Persistence::persist_save_on_close_preference() {
     std::vector<std::string> targets;
-    try {
+    // Remembering the choice is best effort at shutdown: a step that fails is logged.
+    ignoring_failures([&] {
         const std::string current = unquoted_text(current_main_config_path);
         targets.push_back(current.empty() ? working_main_config_path() : current);
-    } catch (...) {
-    }
-    try {
+    });
+    ignoring_failures([&] {
         const std::string fallback = main_config_path();
         if (targets.empty() || !same_file(targets.front(), fallback)) targets.push_back(fallback);
-    } catch (...) {
-    }
+    });
     for (const std::string& target : targets) {
-        try {
+        ignoring_failures([&] {
             const std::string path = resolve_user_path(target);
             Json data = Json::object();
             std::error_code ec;
@@ -146,13 +146,12 @@ void Persistence::persist_save_on_close_preference() {
                 // A file that cannot be read is left as it is rather than replaced by
                 // this one member: it may still be mended by hand.
                 auto existing = read_json_file(path);
-                if (!existing || !existing->is_object()) continue;
+                if (!existing || !existing->is_object()) return;
                 data = std::move(*existing);
             }
             data["save_on_close"] = save_on_close.get();
             write_file(path, dump_json(data));
-        } catch (...) {  // remembering the choice is best effort at shutdown
-        }
+        });
     }
 }
 

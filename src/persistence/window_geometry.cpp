@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/guarded.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
 #include "persistence/persistence.h"
@@ -71,7 +72,7 @@ std::string geometry_text(int width, int height, int x, int y) {
 }
 
 void load_startup_window_geometry(Persistence& persistence) {
-    try {
+    ignoring_failures([&] {
         for (const std::string& path : unique_existing_paths(startup_config_candidates())) {
             const auto data = read_json_file(path);
             if (!data || !data->is_object()) continue;
@@ -80,8 +81,7 @@ void load_startup_window_geometry(Persistence& persistence) {
             apply_window_geometry_from_config(persistence, *it);
             return;
         }
-    } catch (...) {
-    }
+    });
 }
 
 void apply_window_geometry_from_config(Persistence& persistence, const Json& record) {
