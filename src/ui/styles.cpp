@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "ui/palette.h"
 
@@ -50,14 +52,35 @@ public:
                        const QWidget* widget) const override {
         if (element == PE_IndicatorArrowDown && option && qobject_cast<const QComboBox*>(widget)) {
             QStyleOption yellow(*option);
-            for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) {
-                yellow.palette.setColor(role, QColor(YELLOW));
-            }
+            yellow.palette = yellow_arrow_palette(option->palette);
+            yellow.palette.setCurrentColorGroup(option->palette.currentColorGroup());
             QProxyStyle::drawPrimitive(element, &yellow, painter, widget);
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
+
+private:
+    // The base style keeps each arrow it draws in the pixmap cache, keyed by the identity
+    // of the palette it was given, and the style sheet hands over a new copy of the same
+    // palette on every paint. Recolouring each copy would give every paint a key of its
+    // own and grow the cache with each page shown; reusing one recoloured palette per
+    // distinct palette keeps the key, and the cache, the same from paint to paint.
+    const QPalette& yellow_arrow_palette(const QPalette& source) const {
+        for (const auto& [from, yellow] : yellow_palettes_) {
+            if (from == source) return yellow;
+        }
+        if (yellow_palettes_.size() >= MAX_ARROW_PALETTES) yellow_palettes_.erase(yellow_palettes_.begin());
+        QPalette yellow(source);
+        for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) {
+            yellow.setColor(role, QColor(YELLOW));
+        }
+        yellow_palettes_.emplace_back(source, yellow);
+        return yellow_palettes_.back().second;
+    }
+
+    static constexpr std::size_t MAX_ARROW_PALETTES = 16;
+    mutable std::vector<std::pair<QPalette, QPalette>> yellow_palettes_;
 };
 
 }  // namespace

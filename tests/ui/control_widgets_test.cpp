@@ -13,6 +13,7 @@
 #include "ui/laser_triangle.h"
 #include "ui/mini_slider.h"
 #include "ui/safe_scroll_frame.h"
+#include "ui/styles.h"
 #include "ui/top_color_mode_control.h"
 #include "ui_test_support.h"
 
@@ -101,6 +102,37 @@ TEST_F(ControlWidgetsTest, ToolbarColourControlRainbowSets45) {
     control.set_from_value(200);
     EXPECT_EQ(control.combo()->currentText(), "32 Segment Colors");
     EXPECT_EQ(control.scale()->minimum(), 175);
+}
+
+// Pixels of a combo box's arrow, whatever its blend with the field: much more red and
+// green than blue.
+int yellow_pixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 120 && c.green() > 90 && c.blue() < c.green() / 2) ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(ControlWidgetsTest, ComboArrowStaysYellowFromPaintToPaintEnabledOrNot) {
+    install_styles(*qApp);
+    auto* column = new QVBoxLayout(&host);
+    auto* combo = new QComboBox(&host);
+    combo->addItems({"Manual", "Sound"});
+    column->addWidget(combo);
+    host.show();
+    QApplication::processEvents();
+
+    const QImage first = combo->grab().toImage();
+    EXPECT_GT(yellow_pixels(first), 4);
+    for (int i = 0; i < 5; ++i) combo->repaint();
+    EXPECT_EQ(combo->grab().toImage(), first);
+
+    combo->setEnabled(false);
+    EXPECT_GT(yellow_pixels(combo->grab().toImage()), 4);
 }
 
 TEST(ReducePicture, KeepsEveryFthPixel) {
