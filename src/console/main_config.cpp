@@ -9,9 +9,10 @@
 #include <stdexcept>
 
 #include "console/app.h"
+#include "console/main_config_table.h"
 #include "core/value_functions.h"
-#include "persistence/json_io.h"
 #include "midi/midi_config_file.h"
+#include "persistence/json_io.h"
 #include "persistence/window_geometry.h"
 #include "playlist/effect_auto_config.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 // The five effect gates, in the order the file lists them.
 constexpr std::string_view GATE_KEYS[] = {"color_flow", "gradient", "scale", "strobe", "wave_x"};
-constexpr std::string_view POSITION_KEYS[] = {"x_pos", "y_pos", "size", "rot_center", "rot_x", "rot_y"};
 constexpr std::string_view PLAYLIST_MODES[] = {"ms", "bpm", "sound"};
 
 struct FlagMember {
@@ -341,109 +341,30 @@ private:
     const Json& data_;
 };
 
-template <class Get>
-Json per_fixture(App& app, Get&& get) {
-    Json out = Json::array();
-    for (FixtureModel& fixture : app.fixtures) out.push_back(get(fixture));
-    return out;
-}
-
-template <std::size_t N>
-Json flags_of(const FixtureModel& fixture, const FlagMember (&flags)[N]) {
-    Json out = Json::object();
-    for (const FlagMember& flag : flags) out[flag.key] = (fixture.*flag.flag).get();
-    return out;
+// The member's value as the file holds it.
+Json saved_value(App& app, const MainConfigMember& member) {
+    switch (member.rule) {
+        case Rule::truth:
+            return member.flag(app).get();
+        case Rule::integer:
+        case Rule::level:
+        case Rule::required_integer:
+            return member.integer(app).get();
+        case Rule::real:
+            return member.real(app).get();
+        case Rule::text:
+            return member.text(app).get();
+        case Rule::custom:
+            break;
+    }
+    return member.save(app);
 }
 
 }  // namespace
 
-
 Json main_config_payload(App& app) {
-    const double bpm = app.tempo.global_bpm.get();
     Json out = Json::object();
-    out["mode"] = is_20ch(app.profile.current_mode_name()) ? "20CH" : "16CH";
-    out["target_ip"] = app.output.target_ip.get();
-    out["universe"] = app.output.universe.get();
-    out["fps"] = app.output.fps.get();
-    out["grand"] = app.output.grand.get();
-    out["cue_respect_locks"] = app.cues.cue_respect_locks.get();
-    out["show_cue_builder_tab"] = app.cues.show_cue_builder_tab.get();
-    out["auto_name_cue"] = app.cues.auto_name_cue.get();
-    out["clone_copy_cue_data"] = app.cues.clone_copy_cue_data.get();
-    out["save_on_close"] = app.persistence.save_on_close.get();
-    out["session_cues_file_path"] = app.cues.session_cues_file_path.get();
-    out["randomize_effect"] = app.looks.randomize_effect.get();
-    out["randomize_effect_speed"] = app.looks.randomize_effect_speed.get();
-    out["randomize_strobe"] = app.looks.randomize_strobe.get();
-    out["randomize_color"] = app.looks.randomize_color.get();
-    out["randomize_color_flow"] = app.looks.randomize_color_flow.get();
-    out["randomize_gradient"] = app.looks.randomize_gradient.get();
-    out["randomize_wave"] = app.looks.randomize_wave.get();
-    out["randomize_auto_scale"] = app.looks.randomize_auto_scale.get();
-    out["randomize_rotate"] = app.looks.randomize_rotate.get();
-    out["randomize_effect_sound"] = app.sound.randomize_effect_sound.get();
-    out["random_sound_peak_threshold"] = app.sound.random_sound_peak_threshold.get();
-    out["random_sound_peak_band"] = app.sound.random_sound_peak_band.get();
-    out["random_sound_peak_cooldown_s"] = app.sound.random_sound_peak_cooldown_s.get();
-    out["random_sound_peak_release_s"] = app.sound.random_sound_peak_release_s.get();
-    out["global_bpm"] = bpm;
-    out["effect_bpm"] = bpm;
-    out["effect_trigger_beats"] = app.triggers.effect_trigger_beats.get();
-    out["effect_trigger_sync"] = app.triggers.effect_trigger_sync.get();
-    out["effect_peak_to_speed"] = app.triggers.effect_peak_to_speed.get();
-    out["live_send"] = app.output.live_var.get();
-    out["effect_highlights"] = true;
-    out["mouse_wheel_step"] = app.profile.mouse_wheel_step.get();
-    out["scale_speed_zone_enabled"] = app.profile.scale_speed_zone_enabled.get();
-    out["window_geometry"] = window_geometry_payload(app.persistence);
-    out["current_main_config_path"] = app.persistence.current_main_config_path;
-    out["starts"] = per_fixture(app, [](FixtureModel& f) { return f.start(); });
-    out["midi_input_name"] = app.midi.midi_input_name.get();
-    out["midi_output_name"] = app.midi.midi_output_name.get();
-    out["midi_config_name"] = app.midi.midi_config_name.get();
-    out["apc40_alternate_mode"] = app.midi.apc40_alternate_mode.get();
-    out["preview_playlist_name"] = app.playlist.preview_playlist_name.get();
-    out["preview_playlist_mode"] = app.playlist.preview_playlist_mode.get();
-    out["preview_playlist_bpm"] = bpm;
-    out["preview_playlist_peak_threshold"] = app.playlist.preview_playlist_peak_threshold.get();
-    out["preview_playlist_peak_cooldown_ms"] = app.playlist.preview_playlist_peak_cooldown_ms.get();
-    out["preview_playlist_peak_smooth_ms"] = app.playlist.preview_playlist_peak_smooth_ms.get();
-    out["preview_playlist_peak_poll_ms"] = app.playlist.preview_playlist_peak_poll_ms.get();
-    out["preview_playlist_audio_input"] = app.audio.preview_playlist_audio_input.get();
-    out["master_audio_gain"] = app.audio.master_audio_gain.get();
-    out["preview_playlist_audio_gain"] = app.audio.preview_playlist_audio_gain.get();
-    out["preview_playlist_audio_attack_ms"] = app.audio.preview_playlist_audio_attack_ms.get();
-    out["preview_playlist_audio_release_ms"] = app.audio.preview_playlist_audio_release_ms.get();
-    out["preview_playlist_audio_hysteresis"] = app.audio.preview_playlist_audio_hysteresis.get();
-    out["preview_playlist_audio_curve"] = app.audio.preview_playlist_audio_curve.get();
-    out["preview_playlist_audio_low_mid_hz"] = app.audio.preview_playlist_audio_low_mid_hz.get();
-    out["preview_playlist_audio_mid_high_hz"] = app.audio.preview_playlist_audio_mid_high_hz.get();
-    out["effect_trigger_auto"] = app.triggers.effect_trigger_auto.effect_auto_snapshot();
-    out["preview_playlist_file"] = app.playlist.preview_playlist_file.get();
-    out["preview_playlist_entries"] = app.playlist.preview_playlist_entries;
-    out["fixture_enabled"] = per_fixture(app, [](FixtureModel& f) { return f.enabled.get(); });
-    out["fixture_links"] = per_fixture(app, [](FixtureModel& f) {
-        return Json{{"enabled", f.link_enabled.get()}, {"source", f.link_source.get()}};
-    });
-    out["fixture_link_channels"] = per_fixture(app, [](FixtureModel& f) { return flags_of(f, LINK_CHANNELS); });
-    out["fixture_locks"] = per_fixture(app, [](FixtureModel& f) { return flags_of(f, LOCKS); });
-    out["fixture_position_settings"] = per_fixture(app, [](FixtureModel& f) {
-        Json positions = Json::object();
-        for (std::string_view key : POSITION_KEYS) positions[std::string(key)] = f.get(key);
-        return positions;
-    });
-    out["fixture_values"] = per_fixture(app, [](FixtureModel& f) { return f.values_by_key(); });
-    out["fixture_effect_output_enabled"] = per_fixture(app, [&](FixtureModel& f) {
-        Json gates = Json::object();
-        for (std::string_view key : GATE_KEYS)
-            gates[std::string(key)] = app.profile.effect_output_enabled(f.index, key);
-        return gates;
-    });
-    out["fixture_ilda_calibration"] = per_fixture(app, [](FixtureModel& f) {
-        return Json{{"enabled", f.ilda_calibration_enabled.get()},
-                    {"x_offset", f.ilda_x_offset.get()},
-                    {"y_offset", f.ilda_y_offset.get()}};
-    });
+    for (const MainConfigMember& member : main_config_members()) out[member.key] = saved_value(app, member);
     return out;
 }
 
