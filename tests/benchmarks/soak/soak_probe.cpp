@@ -28,7 +28,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/app.h"
+#include "console/app.h"
 #include "persistence/window_geometry.h"
 #include "support/artnet_receiver.h"
 #include "ui/main_window.h"
