@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -15,6 +16,7 @@
 #include <random>
 
 #include "persistence/failing_folders.h"
+#include "support/unprivileged.h"
 
 namespace orvane {
 namespace {
@@ -250,13 +252,27 @@ TEST_F(AtomicWrite, WritesThroughASymbolicLink) {
 }
 
 TEST_F(AtomicWrite, AReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not stop root";
+    // File permissions do not stop root, so the write runs as an ordinary user.
+    enum Outcome { kept = 0, replaced, no_reason, changed, permissions_ignored };
     const fs::path target = folder / "c.json";
-    spit(target, "old");
-    ::chmod(target.c_str(), 0444);
-    std::string error;
-    EXPECT_FALSE(write_text_atomic(target, "new", &error));
-    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    std::string why;
+    const auto outcome = testing::as_unprivileged(
+        folder,
+        [&] {
+            spit(target, "old");
+            if (::chmod(target.c_str(), 0444) != 0 || ::access(target.c_str(), W_OK) == 0) return permissions_ignored;
+            std::string error;
+            if (write_text_atomic(target, "new", &error)) return replaced;
+            if (error.find("Permission denied") == std::string::npos) {
+                std::fprintf(stderr, "error: %s\n", error.c_str());
+                return no_reason;
+            }
+            return slurp(target) == "old" ? kept : changed;
+        },
+        &why);
+    if (!outcome) GTEST_SKIP() << why;
+    if (*outcome == permissions_ignored) GTEST_SKIP() << "file permissions do not stop this user";
+    EXPECT_EQ(*outcome, kept) << "1: replaced anyway, 2: the error gives no reason, 3: the contents changed";
     EXPECT_EQ(slurp(target), "old");
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/app_fixture.h"
+#include "support/peer_skip.h"
 
 namespace orvane {
 namespace {
@@ -48,12 +49,14 @@ std::optional<std::string> http_get(int port, const std::string& path) {
 class OladReceiverTest : public testing::AppTest {
 protected:
     void SetUp() override {
-        if (const char* why = std::getenv("ORVANE_OLAD_UNREACHABLE")) GTEST_SKIP() << "OLA peer unreachable: " << why;
+        if (const char* why = std::getenv("ORVANE_OLAD_UNREACHABLE")) {
+            ORVANE_PEER_MISSING("OLA peer unreachable: " << why);
+        }
         const char* http = std::getenv("ORVANE_OLAD_HTTP");
-        if (!http) GTEST_SKIP() << "OLA peer not running (scripts/test starts it with scripts/peers/olad.sh)";
+        if (!http) ORVANE_PEER_MISSING("OLA peer not running (scripts/test starts it with scripts/peers/olad.sh)");
         const std::string address(http);
         port_ = std::stoi(address.substr(address.rfind(':') + 1));
-        if (!universe_in_ola()) GTEST_SKIP() << "OLA peer does not answer on " << address;
+        if (!universe_in_ola()) ORVANE_PEER_MISSING("OLA peer does not answer on " << address);
         app->output.universe.set(0);
     }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "audio/audio_monitor.h"
 #include "support/app_fixture.h"
+#include "support/peer_skip.h"
 
 namespace orvane {
 namespace {
@@ -90,9 +92,11 @@ class AudioJackTest : public testing::AppTest {
 protected:
     void SetUp() override {
         if (!tone_.ready()) {
-            GTEST_SKIP() << "No JACK server to play into (scripts/test starts one with scripts/peers/jackd.sh; "
-                            "JACK_DEFAULT_SERVER="
-                         << (getenv("JACK_DEFAULT_SERVER") ? getenv("JACK_DEFAULT_SERVER") : "unset") << ")";
+            const char* server = std::getenv("JACK_DEFAULT_SERVER");
+            ORVANE_PEER_MISSING(
+                "No JACK server to play into (scripts/test starts one with scripts/peers/jackd.sh; "
+                "JACK_DEFAULT_SERVER="
+                << (server ? server : "unset") << ")");
         }
         ASSERT_EQ(tone_.rate(), 44100u) << "the JACK server must run at 44,100 Hz";
     }
