@@ -1,7 +1,8 @@
 #pragma once
 // An event with listeners: a subsystem announces what changed and the composition root,
 // or a widget, decides who hears of it. Listeners may connect or disconnect while the
-// event is being told.
+// event is being told, themselves included: a listener connected meanwhile first hears
+// the next event, one disconnected meanwhile hears no more.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -22,30 +23,52 @@ public:
 
     Connection connect(Listener listener) {
         const Connection id = ++last_id_;
-        listeners_.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
+        entries_.push_back(std::make_shared<Entry>(Entry{id, std::move(listener)}));
         return id;
     }
 
     void disconnect(Connection id) {
-        for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-            if (it->first == id) {
-                *it->second = nullptr;  // a snapshot in flight must not call it any more
-                listeners_.erase(it);
-                return;
-            }
+        for (const auto& entry : entries_) {
+            if (entry->id == id) entry->id = 0;
         }
+        if (depth_ == 0) compact();
     }
 
     void emit(Args... args) const {
-        // A listener may add or remove listeners; run the ones present at the event.
-        const auto snapshot = listeners_;
-        for (const auto& entry : snapshot) {
-            if (*entry.second) (*entry.second)(args...);
+        // Runs over the listeners present at the event without copying the list (this is
+        // on every channel write); entries leave the list only once no event is running.
+        Depth depth(*this);
+        const std::size_t count = entries_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::shared_ptr<Entry> entry = entries_[i];  // alive while it runs
+            if (entry->id != 0) entry->listener(args...);
         }
     }
 
 private:
-    std::vector<std::pair<Connection, std::shared_ptr<Listener>>> listeners_;
+    struct Entry {
+        Connection id;  // 0 once disconnected
+        Listener listener;
+    };
+    class Depth {
+    public:
+        explicit Depth(const Signal& signal) : signal_(signal) { ++signal_.depth_; }
+        ~Depth() {
+            if (--signal_.depth_ == 0) signal_.compact();
+        }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+
+    private:
+        const Signal& signal_;
+    };
+
+    void compact() const {
+        std::erase_if(entries_, [](const auto& entry) { return entry->id == 0; });
+    }
+
+    mutable std::vector<std::shared_ptr<Entry>> entries_;
+    mutable int depth_ = 0;
     Connection last_id_ = 0;
 };
 
