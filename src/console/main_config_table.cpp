@@ -325,7 +325,7 @@ void load_values(App& app, const Json* list, const Json&) {
                              .ui_feedback = false});
         for (const auto& [key, value] : kept.items()) {
             try {
-                fixture.shown.emit(key);
+                fixture.show(key);
             } catch (...) {  // one control that fails to redraw keeps the others
             }
         }

@@ -86,7 +86,7 @@ void FixtureModel::changed(std::optional<std::string_view> key) {
         return;
     }
     if (bulk_updating) return;
-    shown.emit(*key);
+    show(*key);
     const std::string_view written[] = {channel->key};
     channel_changed.emit({.fixture = index,
                           .keys = written,
@@ -95,8 +95,18 @@ void FixtureModel::changed(std::optional<std::string_view> key) {
                           .send = !suppress_trace_send});
 }
 
+Signal<>& FixtureModel::shown(std::string_view key) {
+    const auto it = shown_.find(key);
+    return it != shown_.end() ? it->second : shown_.try_emplace(std::string(key)).first->second;
+}
+
+void FixtureModel::show(std::string_view key) {
+    const auto it = shown_.find(key);
+    if (it != shown_.end()) it->second.emit();
+}
+
 void FixtureModel::show_all() {
-    for (const Channel& channel : vars) shown.emit(channel.key);
+    for (const Channel& channel : vars) show(channel.key);
 }
 
 void FixtureModel::announce_send() {
@@ -126,7 +136,7 @@ bool FixtureModel::locked(std::string_view key) const {
 
 void FixtureModel::set(std::string_view key, const Json& value, bool send, bool respect_locks) {
     if (respect_locks && locked(key)) {
-        shown.emit(key);  // the moved control springs back to the stored value
+        show(key);  // the moved control springs back to the stored value
         return;
     }
     Channel* channel = find(key);
@@ -177,7 +187,7 @@ void FixtureModel::apply(const Json& data, const ApplyOptions& options) {
     bulk_updating = saved_bulk;
 
     if (options.ui_feedback) {
-        for (std::string_view key : written) shown.emit(key);
+        for (std::string_view key : written) show(key);
     }
     channel_changed.emit({.fixture = index,
                           .keys = written,
@@ -236,8 +246,8 @@ void FixtureModel::blackout(bool send) {
 void FixtureModel::center(bool send) {
     set("x_pos", 127, false, true);
     set("y_pos", 127, send, true);
-    shown.emit("x_pos");
-    shown.emit("y_pos");
+    show("x_pos");
+    show("y_pos");
 }
 
 void FixtureModel::zero_motion(bool send) {

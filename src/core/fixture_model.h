@@ -3,6 +3,7 @@
 // switch, locks, link settings and ILDA offsets, and the one change path every write of
 // a channel value goes through.
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -57,7 +58,10 @@ public:
     ChannelMap map() const { return map_; }
     void safe_changed(std::string_view key);
     void changed(std::optional<std::string_view> key = std::nullopt);
-    // Every channel's shown value drawn again.
+    // The controls showing channel key follow its signal: the value changed, or a locked
+    // control has to spring back. show tells them, show_all tells every channel's.
+    Signal<>& shown(std::string_view key);
+    void show(std::string_view key);
     void show_all();
 
     int get(std::string_view key) const;
@@ -95,9 +99,6 @@ public:
     // One entry per channel of the channel map in force, in map order.
     std::vector<Channel> vars;
 
-    // A channel's shown value must be drawn again (its value changed, or a locked
-    // control has to spring back); widgets follow it.
-    Signal<std::string_view> shown;
     Signal<const ChannelChange&> channel_changed;
 
     Observable<bool> link_enabled{false};
@@ -120,6 +121,8 @@ private:
 
     Observable<std::string>& status_;
     ChannelMap map_;
+    // By key, so a write tells only the few controls of its own channel.
+    std::map<std::string, Signal<>, std::less<>> shown_;
 };
 
 // The four projectors, in index order.

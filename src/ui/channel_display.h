@@ -1,6 +1,6 @@
 #pragma once
-// A control that shows one channel of a fixture. It follows the model's "shown"
-// notification for its channel until it is destroyed; the App outlives every control.
+// A control that shows one channel of a fixture. It follows the model's "shown" signal
+// of its channel until it is destroyed; the App outlives every control.
 #include <string>
 
 #include "core/fixture_model.h"
@@ -27,9 +27,7 @@ public:
             unbind();
             model_ = &model;
             key_ = key;
-            connection_ = model.shown.connect([this](std::string_view shown) {
-                if (shown == key_) show();
-            });
+            connection_ = model.shown(key).connect([this] { show(); });
         }
         show();
     }
@@ -40,13 +38,13 @@ private:
         if (shows_mode_text()) set_mode_text(model_->mode_text(key_));
     }
     void unbind() {
-        if (model_) model_->shown.disconnect(connection_);
+        if (model_) model_->shown(key_).disconnect(connection_);
         model_ = nullptr;
     }
 
     FixtureModel* model_ = nullptr;
     std::string key_;
-    Signal<std::string_view>::Connection connection_ = 0;
+    Signal<>::Connection connection_ = 0;
 };
 
 }  // namespace orvane

@@ -155,7 +155,7 @@ OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixt
     BoundedRangeSlider* gradient = add_bounded(effects, "Gradient", "gradient", range_presets("gradient"));
     // Under 16CH the projector has no gradient channel: the control keeps showing 0.
     connect(gradient->scale(), &QSlider::valueChanged, this, [this] {
-        if (!model.has("gradient")) model.shown.emit("gradient");
+        if (!model.has("gradient")) model.show("gradient");
     });
     add_slider(effects, "Wave", "wave_x");
     add_slider(effects, "Auto Scaling", "scale");

@@ -18,9 +18,11 @@ protected:
     FixtureModelTest() {
         for (FixtureModel& f : fixtures) {
             f.rebuild_vars(MODE_16);
-            f.shown.connect([this, &f](std::string_view key) {
-                shown.push_back({f.index, std::string(key), f.get(key)});
-            });
+            for (const ChannelEntry& entry : MODE_20) {
+                f.shown(entry.key).connect([this, &f, key = std::string(entry.key)] {
+                    shown.push_back({f.index, key, f.get(key)});
+                });
+            }
             f.channel_changed.connect([this](const ChannelChange& change) { changes.push_back(change); });
         }
     }
@@ -209,7 +211,7 @@ TEST_F(FixtureModelTest, RebuildResetsLockedChannelsToTheDefaultLook) {
 }
 
 TEST_F(FixtureModelTest, FailureInTheChangePathIsReportedAndTheValueStays) {
-    fixture(0).shown.connect([](std::string_view) { throw std::runtime_error("boom"); });
+    fixture(0).shown("strobe").connect([] { throw std::runtime_error("boom"); });
     fixture(0).set("strobe", 40);
     EXPECT_EQ(fixture(0).get("strobe"), 40);
     EXPECT_EQ(status.get(), "Value update error on Fixture 1 strobe: boom");
