@@ -157,7 +157,7 @@ void AdvancedDMXTab::rebuild() {
     if (rows_built_for_ == map.data() && !rows_.empty()) {
         model.show_all();
         refresh_aperture_fx_lock();
-        app.profile.update_highlights();
+        update_highlights();
         return;
     }
     rows_built_for_ = map.data();
@@ -209,7 +209,7 @@ void AdvancedDMXTab::rebuild() {
         ++r;
     }
     refresh_aperture_fx_lock();
-    app.profile.update_highlights();
+    update_highlights();
 }
 
 void AdvancedDMXTab::update_highlights() {

@@ -12,6 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/mini_slider.h"
 #include "ui/operator_fixture.h"
+#include "ui/styles.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -69,6 +70,16 @@ TEST_F(AdvancedDmxTest, OneRowPerChannelOfTheProfileInForce) {
     EXPECT_EQ(names[5], "CH06 Graphic Group");
     EXPECT_EQ(names.back(), "CH16 Effect Speed");
     EXPECT_EQ(pages[0]->fx_raw_sliders.size(), 2u);
+    // Each row is highlighted for what its channel does in the look in force.
+    std::vector<QString> styles;
+    for (const QFrame* row : pages[0]->rows_frame->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+        const auto labels = row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        if (labels.size() >= 2 && labels[0]->text().startsWith("CH")) styles.push_back(style_of(row));
+    }
+    ASSERT_EQ(styles.size(), std::size(MODE_16));
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        EXPECT_EQ(styles[i].toStdString(), app->profile.row_style(fixture(0), MODE_16[i].key)) << MODE_16[i].key;
+    }
 
     pages[0]->rebuild();  // a rebuild replaces the rows, it never adds to them
     EXPECT_EQ(row_names(pages[0]).size(), 16u);

@@ -43,6 +43,41 @@ TEST_F(ControlWidgetsTest, MiniSliderKeysSendThroughCommand) {
     EXPECT_EQ(slider.value(), 255);
 }
 
+// Records what a channel's control is shown.
+class RecordingDisplay : public ChannelDisplay {
+public:
+    explicit RecordingDisplay(bool text = false) : text_(text) {}
+    void set_value(int value) override { values.push_back(value); }
+    bool shows_mode_text() const override { return text_; }
+    void set_mode_text(const std::string& text) override { texts.push_back(text); }
+
+    std::vector<int> values;
+    std::vector<std::string> texts;
+
+private:
+    bool text_;
+};
+
+TEST_F(ControlWidgetsTest, ABoundDisplayFollowsItsChannelOnceAndLeavesWhenDestroyed) {
+    FixtureModel& model = fixture(2);
+    auto kept = std::make_shared<RecordingDisplay>(true);
+    auto gone = std::make_shared<RecordingDisplay>();
+    kept->bind(model, "master");
+    kept->bind(model, "master");  // binding twice keeps one binding
+    gone->bind(model, "master");
+    gone.reset();
+    kept->values.clear();
+    kept->texts.clear();
+    model.apply({{"master", 128}, {"group", 30}});
+    EXPECT_EQ(kept->values, std::vector<int>{128});
+    EXPECT_EQ(kept->texts, std::vector<std::string>{"Dimmer (1-255) / 50%"});
+    model.set("size", 3);  // another channel: nothing for this control
+    EXPECT_EQ(kept->values.size(), 1u);
+    model.rebuild_vars(MODE_20);  // the binding outlives the channels it follows
+    model.set("master", 9);
+    EXPECT_EQ(kept->values.back(), 9);
+}
+
 TEST_F(ControlWidgetsTest, MiniSliderOnALockedChannelSpringsBack) {
     FixtureModel& model = fixture(0);
     model.set("x_pos", 100);
