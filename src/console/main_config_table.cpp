@@ -85,11 +85,14 @@ constexpr Member written_only(const char* key, Member::Save save) {
 // The members with a rule of their own.
 
 Json save_mode(App& app) {
-    return is_20ch(app.profile.current_mode_name()) ? "20CH" : "16CH";
+    return app.profile.current_mode_name();
 }
+// Any text that holds "20" is the 20-channel profile; without a member the profile in
+// force is put in force again.
 void load_mode(App& app, const Json* mode, const Json&) {
-    const bool twenty = mode ? is_20ch(text_of(*mode)) : is_20ch(app.profile.current_mode_name());
-    app.profile.load_mode(twenty ? "20CH" : "16CH");
+    const ProfileMode wanted =
+        mode ? (is_20ch(text_of(*mode)) ? ProfileMode::ch20 : ProfileMode::ch16) : app.profile.current_mode();
+    app.profile.load_mode(profile_mode_text(wanted));
 }
 
 Json save_session_cues_path(App& app) {
