@@ -8,6 +8,7 @@ MidiControl::MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine
 
 // Ports and controller feedback arrive with the MIDI issues; with no port open there is
 // nothing to send or close.
+void MidiControl::apply_midi_target(const std::string&, int, const std::optional<std::string>&, std::optional<int>) {}
 void MidiControl::send_midi_feedback_for_target(const std::string&, int) {}
 void MidiControl::reconnect_last_ports() {}
 void MidiControl::close_input_port() {}

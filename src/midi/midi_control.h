@@ -1,6 +1,7 @@
 #pragma once
 // MIDI ports, mappings, learning and controller feedback state.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "core/output_engine.h"
 #include "core/profile_gates.h"
 #include "core/views.h"
+#include "midi/midi_backend.h"
 
 namespace orvane {
 
@@ -19,6 +21,10 @@ public:
     MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, const ViewsSlot& views,
                 Observable<std::string>& status);
 
+    // One value (0-255) to one target, from a mapped message (with its key and raw value)
+    // or from an on-screen trigger button (neither).
+    void apply_midi_target(const std::string& target, int value, const std::optional<std::string>& key = std::nullopt,
+                           std::optional<int> raw_value = std::nullopt);
     void send_midi_feedback_for_target(const std::string& target, int value);
     void reconnect_last_ports();
     void close_input_port();
@@ -41,6 +47,9 @@ public:
     // Sets the grand master (the FULL, 50% and OUT buttons give 255, 128 and 0).
     void trigger_master_button(int value, const std::optional<std::string>& key = std::nullopt);
 
+    // The open ports; the output counts as connected exactly when its port is present.
+    std::unique_ptr<MidiInputPort> midi_in_port;
+    std::unique_ptr<MidiOutputPort> midi_out_port;
     Json midi_mappings = Json::object();
     std::string midi_learn_target;  // armed learning; empty = none
     std::string midi_learn_label;
