@@ -26,6 +26,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
       tempo(sched, status),
       triggers(sched),
       audio(sched, status),
+      cues(fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
       midi(fixtures, profile, output, views_, status) {
     wire();
@@ -41,6 +42,10 @@ void App::wire() {
     output.grand_feedback.connect([this](int value) { midi.send_midi_feedback_for_target("grand:master", value); });
     audio.calibrated_threshold.connect(
         [this](double threshold) { playlist.preview_playlist_peak_threshold.set(threshold); });
+    links.clone_cue_data = [this](int source, int destination) {
+        return cues.clone_copy_cue_data.get() ? cues.clone_fixture_cue_data(source, destination) : 0;
+    };
+    cues.playlist_entries = [this]() -> Json& { return playlist.preview_playlist_entries; };
 }
 
 void App::on_channel_change(const ChannelChange& change) {
@@ -65,6 +70,8 @@ void App::on_channel_change(const ChannelChange& change) {
             const std::string_view key = change.keys.front();
             links.propagate_fixture_links(fixture.index, key, fixture.get(key));
         } else {
+            // Every follower may clone cue data: the cue file is written once at the end.
+            CueLibrary::ChangeBatch batch(cues);
             links.propagate_fixture_links(fixture.index);
         }
     }

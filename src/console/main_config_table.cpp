@@ -7,6 +7,7 @@
 
 #include "console/app.h"
 #include "core/value_functions.h"
+#include "cues/playlist_entries.h"
 #include "midi/midi_config_file.h"
 #include "persistence/json_io.h"
 #include "persistence/window_geometry.h"
@@ -204,22 +205,7 @@ Json save_playlist_entries(App& app) {
 }
 // Entries without a cue name are dropped; the others get their timing limited.
 void load_playlist_entries(App& app, const Json* entries, const Json&) {
-    if (!entries) return;
-    Json cleaned = Json::array();
-    if (entries->is_array()) {
-        for (const Json& entry : *entries) {
-            if (!entry.is_object()) continue;
-            const auto cue = entry.find("cue");
-            const std::string name = cue == entry.end() ? "" : trimmed_text(text_of(*cue));
-            if (name.empty()) continue;
-            const auto ms = entry.find("ms");
-            const auto beats = entry.find("beats");
-            cleaned.push_back(Json{{"cue", name},
-                                   {"ms", ms == entry.end() ? 1500 : clamp_integer_or(*ms, 100, INT_MAX, 1500)},
-                                   {"beats", beats == entry.end() ? 1.0 : clamp_real_or(*beats, 0.25, 64.0, 1.0)}});
-        }
-    }
-    app.playlist.preview_playlist_entries = std::move(cleaned);
+    if (entries) app.playlist.preview_playlist_entries = clean_preview_playlist_entries(*entries);
 }
 
 Json save_fixture_enabled(App& app) {

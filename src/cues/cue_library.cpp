@@ -1,9 +1,273 @@
 #include "cues/cue_library.h"
 
-namespace orvane {
+#include <set>
+#include <unordered_set>
+#include <utility>
 
-// The session cues file arrives with the cue issues.
-void CueLibrary::load_session_cues(bool) {}
-void CueLibrary::save_session_cues(bool) {}
+#include "core/constants.h"
+#include "core/guarded.h"
+#include "core/text.h"
+#include "cues/cue_names.h"
+#include "cues/cue_record_table.h"
+#include "cues/playlist_entries.h"
+
+namespace orvane {
+namespace {
+
+using Records = Json::object_t::Container;
+
+// The ordered object's own storage: appending through it skips the object's search of
+// every name, which the index makes unneeded.
+Records& records_of(Json& object) {
+    return static_cast<Records&>(object.get_ref<Json::object_t&>());
+}
+
+bool valid_fixture_index(int index) {
+    return index >= 0 && index < FIXTURE_COUNT;
+}
+
+// An element's fixture index when it is an integer; nullopt otherwise.
+std::optional<long long> element_index(const Json& element) {
+    if (!element.is_object()) return std::nullopt;
+    const auto index = element.find("index");
+    if (index == element.end() || !index->is_number_integer()) return std::nullopt;
+    if (index->is_number_unsigned()) {
+        const auto value = index->get<unsigned long long>();
+        return value > 1000000 ? std::nullopt : std::optional<long long>(static_cast<long long>(value));
+    }
+    return index->get<long long>();
+}
+
+}  // namespace
+
+CueLibrary::CueLibrary(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Persistence& persistence,
+                       Dialogs& dialogs, Observable<std::string>& status)
+    : fixtures_(fixtures),
+      profile_(profile),
+      output_(output),
+      persistence_(persistence),
+      dialogs_(dialogs),
+      status_(status) {}
+
+std::vector<std::string> CueLibrary::cue_names() const {
+    std::vector<std::string> names;
+    names.reserve(cues_.size());
+    for (const auto& [name, record] : cues_.items()) names.push_back(name);
+    return names;
+}
+
+bool CueLibrary::has_cue(std::string_view name) const {
+    return index_.find(name) != index_.end();
+}
+
+const Json* CueLibrary::find_cue(std::string_view name) const {
+    const auto found = index_.find(name);
+    if (found == index_.end()) return nullptr;
+    const auto& stored = static_cast<const Records&>(cues_.get_ref<const Json::object_t&>());
+    return &stored[found->second].second;
+}
+
+void CueLibrary::store_cue(const std::string& name, Json record) {
+    Records& stored = records_of(cues_);
+    if (const auto found = index_.find(name); found != index_.end()) {
+        stored[found->second].second = std::move(record);
+    } else {
+        index_.emplace(name, stored.size());
+        stored.emplace_back(name, std::move(record));
+    }
+    changed();
+}
+
+bool CueLibrary::select_cue(const std::string& cue_name, bool update_status) {
+    const std::string name = trimmed_text(cue_name);
+    if (name.empty() || !has_cue(name)) return false;
+    selected_cue_name.set(name);
+    if (update_status) status_.set("Selected cue: " + name);
+    return true;
+}
+
+std::string CueLibrary::generate_auto_cue_name(const FixtureModel& fixture) const {
+    const std::string base = collapsed_cue_name(
+        "F" + std::to_string(fixture.index + 1) + " " + std::string(summary_look(fixture.get("effect"))) + " " +
+        std::string(summary_color(fixture.get("color"))) + " P" + std::to_string(fixture.get("graphic")) + " S" +
+        std::to_string(fixture.get("size")));
+    if (!has_cue(base)) return base;
+    for (std::size_t n = 2;; ++n) {
+        std::string candidate = base + " " + std::to_string(n);
+        if (!has_cue(candidate)) return candidate;
+    }
+}
+
+CueOutcome CueLibrary::rename_cue(const std::string& old_name, const std::string& new_name) {
+    const std::string old_key = trimmed_text(old_name);
+    if (old_key.empty()) return {false, "Select a cue first."};
+    if (!has_cue(old_key)) return {false, "Cue '" + old_key + "' was not found."};
+    const std::string new_key = collapsed_cue_name(new_name);
+    if (new_key.empty()) return {false, "Cue name cannot be empty."};
+    if (cue_name_length(new_key) > CUE_NAME_MAX_CHARACTERS) return {false, "Cue name is too long."};
+    if (new_key != old_key && has_cue(new_key)) return {false, "A cue named '" + new_key + "' already exists."};
+    if (new_key == old_key) {
+        select_cue(old_key, false);
+        return {true, "Cue name is unchanged."};
+    }
+
+    // The object's names cannot change in place; one pass rebuilds it in the same order.
+    Json renamed = Json::object();
+    Records& out = records_of(renamed);
+    out.reserve(cues_.size());
+    for (auto& [name, record] : records_of(cues_)) {
+        if (name == old_key) {
+            if (record.is_object()) record["name"] = new_key;
+            out.emplace_back(new_key, std::move(record));
+        } else {
+            out.emplace_back(name, std::move(record));
+        }
+    }
+    cues_ = std::move(renamed);
+    rebuild_index();
+
+    int references = 0;
+    if (playlist_entries) {
+        Json& entries = playlist_entries();
+        if (entries.is_array()) {
+            for (Json& entry : entries) {
+                if (!entry.is_object()) continue;
+                const auto cue = entry.find("cue");
+                if (cue != entry.end() && cue->is_string() && cue->get_ref<const std::string&>() == old_key) {
+                    *cue = new_key;
+                    ++references;
+                }
+            }
+        }
+        entries = clean_preview_playlist_entries(entries);
+    }
+    if (selected_cue_name.get() == old_key) selected_cue_name.set(new_key);
+    if (builder_cue_name.get() == old_key) builder_cue_name.set(new_key);
+    changed();
+    std::string message = "Renamed cue: " + old_key + " -> " + new_key;
+    if (references > 0) message += " (" + std::to_string(references) + " playlist refs updated)";
+    status_.set(message);
+    return {true, "Cue renamed."};
+}
+
+CuesRemoved CueLibrary::delete_cues(const std::vector<std::string>& names) {
+    std::vector<std::string> removed;
+    std::unordered_set<std::string> gone;
+    for (const std::string& given : names) {
+        std::string name = trimmed_text(given);
+        if (name.empty() || !has_cue(name) || gone.count(name)) continue;
+        gone.insert(name);
+        removed.push_back(std::move(name));
+    }
+    if (removed.empty()) return {0, "No matching cues were selected."};
+
+    Json kept = Json::object();
+    Records& out = records_of(kept);
+    out.reserve(cues_.size() - removed.size());
+    for (auto& [name, record] : records_of(cues_)) {
+        if (!gone.count(name)) out.emplace_back(name, std::move(record));
+    }
+    cues_ = std::move(kept);
+    rebuild_index();
+
+    int references = 0;
+    if (playlist_entries) {
+        Json& entries = playlist_entries();
+        Json cleaned = clean_preview_playlist_entries(entries);
+        Json remaining = Json::array();
+        for (Json& entry : cleaned) {
+            if (gone.count(entry["cue"].get<std::string>())) {
+                ++references;
+            } else {
+                remaining.push_back(std::move(entry));
+            }
+        }
+        entries = std::move(remaining);
+    }
+    if (gone.count(selected_cue_name.get())) selected_cue_name.set("");
+    if (gone.count(builder_cue_name.get())) builder_cue_name.set("New Cue");
+    changed();
+
+    const std::string refs = references > 0 ? " (" + std::to_string(references) + " playlist refs removed)" : "";
+    if (removed.size() == 1) {
+        status_.set("Deleted cue: " + removed.front() + refs);
+    } else {
+        status_.set("Deleted " + std::to_string(removed.size()) + " cues" + refs);
+    }
+    return {static_cast<int>(removed.size()), "Cue(s) deleted."};
+}
+
+int CueLibrary::clone_fixture_cue_data(int source_index, int destination_index) {
+    if (!valid_fixture_index(source_index) || !valid_fixture_index(destination_index)) return 0;
+    if (source_index == destination_index) return 0;
+    int count = 0;
+    for (auto& [name, record] : records_of(cues_)) {
+        if (!record.is_object()) continue;
+        const auto found = record.find("fixture_snapshots");
+        if (found == record.end() || !found->is_array()) continue;
+        Json& snapshots = *found;
+        const Json* source = nullptr;
+        for (const Json& element : snapshots) {
+            if (element_index(element) == source_index) source = &element;  // the last one counts
+        }
+        if (!source) continue;
+        Json copy = *source;
+        copy["index"] = destination_index;
+        // Every element of the destination becomes the copy: recall applies them all,
+        // so one left behind would undo the clone.
+        bool placed = false;
+        bool differs = false;
+        for (Json& element : snapshots) {
+            if (element_index(element) != destination_index) continue;
+            placed = true;
+            if (element != copy) {
+                element = copy;
+                differs = true;
+            }
+        }
+        if (!placed) {
+            snapshots.push_back(std::move(copy));
+            differs = true;
+        }
+        if (differs) ++count;
+    }
+    if (count > 0) changed();
+    return count;
+}
+
+CueLibrary::ChangeBatch::ChangeBatch(CueLibrary& library) : library_(library) {
+    ++library_.batch_depth_;
+}
+
+CueLibrary::ChangeBatch::~ChangeBatch() {
+    if (--library_.batch_depth_ > 0 || !library_.batch_changed_) return;
+    library_.batch_changed_ = false;
+    // A destructor must not throw: a failure is logged, and the next change saves again.
+    ignoring_failures([&] {
+        library_.library_changed.emit();
+        library_.save_session_cues(true);
+    });
+}
+
+void CueLibrary::changed() {
+    if (batch_depth_ > 0) {
+        batch_changed_ = true;
+        return;
+    }
+    library_changed.emit();
+    save_session_cues(true);
+}
+
+void CueLibrary::replace_library(Json object) {
+    cues_ = std::move(object);
+    rebuild_index();
+}
+
+void CueLibrary::rebuild_index() {
+    index_.clear();
+    index_.reserve(cues_.size());
+    std::size_t position = 0;
+    for (const auto& [name, record] : records_of(cues_)) index_.emplace(name, position++);
+}
 
 }  // namespace orvane

@@ -1,25 +1,157 @@
 #pragma once
-// The cue library and the settings of cue capture and recall.
+// The cue library: named cue records in the operator's order, capture and recall of
+// full-state cues, naming, selection, rename, delete, the copy of one fixture's share of
+// every cue to another, and the session cues file the library lives in.
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "core/dialogs.h"
+#include "core/fixture_model.h"
 #include "core/json.h"
 #include "core/observable.h"
+#include "core/output_engine.h"
+#include "core/profile_gates.h"
+#include "core/signal.h"
+#include "persistence/persistence.h"
 
 namespace orvane {
 
+// What an operation the operator can be refused says: whether it ran, and the words the
+// calling window shows.
+struct CueOutcome {
+    bool ok;
+    std::string message;
+};
+struct CuesRemoved {
+    int count;
+    std::string message;
+};
+
+inline constexpr const char* SESSION_CUES_FILE_NAME = "v7_session_cues.json";
+inline constexpr const char* CUE_FILE_TYPES = "Cue JSON (*.json);;All files (*)";
+inline constexpr int CUE_NAME_MAX_CHARACTERS = 128;
+
 class CueLibrary {
 public:
-    void load_session_cues(bool silent);
-    void save_session_cues(bool silent);
+    CueLibrary(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Persistence& persistence,
+               Dialogs& dialogs, Observable<std::string>& status);
+    CueLibrary(const CueLibrary&) = delete;
+    CueLibrary& operator=(const CueLibrary&) = delete;
 
-    // Cue name -> cue record, in the operator's order.
-    Json cues = Json::object();
+    // --- snapshots (cue_snapshot.cpp)
+    // The form-shaped summary of one fixture.
+    Json cue_from_fixture(const std::string& name, const FixtureModel& fixture) const;
+    // The summary of fixture plus every fixture's values, effect switches and locks.
+    Json cue_from_current_state(const std::string& name, const FixtureModel& fixture) const;
+    // Recalls a full-state cue. False, with nothing changed, when the cue holds no
+    // snapshot of a real fixture: the caller then takes the form path. fast: no
+    // per-channel feedback and no page refresh, one silent frame when live.
+    bool apply_cue_snapshot(const Json& cue, const std::string& cue_name = "Cue", bool fast = false);
+
+    // --- the library (cue_library.cpp)
+    // Cue name -> record, in library order. Change it only through the operations below,
+    // which keep the name index and save the file.
+    const Json& records() const { return cues_; }
+    std::size_t size() const { return cues_.size(); }
+    std::vector<std::string> cue_names() const;
+    bool has_cue(std::string_view name) const;
+    // The record of name, or nullptr.
+    const Json* find_cue(std::string_view name) const;
+    // Replaces the record of an existing name in place, or appends a new name; then
+    // saves (once per batch, see ChangeBatch).
+    void store_cue(const std::string& name, Json record);
+    bool select_cue(const std::string& cue_name, bool update_status = true);
+    // "F{N} {look} {color} P{graphic} S{size}", with " 2", " 3" ... until it is free.
+    std::string generate_auto_cue_name(const FixtureModel& fixture) const;
+    CueOutcome rename_cue(const std::string& old_name, const std::string& new_name);
+    CuesRemoved delete_cues(const std::vector<std::string>& names);
+    // Copies the source fixture's snapshot in every full-state cue to the destination;
+    // returns how many cues changed.
+    int clone_fixture_cue_data(int source_index, int destination_index);
+
+    // While one is alive, changes of the library wait; when the last one ends, the file
+    // is saved and the library announced once, and not at all when nothing changed.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(CueLibrary& library);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        CueLibrary& library_;
+    };
+
+    // --- the session cues file (cue_file.cpp)
+    // The configured file, resolved; created holding "{}" when missing.
+    std::string session_cues_path();
+    // Without an override a silent save goes to the library's own file (the one it was
+    // loaded from or last saved to), an explicit one to session_cues_path(). An override
+    // becomes the setting only once it was written.
+    bool save_session_cues(bool silent = true, const std::optional<std::string>& path_override = std::nullopt);
+    // Replaces the library as a whole with the file's object; an override becomes the
+    // setting only once it was loaded.
+    bool load_session_cues(bool silent = true, const std::optional<std::string>& path_override = std::nullopt);
+    // "Load Cues" and "New Cue File" of the grid, the Cue Player and the settings window.
+    void load_session_cues_from_file();
+    void new_session_cues_file();
+    // The file the library writes its changes to; empty before the first load or save.
+    const std::string& library_file() const { return library_file_; }
+
     Observable<bool> cue_respect_locks{true};
     Observable<std::string> selected_cue_name{""};
     Observable<bool> show_cue_builder_tab{false};
     Observable<bool> auto_name_cue{false};
     Observable<bool> clone_copy_cue_data{false};
     Observable<std::string> session_cues_file_path{""};
+    // The cue builder's name field: rename and delete move it along.
+    Observable<std::string> builder_cue_name{"New Cue"};
+
+    // The library changed or was loaded: the builder list and the cue grids redraw.
+    Signal<> library_changed;
+    // The playlist's entries, which name cues. The playlist sits above the cues, so the
+    // composition root plugs it in; unset, there are none to keep in step.
+    std::function<Json&()> playlist_entries;
+
+private:
+    // A change: saved and announced now, or when the batch running ends.
+    void changed();
+    void replace_library(Json object);
+    void rebuild_index();
+    // Where a silent save without override goes; empty when saving is held back.
+    std::string autosave_target();
+    bool write_library(const std::string& path, bool silent);
+    // The file at path could not be read while the library has no file of its own yet:
+    // keep its bytes under "{name}.unreadable" before any save replaces them.
+    void keep_unreadable_copy(const std::string& path);
+    std::string dialog_folder();
+
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
+    Fixtures& fixtures_;
+    ProfileGates& profile_;
+    OutputEngine& output_;
+    Persistence& persistence_;
+    Dialogs& dialogs_;
+    Observable<std::string>& status_;
+
+    Json cues_ = Json::object();
+    // Name -> position in cues_: the ordered object looks names up one by one.
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
+    std::string library_file_;
+    // A start-up file that could not be read nor copied aside is never overwritten by an
+    // automatic save; an explicit Load, Save or New lifts this.
+    bool autosave_held_ = false;
+    int batch_depth_ = 0;
+    bool batch_changed_ = false;
 };
 
 }  // namespace orvane

@@ -1,0 +1,182 @@
+#include <filesystem>
+#include <system_error>
+
+#include "core/text.h"
+#include "cues/cue_library.h"
+#include "persistence/data_folders.h"
+#include "persistence/json_io.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_name(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+// "~" expanded and made absolute; the path as given when that fails.
+std::string resolved_or_given(const std::string& path) {
+    try {
+        const std::string resolved = resolve_user_path(path);
+        return resolved.empty() ? path : resolved;
+    } catch (...) {
+        return path;
+    }
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string default_session_cues_path() {
+    return (fs::path(configs_dir()) / SESSION_CUES_FILE_NAME).string();
+}
+
+}  // namespace
+
+std::string CueLibrary::session_cues_path() {
+    const std::string setting = unquoted_text(session_cues_file_path.get());
+    std::string path;
+    if (!setting.empty()) {
+        try {
+            path = resolve_user_path(setting);
+        } catch (...) {
+            path.clear();
+        }
+    }
+    if (path.empty()) path = default_session_cues_path();
+    if (trimmed_text(session_cues_file_path.get()) != path) session_cues_file_path.set(path);
+    if (!exists(path)) write_text_atomic(path, "{}\n");  // a failure leaves it missing
+    return path;
+}
+
+std::string CueLibrary::autosave_target() {
+    if (autosave_held_) return "";
+    if (!library_file_.empty()) return library_file_;
+    return session_cues_path();
+}
+
+bool CueLibrary::write_library(const std::string& path, bool silent) {
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty()) fs::create_directories(folder, ec);  // the write reports what fails
+    std::string error;
+    if (write_json_atomic(path, cues_, &error)) return true;
+    if (!silent) dialogs_.error("Save Session Cues", error);
+    return false;
+}
+
+bool CueLibrary::save_session_cues(bool silent, const std::optional<std::string>& path_override) {
+    std::string target;
+    if (path_override) {
+        target = resolved_or_given(*path_override);
+    } else if (silent) {
+        target = autosave_target();
+        if (target.empty()) return false;
+    } else {
+        target = session_cues_path();
+    }
+    if (!write_library(target, silent)) return false;
+    if (path_override) session_cues_file_path.set(target);
+    library_file_ = target;
+    autosave_held_ = false;
+    if (!silent) status_.set("Session cues saved: " + file_name(target));
+    return true;
+}
+
+bool CueLibrary::load_session_cues(bool silent, const std::optional<std::string>& path_override) {
+    const std::string path = path_override ? resolved_or_given(*path_override) : session_cues_path();
+    if (!exists(path)) {
+        if (!silent) dialogs_.warning("Load Session Cues", "Cue file not found: " + file_name(path));
+        return false;
+    }
+    std::string error;
+    std::optional<Json> data = read_json_file(path, &error);
+    if (data && !data->is_object()) error = "Cue file must contain a JSON object.";
+    if (!data || !data->is_object()) {
+        // The next automatic save would replace the file that just failed to load.
+        const bool replaced_next = library_file_.empty() ? !path_override : library_file_ == path;
+        if (replaced_next && !autosave_held_) keep_unreadable_copy(path);
+        if (!silent) dialogs_.error("Load Session Cues", error);
+        return false;
+    }
+    replace_library(std::move(*data));
+    library_file_ = path;
+    autosave_held_ = false;
+    if (path_override) session_cues_file_path.set(path);
+    selected_cue_name.set("");
+    library_changed.emit();
+    if (!silent) status_.set("Session cues loaded: " + file_name(path));
+    return true;
+}
+
+void CueLibrary::keep_unreadable_copy(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) {
+        for (int n = 1; n <= 1000; ++n) {
+            const std::string copy = path + ".unreadable" + (n == 1 ? "" : "." + std::to_string(n));
+            if (exists(copy)) continue;  // an earlier copy stays as it is
+            if (fs::copy_file(path, copy, fs::copy_options::none, ec)) {
+                library_file_ = path;
+                status_.set("Cue file " + file_name(path) + " could not be read; its content is kept in " +
+                            file_name(copy) + ".");
+                return;
+            }
+            fs::remove(copy, ec);  // a partial copy keeps nothing
+            break;
+        }
+    }
+    autosave_held_ = true;
+    status_.set("Cue file " + file_name(path) +
+                " could not be read nor copied aside; cue changes are not saved until a cue file is loaded, "
+                "saved or created.");
+}
+
+std::string CueLibrary::dialog_folder() {
+    std::string current = library_file_;
+    if (current.empty()) {
+        const std::string setting = unquoted_text(session_cues_file_path.get());
+        current = setting.empty() ? default_session_cues_path() : resolved_or_given(setting);
+    }
+    std::error_code ec;
+    const fs::path folder = fs::path(current).parent_path();
+    if (!folder.empty() && fs::is_directory(folder, ec)) return folder.string();
+    return configs_dir();
+}
+
+void CueLibrary::load_session_cues_from_file() {
+    const std::optional<std::string> chosen = dialogs_.open_file("Load Cue File", dialog_folder(), CUE_FILE_TYPES);
+    if (!chosen || chosen->empty()) return;
+    if (load_session_cues(false, *chosen)) persistence_.save_main_config(true);
+}
+
+void CueLibrary::new_session_cues_file() {
+    const std::string current = library_file_.empty() ? session_cues_path() : library_file_;
+    const std::optional<std::string> chosen =
+        dialogs_.save_file("New Cue File", dialog_folder(), file_name(current), CUE_FILE_TYPES);
+    if (!chosen || chosen->empty()) return;
+    std::string path = resolved_or_given(*chosen);
+    if (!fs::path(path).has_extension()) path += ".json";
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty()) fs::create_directories(folder, ec);
+    std::string error;
+    if (!write_text_atomic(path, "{}\n", &error)) {
+        dialogs_.error("New Cue File", error);
+        return;
+    }
+    session_cues_file_path.set(path);
+    library_file_ = path;
+    autosave_held_ = false;
+    replace_library(Json::object());
+    builder_cue_name.set("New Cue");
+    library_changed.emit();
+    if (playlist_entries) playlist_entries() = Json::array();
+    selected_cue_name.set("");
+    persistence_.save_main_config(true);
+    status_.set("Created new cue file: " + file_name(path));
+}
+
+}  // namespace orvane
