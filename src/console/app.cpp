@@ -28,7 +28,9 @@ App::App(Scheduler& sched, Dialogs& dlg)
       audio(sched, status),
       cues(fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
-      midi(fixtures, profile, output, views_, status) {
+      midi(fixtures, profile, output, views_, status),
+      builder(cues, fixtures, profile, output, dlg, status),
+      cue_grid(cues, builder, fixtures, profile, output, dlg, status) {
     wire();
     for (FixtureModel& fixture : fixtures) fixture.rebuild_vars(profile.current_map());
 }
@@ -46,6 +48,7 @@ void App::wire() {
         return cues.clone_copy_cue_data.get() ? cues.clone_fixture_cue_data(source, destination) : 0;
     };
     cues.playlist_entries = [this]() -> Json& { return playlist.preview_playlist_entries; };
+    cues.library_changed.connect([this] { views_().refresh_cue_views(); });
 }
 
 void App::on_channel_change(const ChannelChange& change) {
