@@ -30,9 +30,9 @@ constexpr FormField FIELDS[] = {
 };
 
 // The order the members of a cue are written in.
-constexpr std::string_view RECORD_ORDER[] = {"name",    "apply_to", "look", "color", "group",  "motion",
-                                             "master",  "strobe",   "graphic", "size", "xpos", "ypos",
-                                             "rotate",  "speed",    "flow", "gradient"};
+constexpr std::string_view RECORD_ORDER[] = {"name",   "apply_to", "look",    "color",   "group", "motion",
+                                             "master", "strobe",   "graphic", "size",    "xpos",  "ypos",
+                                             "rotate", "speed",    "flow",    "gradient"};
 
 struct Help {
     std::string_view look;

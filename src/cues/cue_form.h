@@ -23,12 +23,10 @@ constexpr std::array<std::string_view, N> names_of(const Table (&table)[N]) {
 }
 
 // The looks a form cue offers and the effect value each puts on the fixtures.
-inline constexpr NamedValue LOOK_EFFECTS[] = {{"Manual Pattern", EFFECT_PRESETS[0].value},
-                                              {"Built-In Effect", EFFECT_PRESETS[1].value},
-                                              {"Line Effect", EFFECT_PRESETS[2].value},
-                                              {"Animation Effect", EFFECT_PRESETS[3].value},
-                                              {"Landmark Effect", EFFECT_PRESETS[4].value},
-                                              {"Random Effect", EFFECT_PRESETS[5].value}};
+inline constexpr NamedValue LOOK_EFFECTS[] = {
+    {"Manual Pattern", EFFECT_PRESETS[0].value},  {"Built-In Effect", EFFECT_PRESETS[1].value},
+    {"Line Effect", EFFECT_PRESETS[2].value},     {"Animation Effect", EFFECT_PRESETS[3].value},
+    {"Landmark Effect", EFFECT_PRESETS[4].value}, {"Random Effect", EFFECT_PRESETS[5].value}};
 // The colour-flow value of each flow choice.
 inline constexpr NamedValue FLOW_VALUES[] = {
     {"Stopped", 0}, {"Forward Slow", 18}, {"Forward Fast", 100}, {"Reverse Slow", 145}, {"Reverse Fast", 230}};
@@ -40,8 +38,8 @@ inline constexpr auto GROUP_CHOICES = names_of(GROUP_PRESETS);
 inline constexpr auto COLOR_CHOICES = names_of(COLOR_PRESETS);
 inline constexpr auto FLOW_CHOICES = names_of(FLOW_VALUES);
 inline constexpr auto GRADIENT_CHOICES = names_of(GRADIENT_PRESETS);
-inline constexpr std::string_view MOTION_CHOICES[] = {"None", "Slow Orbit", "Reverse Orbit", "Mirror Split",
-                                                      "Auto Scale", "Wave", "Color Flow"};
+inline constexpr std::string_view MOTION_CHOICES[] = {"None",       "Slow Orbit", "Reverse Orbit", "Mirror Split",
+                                                      "Auto Scale", "Wave",       "Color Flow"};
 
 // The value of name in table, or fallback.
 int named_value(std::span<const NamedValue> table, std::string_view name, int fallback);

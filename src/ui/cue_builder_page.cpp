@@ -65,7 +65,8 @@ void bind_entry(QLineEdit* edit, Observable<std::string>& value) {
         const QString text = QString::fromStdString(v);
         if (edit->text() != text) edit->setText(text);
     });
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [&value](const QString& text) { value.set(text.toStdString()); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [&value](const QString& text) { value.set(text.toStdString()); });
 }
 
 QWidget* field_control(QWidget* parent, CueForm& form, const FormField& field) {

@@ -46,13 +46,15 @@ const QString& tile_sheet() {
         QString s;
         for (const std::string& color : colors) {
             const QString c = q(color), key = c.mid(1), text = q(cue_text_color(color));
-            s += QString("QPushButton[tile=\"%1\"] { background: %2; color: %3; border: 2px outset %2; "
-                         "font: bold 10pt \"%4\"; padding: 8px; }\n"
-                         "QPushButton[tile=\"%1\"][chosen=\"true\"] { border: 3px inset %2; }\n")
+            s += QString(
+                     "QPushButton[tile=\"%1\"] { background: %2; color: %3; border: 2px outset %2; "
+                     "font: bold 10pt \"%4\"; padding: 8px; }\n"
+                     "QPushButton[tile=\"%1\"][chosen=\"true\"] { border: 3px inset %2; }\n")
                      .arg(key, c, text, palette::FONT_FAMILY);
         }
-        s += QString("QPushButton[tile]:pressed { background: %1; color: #000000; }\n"
-                     "QFrame[tile_frame=\"true\"][chosen=\"true\"] { border: 2px solid %1; }\n")
+        s += QString(
+                 "QPushButton[tile]:pressed { background: %1; color: #000000; }\n"
+                 "QFrame[tile_frame=\"true\"][chosen=\"true\"] { border: 2px solid %1; }\n")
                  .arg(palette::YELLOW);
         return s;
     }();
@@ -273,8 +275,8 @@ void CueGridPage::refresh() {
     const std::vector<std::string> names = app_.cues.cue_names();
     const int count = static_cast<int>(names.size());
     if (names.empty()) {
-        notice_ = new QLabel("No cues saved yet. Use Add Current To Cues from this page or the Live Control page.",
-                             frame);
+        notice_ =
+            new QLabel("No cues saved yet. Use Add Current To Cues from this page or the Live Control page.", frame);
         notice_->setStyleSheet(QString("color: %1;").arg(palette::MUTED));
         grid_->addWidget(notice_, 0, 0);
     } else {

@@ -15,10 +15,10 @@ protected:
 
 TEST_F(CueFormRulesTest, DefaultFormGivesTheDefaultLookOnEveryChannelOfBothProfiles) {
     const CueValues values = build_from_data(form.form_data(), form);
-    const Json want = {{"master", 85},    {"strobe", 0},    {"color", 2},   {"color_flow", 0}, {"graphic", 0},
-                       {"group", 0},      {"size", 85},     {"scale", 0},   {"rot_center", 0}, {"rot_x", 0},
-                       {"rot_y", 0},      {"x_pos", 127},   {"y_pos", 127}, {"wave_x", 0},     {"gradient", 0},
-                       {"effect", 0},     {"effect_speed", 0}, {"red", 255}, {"green", 255},   {"blue", 255}};
+    const Json want = {{"master", 85}, {"strobe", 0},       {"color", 2},   {"color_flow", 0}, {"graphic", 0},
+                       {"group", 0},   {"size", 85},        {"scale", 0},   {"rot_center", 0}, {"rot_x", 0},
+                       {"rot_y", 0},   {"x_pos", 127},      {"y_pos", 127}, {"wave_x", 0},     {"gradient", 0},
+                       {"effect", 0},  {"effect_speed", 0}, {"red", 255},   {"green", 255},    {"blue", 255}};
     EXPECT_EQ(Json(values.base), want);
     EXPECT_EQ(values.alternate, values.base);
 }

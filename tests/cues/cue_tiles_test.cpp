@@ -58,8 +58,8 @@ TEST(CueTiles, PlacesAndThumbnails) {
     struct Case {
         int index, count, row, column;
     };
-    for (const Case& c : {Case{0, 1, 0, 0}, Case{5, 6, 1, 0}, Case{4, 72, 0, 4}, Case{71, 72, 14, 1},
-                          Case{0, 73, 1, 0}, Case{72, 73, 15, 2}}) {
+    for (const Case& c : {Case{0, 1, 0, 0}, Case{5, 6, 1, 0}, Case{4, 72, 0, 4}, Case{71, 72, 14, 1}, Case{0, 73, 1, 0},
+                          Case{72, 73, 15, 2}}) {
         const TilePlace p = cue_tile_place(c.index, c.count);
         EXPECT_EQ(p.row, c.row) << c.index << " of " << c.count;
         EXPECT_EQ(p.column, c.column) << c.index << " of " << c.count;

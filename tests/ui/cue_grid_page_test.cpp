@@ -74,7 +74,8 @@ TEST_F(CueGridPageTest, TilesTakeTheCueColourWithReadableText) {
                                      {"Red", "#ff2b2b", "#ffffff"}};
     {
         CueLibrary::ChangeBatch batch(app->cues);
-        for (std::size_t i = 0; i < cases.size(); ++i) app->cues.store_cue("C" + std::to_string(i), {{"color", cases[i].color}});
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            app->cues.store_cue("C" + std::to_string(i), {{"color", cases[i].color}});
     }
     // The new tiles show, and are laid out, once the rebuild's event is over.
     for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();

@@ -35,8 +35,8 @@ double ms_since(Clock::time_point start) {
 void report(const char* what, std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1))]; };
-    std::printf("  %-34s n=%-4zu median %8.2f ms  p90 %8.2f ms  max %8.2f ms\n", what, samples.size(), at(0.5),
-                at(0.9), samples.back());
+    std::printf("  %-34s n=%-4zu median %8.2f ms  p90 %8.2f ms  max %8.2f ms\n", what, samples.size(), at(0.5), at(0.9),
+                samples.back());
 }
 
 void run_events_for(int ms) {

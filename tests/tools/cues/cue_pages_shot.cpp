@@ -19,8 +19,10 @@
 namespace {
 
 const char* const LOOKS[] = {"Manual Pattern", "Built-In Effect", "Line Effect", "Manual Pattern"};
-const char* const NAMES[] = {"Opening Tunnel", "Red Fan", "Blue Wave Long Name For Wrapping", "Cyan Grid",
-                             "Purple Orbit", "Yellow Burst", "Green Lines", "Auto Colour", "Initial", "Rainbow Spin"};
+const char* const NAMES[] = {"Opening Tunnel", "Red Fan",      "Blue Wave Long Name For Wrapping",
+                             "Cyan Grid",      "Purple Orbit", "Yellow Burst",
+                             "Green Lines",    "Auto Colour",  "Initial",
+                             "Rainbow Spin"};
 
 void sample_cues(orvane::App& app, int count) {
     orvane::CueLibrary::ChangeBatch batch(app.cues);
