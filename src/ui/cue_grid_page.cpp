@@ -240,7 +240,7 @@ QWidget* CueGridPage::build_bar(QWidget* parent) {
     }
     manage->addStretch(1);
     selection->addLayout(manage);
-    row->addLayout(selection, 1);
+    row->addLayout(selection);
 
     auto* hint = new QLabel("Click a cue to fire it. Button color follows saved cue color.", bar);
     hint->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
