@@ -128,18 +128,15 @@ CueOutcome CueLibrary::rename_cue(const std::string& old_name, const std::string
 
     int references = 0;
     if (playlist_entries) {
+        // Cleaned first, so an entry naming " B " (which fires B) follows B's new name too.
         Json& entries = playlist_entries();
-        if (entries.is_array()) {
-            for (Json& entry : entries) {
-                if (!entry.is_object()) continue;
-                const auto cue = entry.find("cue");
-                if (cue != entry.end() && cue->is_string() && cue->get_ref<const std::string&>() == old_key) {
-                    *cue = new_key;
-                    ++references;
-                }
+        entries = clean_preview_playlist_entries(entries);
+        for (Json& entry : entries) {
+            if (entry["cue"] == old_key) {
+                entry["cue"] = new_key;
+                ++references;
             }
         }
-        entries = clean_preview_playlist_entries(entries);
     }
     if (selected_cue_name.get() == old_key) selected_cue_name.set(new_key);
     if (builder_cue_name.get() == old_key) builder_cue_name.set(new_key);
