@@ -99,7 +99,10 @@ void load_mode(App& app, const Json* mode, const Json&) {
 Json save_session_cues_path(App& app) {
     return app.cues.session_cues_file_path.get();
 }
-// An empty path would leave the session without a cue file: the one held stays.
+// An empty path would leave the session without a cue file: the one held stays. The
+// library is not reloaded and keeps writing to its own file until the operator loads,
+// saves or creates one, so the file named here is read at the next start, never
+// overwritten by the library held now.
 void load_session_cues_path(App& app, const Json* value, const Json&) {
     if (!value) return;
     const std::string path = trimmed_text(text_of(*value));

@@ -34,10 +34,10 @@ std::string default_session_cues_path() {
     return (fs::path(configs_dir()) / SESSION_CUES_FILE_NAME).string();
 }
 
-}  // namespace
-
-std::string CueLibrary::session_cues_path() {
-    const std::string setting = unquoted_text(session_cues_file_path.get());
+// The setting resolved: unquoted, "~" expanded and absolute; the default file when it
+// is empty or cannot be resolved.
+std::string resolved_setting(const std::string& value) {
+    const std::string setting = unquoted_text(value);
     std::string path;
     if (!setting.empty()) {
         try {
@@ -46,7 +46,13 @@ std::string CueLibrary::session_cues_path() {
             path.clear();
         }
     }
-    if (path.empty()) path = default_session_cues_path();
+    return path.empty() ? default_session_cues_path() : path;
+}
+
+}  // namespace
+
+std::string CueLibrary::session_cues_path() {
+    const std::string path = resolved_setting(session_cues_file_path.get());
     if (trimmed_text(session_cues_file_path.get()) != path) session_cues_file_path.set(path);
     if (!exists(path)) write_text_atomic(path, "{}\n");  // a failure leaves it missing
     return path;
@@ -55,7 +61,8 @@ std::string CueLibrary::session_cues_path() {
 std::string CueLibrary::autosave_target() {
     if (autosave_held_) return "";
     if (!library_file_.empty()) return library_file_;
-    return session_cues_path();
+    // Without touching the setting: the save at close comes after the main configuration's.
+    return resolved_setting(session_cues_file_path.get());
 }
 
 bool CueLibrary::write_library(const std::string& path, bool silent) {
@@ -135,11 +142,7 @@ void CueLibrary::keep_unreadable_copy(const std::string& path) {
 }
 
 std::string CueLibrary::dialog_folder() {
-    std::string current = library_file_;
-    if (current.empty()) {
-        const std::string setting = unquoted_text(session_cues_file_path.get());
-        current = setting.empty() ? default_session_cues_path() : resolved_or_given(setting);
-    }
+    const std::string current = library_file_.empty() ? resolved_setting(session_cues_file_path.get()) : library_file_;
     std::error_code ec;
     const fs::path folder = fs::path(current).parent_path();
     if (!folder.empty() && fs::is_directory(folder, ec)) return folder.string();
@@ -153,7 +156,7 @@ void CueLibrary::load_session_cues_from_file() {
 }
 
 void CueLibrary::new_session_cues_file() {
-    const std::string current = library_file_.empty() ? session_cues_path() : library_file_;
+    const std::string current = library_file_.empty() ? resolved_setting(session_cues_file_path.get()) : library_file_;
     const std::optional<std::string> chosen =
         dialogs_.save_file("New Cue File", dialog_folder(), file_name(current), CUE_FILE_TYPES);
     if (!chosen || chosen->empty()) return;

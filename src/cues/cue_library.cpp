@@ -1,6 +1,5 @@
 #include "cues/cue_library.h"
 
-#include <set>
 #include <unordered_set>
 #include <utility>
 
@@ -24,18 +23,6 @@ Records& records_of(Json& object) {
 
 bool valid_fixture_index(int index) {
     return index >= 0 && index < FIXTURE_COUNT;
-}
-
-// An element's fixture index when it is an integer; nullopt otherwise.
-std::optional<long long> element_index(const Json& element) {
-    if (!element.is_object()) return std::nullopt;
-    const auto index = element.find("index");
-    if (index == element.end() || !index->is_number_integer()) return std::nullopt;
-    if (index->is_number_unsigned()) {
-        const auto value = index->get<unsigned long long>();
-        return value > 1000000 ? std::nullopt : std::optional<long long>(static_cast<long long>(value));
-    }
-    return index->get<long long>();
 }
 
 }  // namespace
@@ -136,18 +123,15 @@ CueOutcome CueLibrary::rename_cue(const std::string& old_name, const std::string
 
     int references = 0;
     if (playlist_entries) {
+        // Cleaned first, so an entry naming " B " (which fires B) follows B's new name too.
         Json& entries = playlist_entries();
-        if (entries.is_array()) {
-            for (Json& entry : entries) {
-                if (!entry.is_object()) continue;
-                const auto cue = entry.find("cue");
-                if (cue != entry.end() && cue->is_string() && cue->get_ref<const std::string&>() == old_key) {
-                    *cue = new_key;
-                    ++references;
-                }
+        entries = clean_preview_playlist_entries(entries);
+        for (Json& entry : entries) {
+            if (entry["cue"] == old_key) {
+                entry["cue"] = new_key;
+                ++references;
             }
         }
-        entries = clean_preview_playlist_entries(entries);
     }
     if (selected_cue_name.get() == old_key) selected_cue_name.set(new_key);
     if (builder_cue_name.get() == old_key) builder_cue_name.set(new_key);
@@ -216,7 +200,7 @@ int CueLibrary::clone_fixture_cue_data(int source_index, int destination_index) 
         Json& snapshots = *found;
         const Json* source = nullptr;
         for (const Json& element : snapshots) {
-            if (element_index(element) == source_index) source = &element;  // the last one counts
+            if (snapshot_fixture_index(element) == source_index) source = &element;  // the last one counts
         }
         if (!source) continue;
         Json copy = *source;
@@ -226,7 +210,7 @@ int CueLibrary::clone_fixture_cue_data(int source_index, int destination_index) 
         bool placed = false;
         bool differs = false;
         for (Json& element : snapshots) {
-            if (element_index(element) != destination_index) continue;
+            if (snapshot_fixture_index(element) != destination_index) continue;
             placed = true;
             if (element != copy) {
                 element = copy;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/channel_tables.h"
+#include "core/constants.h"
 
 namespace orvane {
 namespace {
@@ -61,6 +62,17 @@ const CueMember MEMBERS[] = {
 
 std::span<const CueMember> cue_members() {
     return MEMBERS;
+}
+
+std::optional<int> snapshot_fixture_index(const Json& element) {
+    if (!element.is_object()) return std::nullopt;
+    const auto index = element.find("index");
+    if (index == element.end() || !index->is_number_integer()) return std::nullopt;
+    const bool fits = index->is_number_unsigned()
+                          ? index->get<unsigned long long>() < FIXTURE_COUNT
+                          : index->get<long long>() >= 0 && index->get<long long>() < FIXTURE_COUNT;
+    if (!fits) return std::nullopt;
+    return index->get<int>();
 }
 
 std::string_view summary_color(int value) {

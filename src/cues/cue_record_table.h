@@ -2,6 +2,7 @@
 // The cue record described once: the members of a cue, in the order a capture writes
 // them, with what each summarises from a fixture, and the members of one fixture's
 // snapshot. Capture walks these rows; recall and the file loader read by the same keys.
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -39,6 +40,10 @@ inline constexpr SnapshotLock SNAPSHOT_LOCKS[] = {{"x", &FixtureModel::lock_x},
                                                   {"size", &FixtureModel::lock_size},
                                                   {"rotate", &FixtureModel::lock_rotate},
                                                   {"master", &FixtureModel::lock_master}};
+
+// The fixture an element of fixture_snapshots is for: an object whose index is an integer
+// naming one of the fixtures; nullopt for anything else.
+std::optional<int> snapshot_fixture_index(const Json& element);
 
 // The words a summary picks from the channels (nearest preset, earlier entry on a tie).
 std::string_view summary_color(int value);

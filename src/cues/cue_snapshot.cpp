@@ -1,9 +1,9 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "core/channel_tables.h"
-#include "core/constants.h"
 #include "core/text.h"
 #include "cues/cue_enable_send.h"
 #include "cues/cue_library.h"
@@ -12,25 +12,6 @@
 
 namespace orvane {
 namespace {
-
-bool valid_fixture_index(long long index) {
-    return index >= 0 && index < FIXTURE_COUNT;
-}
-
-// The fixture an element of fixture_snapshots is for: only an integer index names one.
-std::optional<int> snapshot_index(const Json& element) {
-    if (!element.is_object()) return std::nullopt;
-    const auto index = element.find("index");
-    if (index == element.end() || !index->is_number_integer()) return std::nullopt;
-    if (index->is_number_unsigned()) {
-        const auto value = index->get<unsigned long long>();
-        if (value >= static_cast<unsigned long long>(FIXTURE_COUNT)) return std::nullopt;
-        return static_cast<int>(value);
-    }
-    const long long value = index->get<long long>();
-    if (!valid_fixture_index(value)) return std::nullopt;
-    return static_cast<int>(value);
-}
 
 // The grand master a cue asks for: a number, or text holding a whole number, limited to
 // 0..255; anything else leaves the grand master alone.
@@ -100,12 +81,12 @@ bool CueLibrary::apply_cue_snapshot(const Json& cue, const std::string& cue_name
     // A cue whose snapshots name no real fixture would change only the grand master and
     // still say it fired: it goes the form path instead.
     bool any_fixture = false;
-    for (const Json& element : snapshots) any_fixture = any_fixture || snapshot_index(element).has_value();
+    for (const Json& element : snapshots) any_fixture = any_fixture || snapshot_fixture_index(element).has_value();
     if (!any_fixture) return false;
 
     const bool respect_locks = cue_respect_locks.get();
     for (const Json& element : snapshots) {
-        const std::optional<int> index = snapshot_index(element);
+        const std::optional<int> index = snapshot_fixture_index(element);
         if (!index) continue;
         FixtureModel& fixture = fixtures_[static_cast<std::size_t>(*index)];
         if (const auto values = element.find("values"); values != element.end() && values->is_object()) {
