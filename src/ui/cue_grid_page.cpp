@@ -112,12 +112,12 @@ void repolish(QWidget* widget) {
     widget->style()->polish(widget);
 }
 
-// Asks for thirty characters but gives way to twelve in a narrow window.
+// Asks for thirty characters but gives way to ten in a narrow window.
 class NarrowCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
     QSize minimumSizeHint() const override {
-        return {char_width(this, 12) + 24, QComboBox::minimumSizeHint().height()};
+        return {char_width(this, 10) + 24, QComboBox::minimumSizeHint().height()};
     }
 };
 
@@ -138,6 +138,8 @@ CueGridPage::CueGridPage(QWidget* parent, MainWindow& main) : QFrame(parent), ma
     column->setSpacing(6);
     column->addWidget(build_bar(this));
     scroll_ = new SafeScrollFrame(this);
+    // Set once on the holder of every grid frame: parsed once, not on each rebuild.
+    scroll_->inner()->setStyleSheet(tile_sheet());
     auto* inner = new QVBoxLayout(scroll_->inner());
     inner->setContentsMargins(0, 0, 0, 0);
     column->addWidget(scroll_, 1);
@@ -245,6 +247,7 @@ QWidget* CueGridPage::build_bar(QWidget* parent) {
     auto* hint = new QLabel("Click a cue to fire it. Button color follows saved cue color.", bar);
     hint->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
     hint->setWordWrap(true);
+    hint->setMinimumWidth(char_width(hint, 16));  // a few lines at most; the combo box gives way first
     row->addWidget(hint, 1);
 
     QPushButton* popout = bar_button(bar, "Cue Player Popout");
@@ -265,10 +268,13 @@ void CueGridPage::refresh() {
 
     auto* frame = new QFrame(scroll_->inner());
     set_style(frame, "Card.TFrame");
-    frame->setStyleSheet(tile_sheet());
     grid_ = new QGridLayout(frame);
     grid_->setContentsMargins(5, 5, 5, 5);
     grid_->setSpacing(0);
+    if (!cue_thumbnails_shown(static_cast<int>(app_.cues.size()))) {
+        grid_->setContentsMargins(10, 10, 10, 10);
+        grid_->setSpacing(10);
+    }
     grid_frame_ = frame;
 
     refresh_selection_controls();
@@ -297,19 +303,24 @@ void CueGridPage::refresh() {
 void CueGridPage::add_tile(int index, int count, const std::string& name, bool thumbnail) {
     const Json* record = app_.cues.find_cue(name);
     const Json cue = record ? *record : Json();
-    auto* tile = new QFrame(grid_frame_);
-    set_style(tile, "Card.TFrame");
-    tile->setProperty("tile_frame", true);
-    tile->setProperty("fires", true);
-    auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(5, 5, 5, 5);
-    column->setSpacing(4);
-
+    const TilePlace place = cue_tile_place(index, count);
+    // Without a thumbnail the button is the whole tile: half the widgets for a library
+    // of thousands, where a rebuild's cost is the widgets' count.
+    QWidget* holder = grid_frame_;
+    QFrame* tile = nullptr;
     auto* mouse = new TileMouse(
-        tile, [this, name] { ignoring_failures([&] { app_.cue_grid.fire_cue(name); }); },
+        grid_frame_, [this, name] { ignoring_failures([&] { app_.cue_grid.fire_cue(name); }); },
         [this, name] { learn_cue(name); });
-    tile->installEventFilter(mouse);
     if (thumbnail) {
+        tile = new QFrame(grid_frame_);
+        set_style(tile, "Card.TFrame");
+        tile->setProperty("tile_frame", true);
+        tile->setProperty("fires", true);
+        tile->installEventFilter(mouse);
+        mouse->setParent(tile);
+        auto* column = new QVBoxLayout(tile);
+        column->setContentsMargins(5, 5, 5, 5);
+        column->setSpacing(4);
         auto* preview = new PatternPreview(tile, CUE_THUMBNAIL_WIDTH, CUE_THUMBNAIL_HEIGHT);
         const CuePreviewSpec spec = cue_preview_spec(cue);
         preview->draw(spec.group, spec.graphic, spec.color, spec.effect, spec.size, spec.color_value, false);
@@ -317,10 +328,11 @@ void CueGridPage::add_tile(int index, int count, const std::string& name, bool t
         preview->setProperty("learns", true);
         preview->installEventFilter(mouse);
         column->addWidget(preview, 0, Qt::AlignHCenter);
+        holder = tile;
     }
 
     const std::string color = cue_color(cue);
-    auto* button = new QPushButton(tile);
+    auto* button = new QPushButton(holder);
     button->setProperty(TILE_PROPERTY, q(color).mid(1));
     button->setProperty(CHOSEN_PROPERTY, false);
     button->setProperty("tile_color", q(color));
@@ -329,12 +341,15 @@ void CueGridPage::add_tile(int index, int count, const std::string& name, bool t
     button->setText(wrapped(button->fontMetrics(), q(name)));
     button->setToolTip(q(name));
     button->installEventFilter(mouse);
+    if (!tile) mouse->setParent(button);
     connect(button, &QPushButton::clicked, this,
             [this, name] { ignoring_failures([&] { app_.cue_grid.fire_cue(name); }); });
-    column->addWidget(button);
-
-    const TilePlace place = cue_tile_place(index, count);
-    grid_->addWidget(tile, place.row, place.column);
+    if (tile) {
+        tile->layout()->addWidget(button);
+        grid_->addWidget(tile, place.row, place.column);
+    } else {
+        grid_->addWidget(button, place.row, place.column);
+    }
     buttons_[name] = button;
 }
 
@@ -355,7 +370,7 @@ void CueGridPage::style_tile(const std::string& name, bool selected) {
     QPushButton* button = it->second;
     button->setProperty(CHOSEN_PROPERTY, selected);
     repolish(button);
-    if (QWidget* tile = button->parentWidget()) {
+    if (QWidget* tile = button->parentWidget(); tile && tile->property("tile_frame").toBool()) {
         tile->setProperty(CHOSEN_PROPERTY, selected);
         repolish(tile);
     }

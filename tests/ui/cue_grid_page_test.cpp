@@ -33,8 +33,9 @@ protected:
     int thumbnails() { return static_cast<int>(page()->grid_frame()->findChildren<PatternPreview*>().size()); }
     std::pair<int, int> place_of(QWidget* tile_button) {
         int row = -1, column = -1, rows = 0, columns = 0;
-        page()->grid()->getItemPosition(page()->grid()->indexOf(tile_button->parentWidget()), &row, &column, &rows,
-                                        &columns);
+        QWidget* parent = tile_button->parentWidget();
+        QWidget* cell = parent->property("tile_frame").toBool() ? parent : tile_button;
+        page()->grid()->getItemPosition(page()->grid()->indexOf(cell), &row, &column, &rows, &columns);
         return {row, column};
     }
 

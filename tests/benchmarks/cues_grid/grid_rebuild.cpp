@@ -1,6 +1,6 @@
 // Rebuilds the Cue Player grid offscreen with 73 tiles (no thumbnails), 72 tiles with
 // thumbnails and 2,000 tiles, and prints the distribution of (a) the rebuild itself and
-// (b) the rebuild with the layout, the old tiles' deletion and the first paint. The
+// (b) with the old tiles' deletion and the layout, (c) with the first paint as well. The
 // output runs armed at 30 fps to a receiver on 127.0.0.1 meanwhile; for each case it
 // prints the gaps between frames, against the 33.3 ms period.
 //   cues_grid_rebuild [repeats]
@@ -121,13 +121,14 @@ int main(int argc, char** argv) {
         fill(app, c.tiles);
         run_events_for(200);
         frames.take();
-        std::vector<double> rebuild, with_paint;
+        std::vector<double> rebuild, with_layout, with_paint;
         for (int r = 0; r < c.repeats; ++r) {
             const auto start = Clock::now();
             page->refresh();
             rebuild.push_back(ms_since(start));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
+            with_layout.push_back(ms_since(start));
             page->grab();
             with_paint.push_back(ms_since(start));
             run_events_for(60);  // let the frame loop run between rebuilds
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
         for (std::size_t i = 1; i < arrivals.size(); ++i) gaps.push_back(arrivals[i] - arrivals[i - 1]);
         std::printf("%s (%zu buttons)\n", c.name, page->buttons().size());
         report("rebuild", rebuild);
-        report("rebuild + layout + first paint", with_paint);
+        report("rebuild + old tiles gone + layout", with_layout);
+        report("... + first paint of the page", with_paint);
         if (!gaps.empty()) report("frame gaps while rebuilding", gaps);
     }
     app.output.stop_output();
