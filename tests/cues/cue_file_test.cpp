@@ -84,6 +84,14 @@ TEST_F(CueFileTest, RefusedFilesChangeNeitherLibraryNorPathNorFile) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Cue file not found: missing.json");
     EXPECT_EQ(cues().session_cues_file_path.get(), own);
+
+    dialogs.shown.clear();
+    const std::string under_a_file = write("plain.txt", "x") + "/cues.json";
+    EXPECT_FALSE(cues().save_session_cues(false, under_a_file));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Save Session Cues");
+    EXPECT_EQ(cues().session_cues_file_path.get(), own);
+    EXPECT_EQ(cues().library_file(), own);
 }
 
 TEST_F(CueFileTest, SaveAndLoadGiveTheSameBytes) {
