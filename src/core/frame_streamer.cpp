@@ -5,6 +5,8 @@
 #include <exception>
 
 #ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #endif
 
@@ -307,6 +309,13 @@ void FrameStreamer::thread_main() {
 #ifdef __linux__
     // Wake at the deadline itself, not up to the default 50 us after it.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    ::pthread_setname_np(::pthread_self(), "frame stream");
+    // Where the system grants a real-time priority, the deadlines hold even when every
+    // core is busy; the thread sleeps between frames, so it takes next to nothing from the
+    // rest. Refused (no right to it), the thread keeps the ordinary priority.
+    sched_param priority{};
+    priority.sched_priority = std::min(20, sched_get_priority_max(SCHED_FIFO));
+    ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &priority);
 #endif
     std::unique_lock lock(mutex_);
     while (true) {

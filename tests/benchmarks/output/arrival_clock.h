@@ -3,6 +3,7 @@
 // timestamp of every datagram (SO_TIMESTAMPNS, the realtime clock), so neither the event
 // loop under test nor this thread's own scheduling blurs the figures.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,7 +14,10 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,6 +35,32 @@ inline double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
     return values[std::min(rank == 0 ? 0 : rank - 1, values.size() - 1)];
+}
+
+// CPU milliseconds of this process's thread named name (its first one), 0 when none.
+inline double thread_cpu_ms(const std::string& name) {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return 0.0;
+    double ms = 0.0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::string comm;
+        std::getline(std::ifstream(task + "/comm"), comm);
+        if (comm != name) continue;
+        std::string stat;
+        std::getline(std::ifstream(task + "/stat"), stat);
+        // Fields after the command's closing parenthesis; utime and stime are 14 and 15.
+        std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        double ticks = 0.0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i >= 14) ticks += std::stod(field);
+        }
+        ms = ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        break;
+    }
+    ::closedir(tasks);
+    return ms;
 }
 
 class ArrivalClock {

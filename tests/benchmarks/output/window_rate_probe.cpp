@@ -103,7 +103,7 @@ private:
 
 struct Row {
     std::size_t frames = 0;
-    double ratio = 0, p50 = 0, p99 = 0, max = 0, cpu = 0;
+    double ratio = 0, p50 = 0, p99 = 0, max = 0, cpu = 0, stream_cpu = 0;
     long long lost = 0;
 };
 
@@ -119,7 +119,7 @@ Row analyse(const std::vector<double>& arrivals, double period, double cpu_share
         row.lost += std::max(0LL, std::llround(interval / period) - 1);
     }
     const double span = arrivals.size() > 1 ? arrivals.back() - arrivals.front() : 0.0;
-    if (span > 0) row.ratio = 1000.0 * static_cast<double>(arrivals.size() - 1) / span * period / 1000.0;
+    if (span > 0) row.ratio = static_cast<double>(arrivals.size() - 1) * period / span;
     row.p50 = percentile(deviations, 50);
     row.p99 = percentile(deviations, 99);
     row.max = deviations.empty() ? 0.0 : *std::max_element(deviations.begin(), deviations.end());
@@ -164,8 +164,8 @@ int main(int argc, char** argv) {
         app.output.live_var.set(false);
         Workload work(window);
         std::printf("platform %s, %.0f s per phase\n", qPrintable(QApplication::platformName()), seconds);
-        std::printf("%-4s %-6s %-7s %-8s %-9s %-9s %-9s %-5s %s\n", "fps", "phase", "frames", "ratio", "p50 ms",
-                    "p99 ms", "max ms", "lost", "cpu");
+        std::printf("%-4s %-6s %-7s %-8s %-9s %-9s %-9s %-5s %-8s %s\n", "fps", "phase", "frames", "ratio", "p50 ms",
+                    "p99 ms", "max ms", "lost", "cpu", "stream");
         for (int fps : rates) {
             app.output.fps.set(fps);
             app.output.start_output();
@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
                 }
                 clock.take();
                 const double cpu_start = clock_ms(CLOCK_PROCESS_CPUTIME_ID) - clock.cpu_ms();
+                const double stream_start = orvane::probe::thread_cpu_ms("frame stream");
                 const double wall_start = clock_ms(CLOCK_MONOTONIC);
                 run_events_for(static_cast<int>(phase_ms));
                 flips.stop();
@@ -194,9 +195,11 @@ int main(int argc, char** argv) {
                 const double cpu = clock_ms(CLOCK_PROCESS_CPUTIME_ID) - clock.cpu_ms() - cpu_start;
                 const double wall = clock_ms(CLOCK_MONOTONIC) - wall_start;
                 std::this_thread::sleep_for(std::chrono::milliseconds(60));
-                const Row row = analyse(clock.take(), period, 100.0 * cpu / wall);
-                std::printf("%-4d %-6s %-7zu %-8.4f %-9.3f %-9.3f %-9.3f %-5lld %.2f%%\n", fps, phase_name(phase),
-                            row.frames, row.ratio, row.p50, row.p99, row.max, row.lost, row.cpu);
+                Row row = analyse(clock.take(), period, 100.0 * cpu / wall);
+                row.stream_cpu = 100.0 * (orvane::probe::thread_cpu_ms("frame stream") - stream_start) / wall;
+                std::printf("%-4d %-6s %-7zu %-8.4f %-9.3f %-9.3f %-9.3f %-5lld %-8.2f %.2f%%\n", fps,
+                            phase_name(phase), row.frames, row.ratio, row.p50, row.p99, row.max, row.lost, row.cpu,
+                            row.stream_cpu);
                 std::fflush(stdout);
             }
             app.output.stop_output();
@@ -205,7 +208,8 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "ratio: delivered / configured; p50/p99/max: |inter-arrival - 1000/fps|; lost: deadlines without a "
-            "frame; cpu: the console's CPU time (every thread but the receiver's) as a share of one core\n");
+            "frame; cpu: the console's CPU time (every thread but the receiver's) as a share of one core, in %%; "
+            "stream: the frame stream's thread alone (clock ticks: coarse)\n");
         if (!app.output.armed.get()) status = 1;
         app.close();
         dialogs.set_parent(nullptr);
