@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,8 +40,10 @@ class ShutdownTest : public testing::FreshHome, public ::testing::Test {
 protected:
     // Starts the harness in this fresh HOME, offscreen, without core files.
     pid_t start(const std::string& how) {
-        const std::string port = std::to_string(receiver.port());
-        std::vector<std::string> args = {ORVANE_CONSOLE_HARNESS, port, how};
+        return spawn({ORVANE_CONSOLE_HARNESS, std::to_string(receiver.port()), how});
+    }
+
+    pid_t spawn(std::vector<std::string> args) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -60,6 +64,18 @@ protected:
                 if (is_lit) return true;
             }
             if (exited(pid)) return false;
+        }
+        return false;
+    }
+
+    // Whether the process has a handler for signal_number (its SigCgt mask in /proc).
+    static bool catches(pid_t pid, int signal_number) {
+        std::ifstream status_file("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status_file, line)) {
+            if (line.rfind("SigCgt:", 0) == 0) {
+                return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1)) & 1;
+            }
         }
         return false;
     }
@@ -98,6 +114,7 @@ protected:
 
     testing::ArtNetReceiver receiver;
     std::vector<ArtDmx> frames;
+    bool private_network = std::getenv("ORVANE_PRIVATE_NETNS") != nullptr;
     int status = 0;
     bool status_known = false;
 };
@@ -122,6 +139,38 @@ TEST_F(ShutdownTest, TermIntAndHupCloseTheWindowWithItsZeroFramesAndSaving) {
         }
         EXPECT_TRUE(saved) << "no configuration saved on close";
     }
+}
+
+// The program itself, as installed: stopped and dark, but a terminated console still
+// ends with its ten zero frames to the configured target (Art-Net's own port here).
+TEST_F(ShutdownTest, TheProgramItselfClosesOnSigterm) {
+    if (!private_network) GTEST_SKIP() << "needs a loopback-only network namespace (in_loopback_netns.sh as root)";
+    const std::filesystem::path config = home / "Documents" / "Orvane" / "config";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "v7_main_config.json") << "{\"target_ip\": \"127.0.0.1\"}\n";
+    testing::ArtNetReceiver artnet(6454);
+    const pid_t pid = spawn({ORVANE_PROGRAM});
+    // The program sends nothing until it closes; once it catches SIGTERM, the signal waits
+    // for its window whenever it comes.
+    for (int i = 0; i < 2000 && !catches(pid, SIGTERM) && !exited(pid); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(catches(pid, SIGTERM));
+    ::kill(pid, SIGTERM);
+    std::vector<ArtDmx> got;
+    for (int i = 0; i < 200 && !exited(pid); ++i) {
+        for (ArtDmx& frame : artnet.receive(1, 100)) got.push_back(std::move(frame));
+    }
+    if (!exited(pid)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the program did not end";
+    }
+    for (ArtDmx& frame : artnet.receive(0)) got.push_back(std::move(frame));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(got.size(), 10u);
+    for (const ArtDmx& frame : got) EXPECT_FALSE(lit(frame));
 }
 
 TEST_F(ShutdownTest, CrashesSendZeroFramesAndStillEndTheProcess) {
