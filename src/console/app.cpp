@@ -140,6 +140,7 @@ void App::close() {
     ignoring_failures([&] { midi.close_output_port(); });
     ignoring_failures([&] { output.stop_output(); });
     ignoring_failures([&] { output.blackout_frames(); });
+    ignoring_failures([&] { output.close_stream(); });
     for (TimerId id : {midi_reconnect_after_id_, update_check_after_id_}) {
         if (id) ignoring_failures([&] { scheduler.cancel(id); });
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/constants.h"
+#include "core/last_resort.h"
 #include "core/value_functions.h"
 
 namespace orvane {
@@ -56,22 +57,34 @@ ArtNetSender::ArtNetSender() {
 }
 
 ArtNetSender::~ArtNetSender() {
-    if (socket_ >= 0) ::close(socket_);
+    if (socket_ >= 0) {
+        if (aims_last_resort) last_resort::forget(socket_);
+        ::close(socket_);
+    }
+}
+
+void ArtNetSender::check_target(std::string_view ip) {
+    parse_target(ip, ARTNET_PORT);
 }
 
 void ArtNetSender::send_datagram(std::string_view ip, const std::uint8_t* data, std::size_t size) {
     const sockaddr_in address = parse_target(ip, port);
     if (socket_ < 0) throw ArtNetError(open_error_);
+    if (aims_last_resort && !last_resort::enter_send())
+        throw ArtNetError("The console is ending; its last frames are out.");
     const ssize_t sent = ::sendto(socket_, data, size, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (aims_last_resort) last_resort::leave_send();
     if (sent < 0) throw ArtNetError("Art-Net send to " + std::string(ip) + " failed: " + system_error_text(errno));
     if (static_cast<std::size_t>(sent) != size)
         throw ArtNetError("Art-Net send to " + std::string(ip) + " was cut short.");
     sequence = next_sequence(sequence);
+    last_address_ = address;
 }
 
 void ArtNetSender::send_frame(std::string_view ip, int universe, std::span<const std::uint8_t, DMX_SLOTS> frame) {
     encode_artdmx_frame(frame_, universe, frame, sequence, 0);
     send_datagram(ip, frame_.data(), frame_.size());
+    if (aims_last_resort) last_resort::aim(socket_, last_address_, universe, sequence);
 }
 
 void ArtNetSender::send_slots(std::string_view ip, int universe, std::span<const std::uint8_t> slots) {

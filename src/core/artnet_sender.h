@@ -1,6 +1,9 @@
 #pragma once
 // Sends ArtDmx packets as UDP datagrams to port 6454 of a broadcast or unicast IPv4
 // address. It only transmits; nothing is ever received on its socket.
+#include <netinet/in.h>
+
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -38,11 +41,17 @@ public:
     void send(std::string_view ip, int universe, const Json& values);
     // The frame path: a full, already clamped universe, encoded without allocating.
     void send_frame(std::string_view ip, int universe, std::span<const std::uint8_t, DMX_SLOTS> frame);
+    // Throws the ArtNetError a send to ip would throw for its address, sending nothing.
+    static void check_target(std::string_view ip);
 
-    // The next sequence number, 1..255; 0 (sequencing off) is never sent.
-    int sequence = 1;
-    // Art-Net's port; tests point it at a receiver of their own on loopback.
-    int port = ARTNET_PORT;
+    // The next sequence number, 1..255; 0 (sequencing off) is never sent. Atomic so the
+    // last-resort frames of a crashing process can continue it.
+    std::atomic<int> sequence{1};
+    // Art-Net's port; tests point it at a receiver of their own on loopback, from any
+    // thread, before the first frame.
+    std::atomic<int> port{ARTNET_PORT};
+    // Every successful full frame also aims the last-resort zero frames at its address.
+    bool aims_last_resort = false;
 
 private:
     void send_slots(std::string_view ip, int universe, std::span<const std::uint8_t> slots);
@@ -51,6 +60,7 @@ private:
     int socket_ = -1;
     std::string open_error_;
     ArtDmxFrame frame_{};
+    sockaddr_in last_address_{};
 };
 
 }  // namespace orvane

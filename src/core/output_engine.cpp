@@ -22,17 +22,61 @@ constexpr int MAX_CHANNELS = 32;  // room for the largest profile's footprint
 
 OutputEngine::OutputEngine(Scheduler& scheduler, Dialogs& dialogs, Observable<std::string>& status, Fixtures& fixtures,
                            ProfileGates& profile)
-    : start_time(scheduler.wall_time()),
+    : streamer(scheduler),
+      start_time(scheduler.wall_time()),
       scheduler_(scheduler),
       dialogs_(dialogs),
       status_(status),
       fixtures_(fixtures),
-      profile_(profile) {}
+      profile_(profile) {
+    streamer.loop_failed = [this](const std::string&) { status_.set("Send failed."); };
+    streamer.set_target(stream_target());
+    streamer.set_rate(fps.get());
+    target_ip.watch([this](const std::string&) { streamer.set_target(stream_target()); });
+    universe.watch([this](const int&) { streamer.set_target(stream_target()); });
+    fps.watch([this](const int& rate) { streamer.set_rate(rate); });
+    watch_frame_inputs();
+    republish();
+}
 
 OutputEngine::~OutputEngine() {
-    for (TimerId id : {output_after_id, arm_restore_after_id, monitor_after_id}) {
+    for (TimerId id : {arm_restore_after_id, monitor_after_id}) {
         if (id) scheduler_.cancel(id);
     }
+    for (const auto& unwatch : unwatch_) unwatch();
+}
+
+void OutputEngine::watch_frame_inputs() {
+    const auto rebuild = [this](const auto&) { republish(); };
+    const auto follow = [&](auto& observable) {
+        const auto id = observable.watch(rebuild);
+        unwatch_.push_back([&observable, id] { observable.unwatch(id); });
+    };
+    const auto hear = [&](auto& signal) {
+        const auto id = signal.connect([this](const auto&...) { republish(); });
+        unwatch_.push_back([&signal, id] { signal.disconnect(id); });
+    };
+    follow(armed);
+    follow(blackout);
+    follow(grand);
+    follow(profile_.mode_var);
+    follow(profile_.aperture_fx_unlocked);
+    follow(profile_.scale_speed_zone_enabled);
+    for (auto& start : profile_.start_vars) follow(*start);
+    hear(profile_.switch_written);
+    hear(profile_.mode_loaded);
+    for (FixtureModel& fixture : fixtures_) {
+        // Every write of a channel value ends in this signal, bulk writes included.
+        hear(fixture.channel_changed);
+        follow(fixture.enabled);
+        follow(fixture.ilda_calibration_enabled);
+        follow(fixture.ilda_x_offset);
+        follow(fixture.ilda_y_offset);
+    }
+}
+
+void OutputEngine::republish() {
+    streamer.publish(build_values());
 }
 
 DmxFrame OutputEngine::build_values() const {
@@ -73,111 +117,82 @@ std::string OutputEngine::destination() const {
     return std::string(trimmed(target_ip.get()));
 }
 
-void OutputEngine::record_send_error(const std::string& text) {
-    ++send_error_count;
-    last_send_error = text;
+StreamTarget OutputEngine::stream_target() const {
+    return StreamTarget{destination(), universe.get()};
 }
 
-void OutputEngine::send_once(bool silent) {
-    std::string error;
-    try {
-        const DmxFrame frame = build_values();
-        sender.send_frame(destination(), universe.get(), frame);
-        last_send = scheduler_.wall_time();
-        ++packet_count;
-        last_send_error.clear();
-        if (!silent) {
-            const std::string u = std::to_string(universe.get());
-            status_.set(allowed() ? "Sent universe " + u + " — LIVE" : "Sent universe " + u + " — BLACKOUT/BLOCKED");
-        }
-        return;
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "unknown error";
-    }
-    record_send_error(error);
+void OutputEngine::fail_now(const std::string& error, bool silent) {
+    streamer.note_failure(error);
     status_.set("Send failed.");
     if (!silent) dialogs_.error("Art-Net send failed", error);
 }
 
-void OutputEngine::blackout_frames() {
-    const DmxFrame zeros{};
-    const std::string ip = destination();
-    for (int i = 0; i < BURST_FRAMES; ++i) {
-        sender.send_frame(ip, universe.get(), zeros);
-        // Lets the window redraw (and nothing else) while the burst holds the loop.
-        scheduler_.pause_ms(BURST_GAP_MS);
+void OutputEngine::send_once(bool silent) {
+    const DmxFrame frame = build_values();
+    streamer.publish(frame);
+    StreamTarget target = stream_target();
+    // A target that is no address fails here and now; a failure of the send itself is
+    // told when the stream reports it.
+    try {
+        ArtNetSender::check_target(target.ip);
+    } catch (const std::exception& e) {
+        fail_now(e.what(), silent);
+        return;
     }
+    const std::string u = std::to_string(target.universe);
+    std::string sent = allowed() ? "Sent universe " + u + " — LIVE" : "Sent universe " + u + " — BLACKOUT/BLOCKED";
+    streamer.send(
+        frame, std::move(target),
+        [this, silent, sent = std::move(sent)](const std::string& error) {
+            if (error.empty()) {
+                if (!silent) status_.set(sent);
+                return;
+            }
+            status_.set("Send failed.");
+            if (!silent) dialogs_.error("Art-Net send failed", error);
+        },
+        !silent);
 }
 
-bool OutputEngine::send_blackout_burst() {
+void OutputEngine::blackout_frames(std::function<void(const std::string&)> on_failure) {
+    StreamTarget target = stream_target();
+    ArtNetSender::check_target(target.ip);
+    streamer.burst(std::move(target), BURST_FRAMES, BURST_GAP_MS,
+                   [on_failure = std::move(on_failure)](const std::string& error) {
+                       if (!error.empty() && on_failure) on_failure(error);
+                   });
+}
+
+bool OutputEngine::send_blackout_burst(std::function<void(const std::string&)> on_failure) {
     try {
-        blackout_frames();
+        blackout_frames(std::move(on_failure));
         return true;
     } catch (const std::exception& e) {
-        record_send_error(e.what());
+        streamer.note_failure(e.what());
     } catch (...) {
-        record_send_error("unknown error");
+        streamer.note_failure("unknown error");
     }
     return false;
+}
+
+void OutputEngine::close_stream() {
+    streamer.finish();
 }
 
 void OutputEngine::start_output() {
     if (running) return;
     running = true;
-    frame_clock_started_ = false;
-    output_after_id = scheduler_.after(0, [this] { loop(); });
+    streamer.start();
     update_send_indicator();
     status_.set("Live output loop running.");
 }
 
 void OutputEngine::stop_output() {
     running = false;
-    if (output_after_id) scheduler_.cancel(output_after_id);
-    output_after_id = 0;
+    streamer.stop();
     send_blackout_burst();
     update_send_indicator();
     status_.set("Output loop stopped.");
-}
-
-// The frame clock runs against a deadline that advances by exactly one period per tick,
-// so the delivered rate is the configured one: a delay rounded to whole milliseconds,
-// plus the time each tick takes, would let 60 fps drift to about 58.8.
-void OutputEngine::loop() {
-    output_after_id = 0;
-    if (!running) return;
-    const int rate = std::clamp(fps.get(), 1, 60);
-    const double period = 1000.0 / rate;
-
-    const double now = scheduler_.monotonic_ms();
-    if (has_last_tick_) {
-        const double interval = std::max(0.5, now - output_last_tick);
-        output_effective_fps = std::clamp(1000.0 / interval, 0.0, 120.0);
-        output_tick_jitter_ms = std::fabs(interval - period);
-    }
-    output_last_tick = now;
-    has_last_tick_ = true;
-
-    send_once(true);
-
-    // Deadlines count whole periods from one origin, so no rounding error accumulates.
-    if (!frame_clock_started_ || period != clock_period_) {
-        clock_origin_ = frame_clock_started_ ? clock_origin_ + clock_ticks_ * clock_period_ : now;
-        clock_period_ = period;
-        clock_ticks_ = 0;
-        frame_clock_started_ = true;
-    }
-    double deadline = clock_origin_ + static_cast<double>(++clock_ticks_) * period;
-    const double after_send = scheduler_.monotonic_ms();
-    // Behind by a whole period or more (a blocking burst, a busy machine): start a new
-    // period from now instead of sending the missed frames in a burst.
-    if (deadline <= after_send) {
-        clock_origin_ = after_send;
-        clock_ticks_ = 1;
-        deadline = after_send + period;
-    }
-    output_after_id = scheduler_.after(deadline - after_send, [this] { loop(); });
 }
 
 void OutputEngine::send_live() {
@@ -209,8 +224,10 @@ void OutputEngine::toggle_arm() {
         }
     } else {
         blackout.set(true);
-        const bool sent = send_blackout_burst();
-        status_.set(sent ? "DISARMED — blackout sent." : "DISARMED — blackout send failed.");
+        const bool queued = send_blackout_burst([this](const std::string&) {
+            if (status_.get() == "DISARMED — blackout sent.") status_.set("DISARMED — blackout send failed.");
+        });
+        status_.set(queued ? "DISARMED — blackout sent." : "DISARMED — blackout send failed.");
     }
     update_arm();
     update_send_indicator();
@@ -262,6 +279,8 @@ void OutputEngine::_master_wheel(int delta, bool shift) {
 }
 
 void OutputEngine::refresh_monitor() {
+    // A write that slipped past the watchers reaches the stream within one cycle.
+    ignoring_failures([&] { republish(); });
     ignoring_failures([&] { update_send_indicator(); });
     // The peak-to-speed step of the sound triggers joins here with the audio work.
     ignoring_failures([&] { output.set(monitor_text()); });
@@ -301,12 +320,13 @@ void OutputEngine::cancel_monitor() {
 }
 
 double OutputEngine::packet_rate() const {
-    return static_cast<double>(packet_count) / std::max(0.001, scheduler_.wall_time() - start_time);
+    return static_cast<double>(packet_count()) / std::max(0.001, scheduler_.wall_time() - start_time);
 }
 
 std::string OutputEngine::last_send_text() const {
-    if (last_send == 0.0) return "never";
-    const auto ms = static_cast<long long>((scheduler_.wall_time() - last_send) * 1000.0);
+    const double sent = last_send();
+    if (sent == 0.0) return "never";
+    const auto ms = static_cast<long long>((scheduler_.wall_time() - sent) * 1000.0);
     return std::to_string(std::max(0LL, ms)) + " ms ago";
 }
 

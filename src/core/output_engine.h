@@ -1,15 +1,19 @@
 #pragma once
-// Decides whether light may leave the console, and sends the frames that carry it: the
-// frame loop, live sends after changes, blackout bursts, arm, panic and the grand master,
+// Decides whether light may leave the console, and hands the frames that carry it to the
+// frame streamer: the frame it streams (built again whenever anything that goes into it
+// changes), live sends after changes, blackout bursts, arm, panic and the grand master,
 // with the monitor texts and indicator states the window binds to.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/artnet_sender.h"
 #include "core/constants.h"
 #include "core/dialogs.h"
 #include "core/fixture_model.h"
+#include "core/frame_streamer.h"
 #include "core/json.h"
 #include "core/observable.h"
 #include "core/profile_gates.h"
@@ -17,8 +21,6 @@
 #include "core/signal.h"
 
 namespace orvane {
-
-using DmxFrame = std::array<std::uint8_t, DMX_SLOTS>;
 
 class OutputEngine {
 public:
@@ -36,13 +38,16 @@ public:
     // A frame at once, silently, when the output is live and running: what every change
     // of a value that goes into the frame asks for.
     void send_live();
-    // Five all-zero frames 25 ms apart; blocks about 125 ms and throws ArtNetError when a
-    // frame cannot be sent.
-    void blackout_frames();
+    // Five all-zero frames 25 ms apart, queued to the stream ahead of every later frame;
+    // nothing waits for them. Throws ArtNetError at once when the target is no address;
+    // a send that fails later ends the burst, is counted, and tells on_failure.
+    void blackout_frames(std::function<void(const std::string&)> on_failure = {});
     void start_output();
     void stop_output();
-    // One frame-loop tick; re-arms itself while running.
-    void loop();
+    // The frame the stream sends at its deadlines, built again now.
+    void republish();
+    // At close, after the last burst: whatever is queued goes out, then the stream ends.
+    void close_stream();
 
     void panic();
     void toggle_arm();
@@ -64,9 +69,11 @@ public:
     void update_send_indicator();
     void update_output_buttons();
 
-    ArtNetSender sender;
+    // The stream owns the socket, the sequence counter and the frame clock.
+    FrameStreamer streamer;
+    // Its sender, for tests that point the port at a receiver of their own.
+    ArtNetSender& sender = streamer.sender;
     bool running = false;
-    TimerId output_after_id = 0;
     TimerId arm_restore_after_id = 0;
     TimerId monitor_after_id = 0;
     int arm_pending_restore_value = 0;
@@ -77,14 +84,15 @@ public:
     Observable<std::string> target_ip{"255.255.255.255"};
     Observable<int> universe{0};
     Observable<int> fps{30};
-    double last_send = 0.0;  // wall-clock seconds; 0 = never
-    long long packet_count = 0;
     double start_time = 0.0;
-    long long send_error_count = 0;
-    std::string last_send_error;
-    double output_last_tick = 0.0;  // monotonic ms of the previous tick
-    double output_effective_fps = 0.0;
-    double output_tick_jitter_ms = 0.0;
+    // The stream's figures, read across threads.
+    double last_send() const { return streamer.last_send(); }  // wall-clock seconds; 0 = never
+    long long packet_count() const { return streamer.packet_count(); }
+    long long send_error_count() const { return streamer.send_error_count(); }
+    std::string last_send_error() const { return streamer.last_send_error(); }
+    double output_last_tick() const { return streamer.output_last_tick(); }  // the stream's ms
+    double output_effective_fps() const { return streamer.output_effective_fps(); }
+    double output_tick_jitter_ms() const { return streamer.output_tick_jitter_ms(); }
     Observable<std::string> output{"Output idle."};
 
     // What the toolbar and settings window show; the window binds to these.
@@ -99,23 +107,22 @@ public:
 
 private:
     std::string destination() const;
+    StreamTarget stream_target() const;
     std::string monitor_text() const;
-    // A blackout burst whose failure is recorded rather than thrown; true when it went out.
-    bool send_blackout_burst();
-    void record_send_error(const std::string& text);
+    // A blackout burst whose failure is recorded rather than thrown; false when its target
+    // is no address. on_failure hears of a send that fails later.
+    bool send_blackout_burst(std::function<void(const std::string&)> on_failure = {});
+    void fail_now(const std::string& error, bool silent);
     void master_feedback(int value);
+    // Every value that goes into the frame builds it again when written.
+    void watch_frame_inputs();
 
     Scheduler& scheduler_;
     Dialogs& dialogs_;
     Observable<std::string>& status_;
     Fixtures& fixtures_;
     ProfileGates& profile_;
-    bool has_last_tick_ = false;
-    // The frame clock: tick n of the current run is due at origin + n * period.
-    bool frame_clock_started_ = false;
-    double clock_origin_ = 0.0;
-    double clock_period_ = 0.0;
-    long long clock_ticks_ = 0;
+    std::vector<std::function<void()>> unwatch_;
 };
 
 }  // namespace orvane

@@ -96,6 +96,7 @@ void ProfileGates::set_effect_output_enabled(int fixture_index, std::string_view
             set_effect_output_enabled(follower.index, effect_key, enabled, false, true, visited);
         }
     }
+    switch_written.emit();
     if (send) output_changed.emit();
 }
 

@@ -67,6 +67,8 @@ public:
     Signal<> mode_loaded;
     // An output switch changed what the frame carries: a frame goes out when live.
     Signal<> output_changed;
+    // An output switch was written, whether or not a frame is to go out for it.
+    Signal<> switch_written;
 
     Observable<std::string> mode_var{std::string(MODE_16_NAME)};
     // Constructed last among the App's state, as the start-up order asks.

@@ -23,8 +23,12 @@ public:
     // Thread-safe: runs fn on the interface thread as soon as it is free.
     virtual void post(std::function<void()> fn) = 0;
 
-    // A short blocking pause that still lets the interface redraw (blackout bursts).
+    // A short blocking pause that still lets the interface redraw.
     virtual void pause_ms(double ms) = 0;
+
+    // True when time is virtual (engine tests): work that keeps time apart from the
+    // interface thread (the frame stream) then runs on these timers, not on a thread.
+    virtual bool virtual_time() const { return false; }
 };
 
 }  // namespace orvane

@@ -18,7 +18,8 @@
 namespace orvane::testing {
 
 struct CoreRig {
-    CoreRig() {
+    // threaded_stream: the frame stream runs on its own thread in real time (thread tests).
+    explicit CoreRig(bool threaded_stream = false) : scheduler(threaded_stream) {
         for (FixtureModel& fixture : fixtures) {
             fixture.channel_changed.connect([this](const ChannelChange& change) {
                 if (change.footprint) profile.update_patch();

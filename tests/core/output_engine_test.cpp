@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/core_rig.h"
 
 namespace orvane {
@@ -101,8 +104,9 @@ TEST_F(OutputEngineTest, SendOnceReportsItsOutcome) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].universe, 7);
     EXPECT_TRUE(all_zero(got[0]));
+    scheduler.run_posted();  // the stream tells its outcome on the interface thread
     EXPECT_EQ(app->status.get(), "Sent universe 7 — BLACKOUT/BLOCKED");
-    EXPECT_EQ(out().packet_count, 1);
+    EXPECT_EQ(out().packet_count(), 1);
     EXPECT_EQ(out().last_send_text(), "0 ms ago");
 
     arm_directly();
@@ -112,8 +116,9 @@ TEST_F(OutputEngineTest, SendOnceReportsItsOutcome) {
     got = frames(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].data[0], 70);
+    scheduler.run_posted();
     EXPECT_EQ(app->status.get(), "Sent universe 7 — LIVE");
-    EXPECT_EQ(out().packet_count, 2);
+    EXPECT_EQ(out().packet_count(), 2);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -122,8 +127,8 @@ TEST_F(OutputEngineTest, FailedSendsAreCountedKeptAndShownOnlyWhenNotSilent) {
     for (const char* target : {"", "300.1.1.1", "not-an-ip"}) {
         out().target_ip.set(target);
         out().send_once(true);
-        EXPECT_EQ(out().send_error_count, ++count);
-        EXPECT_FALSE(out().last_send_error.empty()) << target;
+        EXPECT_EQ(out().send_error_count(), ++count);
+        EXPECT_FALSE(out().last_send_error().empty()) << target;
         EXPECT_EQ(app->status.get(), "Send failed.");
     }
     EXPECT_TRUE(dialogs.shown.empty());
@@ -131,23 +136,29 @@ TEST_F(OutputEngineTest, FailedSendsAreCountedKeptAndShownOnlyWhenNotSilent) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, "error");
     EXPECT_EQ(dialogs.shown[0].title, "Art-Net send failed");
-    EXPECT_EQ(dialogs.shown[0].text, out().last_send_error);
-    EXPECT_EQ(out().packet_count, 0);
+    EXPECT_EQ(dialogs.shown[0].text, out().last_send_error());
+    EXPECT_EQ(out().packet_count(), 0);
     EXPECT_EQ(out().last_send_text(), "never");
 
     out().target_ip.set("127.0.0.1");
     out().send_once(true);
-    EXPECT_EQ(out().last_send_error, "");
+    EXPECT_EQ(out().last_send_error(), "");
 }
 
 TEST_F(OutputEngineTest, BlackoutBurstIsFiveZeroFrames25MsApartAndNotCounted) {
     arm_directly();
     out().blackout_frames();
-    const auto got = frames(5);
+    EXPECT_TRUE(scheduler.pauses.empty());  // nothing waits for the burst
+    std::vector<ArtDmx> got;
+    for (int i = 0; i < 6; ++i) {
+        const auto now = frames(i < 5 ? 1 : 0);
+        EXPECT_EQ(now.size(), i < 5 ? 1u : 0u) << "at " << 25 * i << " ms";
+        got.insert(got.end(), now.begin(), now.end());
+        scheduler.advance_ms(25);
+    }
     ASSERT_EQ(got.size(), 5u);
     for (const ArtDmx& frame : got) EXPECT_TRUE(all_zero(frame));
-    EXPECT_EQ(scheduler.pauses, (std::vector<double>{25, 25, 25, 25, 25}));
-    EXPECT_EQ(out().packet_count, 0);
+    EXPECT_EQ(out().packet_count(), 0);
     EXPECT_EQ(out().last_send_text(), "never");
 
     out().target_ip.set("not-an-ip");
@@ -156,6 +167,7 @@ TEST_F(OutputEngineTest, BlackoutBurstIsFiveZeroFrames25MsApartAndNotCounted) {
 
 TEST_F(OutputEngineTest, StopWhileStoppedStillSendsABurst) {
     out().stop_output();
+    scheduler.advance_ms(100);
     EXPECT_EQ(frames(5).size(), 5u);
     EXPECT_EQ(app->status.get(), "Output loop stopped.");
     EXPECT_FALSE(out().running);
@@ -181,13 +193,13 @@ TEST_F(OutputEngineTest, StartAndStopDriveTheLoopAndTheIndicators) {
     frames();
 
     out().stop_output();
-    EXPECT_EQ(frames(5).size(), 5u);
     EXPECT_EQ(out().send_indicator.get(), "NOT SENDING");
     EXPECT_EQ(out().send_indicator_style.get(), "SendStopped.TLabel");
     EXPECT_EQ(out().disconnect_style.get(), "DisconnectIdle.TButton");
+    scheduler.advance_ms(100);
+    EXPECT_EQ(frames(5).size(), 5u);
     scheduler.advance_ms(1000);
     EXPECT_TRUE(frames().empty());
-    EXPECT_EQ(out().output_after_id, 0u);
 }
 
 TEST_F(OutputEngineTest, FrameClockDeliversTheConfiguredRateExactly) {
@@ -201,40 +213,127 @@ TEST_F(OutputEngineTest, FrameClockDeliversTheConfiguredRateExactly) {
         out().start_output();
         scheduler.advance_ms(0);
         frames(1);
-        const long long before = out().packet_count;
+        const long long before = out().packet_count();
         scheduler.advance_ms(10000.5);
-        EXPECT_EQ(out().packet_count - before, c.per_10s) << c.fps;
+        EXPECT_EQ(out().packet_count() - before, c.per_10s) << c.fps;
         const double rate = std::clamp(c.fps, 1, 60);
-        EXPECT_NEAR(out().output_effective_fps, rate, 0.01) << c.fps;
-        EXPECT_LT(out().output_tick_jitter_ms, 1e-6) << c.fps;
+        EXPECT_NEAR(out().output_effective_fps(), rate, 0.01) << c.fps;
+        EXPECT_LT(out().output_tick_jitter_ms(), 1e-6) << c.fps;
         out().stop_output();
+        scheduler.advance_ms(200);  // past the burst
         frames();
     }
 }
 
 TEST_F(OutputEngineTest, TheFirstTickAfterARestartMeasuresThePause) {
     out().start_output();
-    scheduler.advance_ms(100);
+    scheduler.advance_ms(100);  // the last tick at 100 ms
     out().stop_output();
     scheduler.advance_ms(900);
     out().start_output();
     scheduler.advance_ms(0);
-    EXPECT_NEAR(out().output_effective_fps, 1000.0 / (1000.0 + 125 - 100), 0.05);
+    EXPECT_NEAR(out().output_effective_fps(), 1000.0 / 900.0, 0.05);
 }
 
-TEST_F(OutputEngineTest, FallingBehindSkipsAheadInsteadOfBursting) {
+TEST_F(OutputEngineTest, ABurstHoldsTheStreamWhichThenSkipsAheadInsteadOfCatchingUp) {
     out().start_output();
     scheduler.advance_ms(1001);
     ASSERT_EQ(frames(31).size(), 31u);
-    // A blocking burst holds the loop for 125 ms: about four ticks are missed.
+    // The burst holds the stream for 125 ms: about four deadlines pass without a frame.
     out().blackout_frames();
-    ASSERT_EQ(frames(5).size(), 5u);
-    scheduler.advance_ms(0);
-    EXPECT_EQ(frames(1).size(), 1u);  // one late tick, no catch-up
+    scheduler.advance_ms(124);
+    EXPECT_EQ(frames(5).size(), 5u);
+    scheduler.advance_ms(1);
+    EXPECT_EQ(frames(1).size(), 1u);  // one late frame, no catch-up
     scheduler.advance_ms(33);
     EXPECT_TRUE(frames().empty());
     scheduler.advance_ms(1);
     EXPECT_EQ(frames(1).size(), 1u);
+}
+
+TEST_F(OutputEngineTest, ALiveSendGoesAtOnceAndLeavesTheNextDeadline) {
+    arm_directly();
+    out().start_output();
+    scheduler.advance_ms(10);
+    frames();
+    fixture(0).set("x_pos", 40);  // live: a frame now, at 10 ms
+    const auto live = frames(1);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].data[11], 40);
+    scheduler.advance_ms(23);
+    EXPECT_TRUE(frames().empty());
+    scheduler.advance_ms(1);  // the deadline at 33.3 ms, where it was
+    EXPECT_EQ(frames(1).size(), 1u);
+}
+
+TEST_F(OutputEngineTest, EveryWriteThatGoesIntoTheFrameRepublishesIt) {
+    // Values the gates hold back until their gate opens; the live flag off, so only the
+    // deadlines send and each carries what was published.
+    fixture(0).set("effect", 120);
+    fixture(0).set("rot_x", 200);
+    fixture(0).set("strobe", 90);
+    fixture(0).set("group", 130);  // an ILDA group: the offsets apply
+    arm_directly();
+    out().live_var.set(false);
+    out().start_output();
+    scheduler.advance_ms(1);
+    frames();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    ProfileGates& profile = app->profile;
+    const Case cases[] = {
+        {"fixture value", [&] { fixture(0).set("x_pos", 40); }},
+        {"bulk write",
+         [&] {
+             fixture(1).apply({{"color", 7}, {"master", 33}});
+         }},
+        {"start address", [&] { profile.start_vars[2]->set(100); }},
+        {"enable", [&] { fixture(3).enabled.set(false); }},
+        {"grand master", [&] { out().grand.set(100); }},
+        {"aperture gate", [&] { profile.aperture_fx_unlocked.set(true); }},
+        {"speed zone gate", [&] { profile.scale_speed_zone_enabled.set(true); }},
+        {"effect switch", [&] { profile.set_effect_output_enabled(0, "strobe", true, false); }},
+        {"ILDA offset", [&] { fixture(0).ilda_x_offset.set(10); }},
+        {"ILDA calibration", [&] { fixture(0).ilda_calibration_enabled.set(false); }},
+        {"blackout on", [&] { out().blackout.set(true); }},
+        {"blackout off", [&] { out().blackout.set(false); }},
+        {"disarmed", [&] { out().armed.set(false); }},
+        {"armed", [&] { out().armed.set(true); }},
+        {"profile", [&] { profile.load_mode("20CH"); }},
+    };
+    for (const Case& c : cases) {
+        const DmxFrame before = out().build_values();
+        c.write();
+        const DmxFrame after = out().build_values();
+        ASSERT_NE(after, before) << c.what << " changes nothing the frame carries";
+        scheduler.advance_ms(1000.0 / 30);
+        const auto got = frames(1);
+        ASSERT_EQ(got.size(), 1u) << c.what;
+        EXPECT_TRUE(std::equal(after.begin(), after.end(), got[0].data.begin())) << c.what;
+    }
+}
+
+TEST_F(OutputEngineTest, PanicsZeroFramesGoOutBeforeAnyLaterFrameWithoutBlocking) {
+    out().start_output();
+    out().toggle_arm();
+    scheduler.advance_ms(300);
+    frames();
+    out().panic();
+    out().toggle_arm();          // armed again at once: its master-0 frame waits
+    fixture(0).set("x_pos", 9);  // and so does this live one
+    EXPECT_TRUE(scheduler.pauses.empty());
+    scheduler.advance_ms(124);  // the burst holds the stream until 125 ms after it began
+    const auto held = frames(5);
+    ASSERT_GE(held.size(), 5u);
+    for (const ArtDmx& frame : held) EXPECT_TRUE(all_zero(frame));
+    scheduler.advance_ms(1);
+    const auto got = frames(2);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0].data[6], 255);  // lit again: the inverted size of the zeroed fixture
+    EXPECT_EQ(got[1].data[11], 9);
+    EXPECT_EQ(got[1].sequence, got[0].sequence + 1);
 }
 
 TEST_F(OutputEngineTest, SendFailuresNeverStopTheLoop) {
@@ -242,7 +341,7 @@ TEST_F(OutputEngineTest, SendFailuresNeverStopTheLoop) {
     out().start_output();
     scheduler.advance_ms(1001);
     EXPECT_TRUE(out().running);
-    EXPECT_EQ(out().send_error_count, 31);
+    EXPECT_EQ(out().send_error_count(), 31);
     EXPECT_EQ(app->status.get(), "Send failed.");
     out().target_ip.set("127.0.0.1");
     scheduler.advance_ms(100);
@@ -304,6 +403,7 @@ TEST_F(OutputEngineTest, DisarmSetsBlackoutAndSendsABurstEvenWhenItFails) {
     out().toggle_arm();
     out().toggle_arm();
     EXPECT_TRUE(out().blackout.get());
+    scheduler.advance_ms(100);
     EXPECT_EQ(frames(5).size(), 5u);
     out().toggle_arm();
     out().target_ip.set("not-an-ip");
@@ -312,7 +412,7 @@ TEST_F(OutputEngineTest, DisarmSetsBlackoutAndSendsABurstEvenWhenItFails) {
     EXPECT_TRUE(out().blackout.get());
     EXPECT_EQ(out().arm_text.get(), "LASER DISARMED\nOutput disabled");
     EXPECT_EQ(app->status.get(), "DISARMED — blackout send failed.");
-    EXPECT_EQ(out().send_error_count, 1);
+    EXPECT_EQ(out().send_error_count(), 1);
 }
 
 TEST_F(OutputEngineTest, PanicDisarmsZeroesUnlockedChannelsAndKeepsTheLoopRunning) {

@@ -40,7 +40,8 @@ inline ArtDmx decode_artdmx(const std::vector<std::uint8_t>& packet) {
 
 class ArtNetReceiver {
 public:
-    ArtNetReceiver() {
+    // port 0: an ephemeral port of its own, so parallel tests never share one.
+    explicit ArtNetReceiver(int port = 0) {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd_ < 0) throw std::runtime_error("receiver socket");
         // Room for a few hundred frames between drains.
@@ -49,7 +50,7 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;  // an ephemeral port of its own, so parallel tests never share one
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
         if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             throw std::runtime_error("receiver bind");
         }

@@ -10,6 +10,9 @@ namespace orvane::testing {
 
 class FakeScheduler : public Scheduler {
 public:
+    // threaded_streams: the frame stream runs on its own thread in real time (thread tests).
+    explicit FakeScheduler(bool threaded_streams = false) : threaded_streams_(threaded_streams) {}
+
     TimerId after(double ms, std::function<void()> fn) override {
         const TimerId id = ++last_id_;
         timers_[id] = Timer{now_ + std::max(0.0, ms), id, std::move(fn)};
@@ -56,6 +59,7 @@ public:
     }
 
     std::size_t pending_timers() const { return timers_.size(); }
+    bool virtual_time() const override { return !threaded_streams_; }
 
     std::vector<double> pauses;
 
@@ -65,6 +69,7 @@ private:
         TimerId id = 0;
         std::function<void()> fn;
     };
+    bool threaded_streams_ = false;
     std::map<TimerId, Timer> timers_;
     TimerId last_id_ = 0;
     double now_ = 0.0;

@@ -93,12 +93,15 @@ TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     EXPECT_TRUE(app->output.running);
     EXPECT_EQ(app->status.get(), "PANIC BLACKOUT — DISARMED.");
     for (int master : masters(5)) EXPECT_EQ(master, 0);
+    scheduler.advance_ms(125);  // the panic's burst holds the stream this long
+    masters(0);
 
     QTest::keyClick(window.grand_vertical(), Qt::Key_F6);
     EXPECT_FALSE(app->output.running);
     EXPECT_EQ(window.toolbar_send_label()->text(), "NOT SENDING");
     EXPECT_EQ(style_of(window.toolbar_send_label()), "SendStopped.TLabel");
     EXPECT_EQ(style_of(window.connect_btn()), "ConnectReady.TButton");
+    scheduler.advance_ms(125);
     EXPECT_EQ(masters(5).size(), 5u);
 }
 

@@ -8,3 +8,9 @@ target_link_libraries(bench_output_frame PRIVATE orvane_engine benchmark::benchm
 add_executable(output_rate_probe ${CMAKE_CURRENT_LIST_DIR}/rate_probe.cpp)
 target_include_directories(output_rate_probe PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
 target_link_libraries(output_rate_probe PRIVATE orvane_ui Threads::Threads)
+
+#   output_window_probe  the frame stream with the whole main window shown: idle, busy
+#                        (page flips, a moving slider) and a 500 ms block of the window
+add_executable(output_window_probe ${CMAKE_CURRENT_LIST_DIR}/window_rate_probe.cpp)
+target_include_directories(output_window_probe PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
+target_link_libraries(output_window_probe PRIVATE orvane_ui Threads::Threads)
