@@ -27,7 +27,8 @@ App::App(Scheduler& sched, Dialogs& dlg)
       triggers(sched),
       audio(sched, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
-      midi(fixtures, profile, output, views_, status) {
+      midi(fixtures, profile, output, views_, status),
+      update(sched, dlg, status) {
     wire();
     for (FixtureModel& fixture : fixtures) fixture.rebuild_vars(profile.current_map());
 }
@@ -125,6 +126,7 @@ void App::close() {
         ignoring_failures([&] { persistence.persist_save_on_close_preference(); });
     }
     ignoring_failures([&] { triggers.cancel_tick(); });
+    ignoring_failures([&] { update.close(); });
     ignoring_failures([&] { audio.stop_audio_peak_monitor(); });
     ignoring_failures([&] { midi.close_input_port(); });
     ignoring_failures([&] { midi.close_output_port(); });

@@ -81,6 +81,7 @@ void MainWindow::_build() {
     strip_row->setContentsMargins(8, 6, 8, 6);
     strip_row->addStretch(1);
     status_label_ = new QLabel(strip);
+    status_label_->setTextFormat(Qt::PlainText);
     set_style(status_label_, "Status.TLabel");
     bind_label(status_label_, app_.status);
     strip_row->addWidget(status_label_);
