@@ -1,6 +1,14 @@
 // The console's entry point.
+#include "ui/instance_guard.h"
+#include "ui/instance_lock.h"
 #include "ui/launch.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
-    return orvane::run_console(argc, argv);
+    // Before the App, the window or any file: one console per user.
+    orvane::InstanceLock lock;
+    if (lock.state() == orvane::InstanceLock::State::elsewhere) return orvane::tell_running_copy(argc, argv, lock);
+    orvane::LaunchHooks hooks;
+    hooks.window_shown = [&lock](orvane::MainWindow& window) { orvane::answer_front_requests(lock, &window); };
+    return orvane::run_console(argc, argv, hooks);
 }
