@@ -15,6 +15,7 @@
 #include "console/app.h"
 #include "core/constants.h"
 #include "persistence/window_geometry.h"
+#include "ui/about_window.h"
 #include "ui/app_context.h"
 #include "ui/app_icon.h"
 #include "ui/bindings.h"
@@ -54,6 +55,7 @@ MainWindow::MainWindow(App& app) : app_(app), popouts_(this, app) {
     install_styles(*qApp);
     _build();
     install_main_config_commands(*this);
+    install_about_command(*this);
     hotkeys_ = new MainWindowHotkeys(this, app_);
 }
 
