@@ -58,6 +58,8 @@ HttpRequestId QtHttpClient::get(const HttpRequest& request, std::function<void(H
         http.setSslConfiguration(tls);
     }
     QNetworkReply* reply = manager_->get(http);
+    // Qt's own buffer stops just past the cap too, so a flood never piles up unread.
+    reply->setReadBufferSize(static_cast<qint64>(request.max_body_bytes) + 1);
     pending.reply = reply;
     pending.current = url;
     connect(reply, &QNetworkReply::redirected, this, [this, id](const QUrl& to) { on_redirected(id, to); });
