@@ -55,6 +55,13 @@ if [ ! -S "$XDG_RUNTIME_DIR/orvane-studio.socket" ]; then
   wait "$pid"
   exit 1
 fi
+# The one-copy guard of the installed program holds its lock.
+if flock -n "$XDG_RUNTIME_DIR/orvane-studio.lock" true; then
+  echo "the installed program runs without holding its instance lock" >&2
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  exit 1
+fi
 kill -TERM "$pid"
 wait "$pid"
 INSIDE
