@@ -29,6 +29,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
       cues(fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
       midi(fixtures, profile, output, views_, status),
+      update(sched, dlg, status),
       builder(cues, fixtures, profile, output, dlg, status),
       cue_grid(cues, builder, fixtures, profile, output, dlg, status) {
     wire();
@@ -135,6 +136,7 @@ void App::close() {
         ignoring_failures([&] { persistence.persist_save_on_close_preference(); });
     }
     ignoring_failures([&] { triggers.cancel_tick(); });
+    ignoring_failures([&] { update.close(); });
     ignoring_failures([&] { audio.stop_audio_peak_monitor(); });
     ignoring_failures([&] { midi.close_input_port(); });
     ignoring_failures([&] { midi.close_output_port(); });

@@ -5,6 +5,7 @@
 #include "console/app.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
+#include "ui/qt_http_client.h"
 #include "ui/qt_scheduler.h"
 
 namespace orvane {
@@ -13,7 +14,11 @@ int run_console(int argc, char** argv, const LaunchHooks& hooks) {
     QApplication qt_app(argc, argv);
     QtScheduler scheduler;
     QtDialogs dialogs;
+    // Before the App, so a check still in flight at the end is aborted before they go.
+    QtHttpClient http;
+    QtUrlOpener browser;
     App app(scheduler, dialogs);
+    app.update.use_network(&http, &browser);
     if (hooks.app_made) hooks.app_made(app);
     int status = 0;
     {

@@ -15,6 +15,7 @@
 #include "console/app.h"
 #include "core/constants.h"
 #include "persistence/window_geometry.h"
+#include "ui/about_window.h"
 #include "ui/app_context.h"
 #include "ui/app_icon.h"
 #include "ui/bindings.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(App& app) : app_(app), popouts_(this, app) {
     install_styles(*qApp);
     _build();
     install_main_config_commands(*this);
+    install_about_command(*this);
     hotkeys_ = new MainWindowHotkeys(this, app_);
 }
 
@@ -82,6 +84,7 @@ void MainWindow::_build() {
     strip_row->setContentsMargins(8, 6, 8, 6);
     strip_row->addStretch(1);
     status_label_ = new QLabel(strip);
+    status_label_->setTextFormat(Qt::PlainText);
     set_style(status_label_, "Status.TLabel");
     bind_label(status_label_, app_.status);
     strip_row->addWidget(status_label_);

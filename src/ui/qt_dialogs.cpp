@@ -16,6 +16,8 @@ QString q(const std::string& text) {
 int run_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title, const std::string& text,
             QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, q(title), q(text), buttons, parent);
+    // The engine's texts carry file names and network answers: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec();

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     orvane::LaunchHooks hooks;
     hooks.app_made = [](orvane::App& app) {
         app.output.target_ip.set("127.0.0.1");
+        app.update.update_base_url.set("http://127.0.0.1:9");  // the automatic check stays on loopback
         std::printf("app_made_ns %lld\n", now_ns());
     };
     hooks.window_shown = [](orvane::MainWindow& window) {
