@@ -303,7 +303,8 @@ QWidget* SettingsWindow::build_general() {
     update_buttons->addWidget(optional_button("Get Update", updates, app, commands_.get_update));
     update_buttons->addStretch(1);
     updates_grid->addLayout(update_buttons, 4, 0, 1, 2);
-    updates_grid->setColumnStretch(1, 1);
+    updates_grid->setColumnMinimumWidth(0, char_width(updates, 18));
+    updates_grid->setColumnStretch(2, 1);
     grid->addWidget(updates, row + 1, 0, 1, 4);
     grid->setRowStretch(row, 1);
     return body;
