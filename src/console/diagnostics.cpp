@@ -89,13 +89,23 @@ Diagnostics::Diagnostics(App& app, DiagnosticsSources sources)
         const double age_ms = std::clamp((app.scheduler.wall_time() - app.output.last_send) * 1000.0, 0.0, now);
         seen_packet_ms_ = now - age_ms;
     }
+    observed_ms_ = app.scheduler.monotonic_ms();
 }
 
 void Diagnostics::observe_sends() {
+    const double now = app_.scheduler.monotonic_ms();
     const long long count = app_.output.packet_count;
-    if (count == seen_packets_) return;
-    seen_packets_ = count;
-    seen_packet_ms_ = app_.scheduler.monotonic_ms();
+    if (count != seen_packets_) {
+        // The packet went out since the previous look: the engine's wall-clock stamp
+        // places it exactly, and it is trusted only within that interval, so a clock
+        // step can never make the age negative or older than the previous look.
+        const double since_look = std::max(0.0, now - observed_ms_);
+        const double age_ms =
+            std::clamp((app_.scheduler.wall_time() - app_.output.last_send) * 1000.0, 0.0, since_look);
+        seen_packets_ = count;
+        seen_packet_ms_ = now - age_ms;
+    }
+    observed_ms_ = now;
 }
 
 std::string Diagnostics::cpu_row() {

@@ -35,8 +35,8 @@ class Diagnostics {
 public:
     Diagnostics(App& app, DiagnosticsSources sources);
 
-    // Notes a new packet when the count moved, on the monotonic clock; cheap enough
-    // for the meter tick, so the last-send age is as fine as the faster timer.
+    // Notes a new packet when the count moved, on the monotonic clock; cheap enough for
+    // the meter tick, which keeps the interval a clock step could shift a stamp in short.
     void observe_sends();
     // Every row (label, value) in display order; a value that cannot be read shows
     // "Unavailable" and the others still come.
@@ -52,6 +52,7 @@ private:
     double cpu_seconds_ = 0;
     long long seen_packets_ = 0;
     double seen_packet_ms_ = -1;  // monotonic; < 0 before the first packet
+    double observed_ms_ = 0;      // monotonic time of the previous look at the count
 };
 
 }  // namespace orvane
