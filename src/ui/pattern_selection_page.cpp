@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "console/app.h"
 #include "core/guarded.h"
@@ -93,8 +94,13 @@ PatternSelectionPage::PatternSelectionPage(QWidget* master, App& owner) : QFrame
     }
     connect(style_tabs, &QTabWidget::currentChanged, this,
             [this](int index) { ignoring_failures([&] { _ensure_tab_built(index); }); });
-    _ensure_tab_built(0);
-    refresh_from_current();
+    // The tiles wait for the page's first showing: start-up pays only for the tabs.
+    preview->draw_fixture(app.profile.current_fixture(), false);
+}
+
+void PatternSelectionPage::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    ignoring_failures([&] { _ensure_tab_built(std::max(0, style_tabs->currentIndex())); });
 }
 
 void PatternSelectionPage::_ensure_tab_built(int index) {
@@ -135,9 +141,10 @@ void PatternSelectionPage::_ensure_tab_built(int index) {
         auto* tile_preview = new PatternPreview(tile, 128, 84);
         tile_preview->setFixedSize(128, 84);
         tile_layout->addWidget(tile_preview, 0, Qt::AlignHCenter);
-        auto* caption =
-            colored_label(QString("Slot %1  G:%2-%3").arg(slot).arg(graphic).arg(slot_last_graphic(slot, spec.step)),
-                          palette::MUTED, tile);
+        // A named style, not a style sheet of its own: a tab builds up to 64 of these.
+        auto* caption = new QLabel(
+            QString("Slot %1  G:%2-%3").arg(slot).arg(graphic).arg(slot_last_graphic(slot, spec.step)), tile);
+        set_style(caption, "Mode.TLabel");
         caption->setAlignment(Qt::AlignHCenter);
         tile_layout->addWidget(caption);
         for (QWidget* part :

@@ -2,7 +2,8 @@
 // The Pattern Library page: a tab per pickable pattern group, each a grid of preview
 // tiles, one per slot. A click sets the current fixture's group and pattern number in one
 // action; a right click (or any click in learn mode) arms MIDI learning for the tile. The
-// live preview beside the tiles shows the current fixture. Tabs are built when first shown.
+// live preview beside the tiles shows the current fixture. Tabs are built when first shown,
+// the first one too: nothing of the tiles is made before the page is.
 #include <QFrame>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 // Fills the main window's Pattern Library page and registers it for redraw requests.

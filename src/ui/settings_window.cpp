@@ -533,12 +533,19 @@ void SettingsWindow::sound_meter_tick() {
     const MeterReading reading =
         meter.update(audio.read_audio_peak_latest(), app_.playlist.preview_playlist_peak_threshold.get(),
                      audio.preview_playlist_audio_hysteresis.get());
-    meter_text->setText(QString::number(reading.level, 'f', 2));
-    meter_fill->setGeometry(1, 1, reading.bar_width, 16);
-    meter_fill->setStyleSheet(QString("QFrame { background: %1; border: 0; }").arg(qs(reading.bar_color)));
-    peak_state->setText(reading.over ? "TRIGGER" : "IDLE");
-    peak_lamp->setStyleSheet(QString("QFrame { background: %1; border: 1px solid %2; border-radius: 7px; }")
-                                 .arg(reading.over ? "#ff5656" : "#3f4c5e", reading.over ? "#ff9a9a" : "#2a3a47"));
+    // Only what changed is touched: a style sheet set is parsed anew, and this runs up
+    // to a hundred times a second.
+    const QString level = QString::number(reading.level, 'f', 2);
+    if (meter_text->text() != level) meter_text->setText(level);
+    if (meter_fill->width() != reading.bar_width) meter_fill->setGeometry(1, 1, reading.bar_width, 16);
+    const QString fill = QString("QFrame { background: %1; border: 0; }").arg(qs(reading.bar_color));
+    if (meter_fill->styleSheet() != fill) meter_fill->setStyleSheet(fill);
+    const QString state = reading.over ? "TRIGGER" : "IDLE";
+    if (peak_state->text() != state || peak_lamp->styleSheet().isEmpty()) {
+        peak_state->setText(state);
+        peak_lamp->setStyleSheet(QString("QFrame { background: %1; border: 1px solid %2; border-radius: 7px; }")
+                                     .arg(reading.over ? "#ff5656" : "#3f4c5e", reading.over ? "#ff9a9a" : "#2a3a47"));
+    }
     diagnostics_.observe_sends();
     schedule_meter();
 }

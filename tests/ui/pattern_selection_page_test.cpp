@@ -18,6 +18,7 @@ protected:
     PatternSelectionPageTest() {
         window.show();
         page = window.pattern_tab()->findChild<PatternSelectionPage*>();
+        window.notebook()->setCurrentWidget(window.pattern_tab());
     }
 
     int tab_index(const std::string& name) const {
@@ -39,6 +40,18 @@ protected:
     MainWindow window{*app};
     PatternSelectionPage* page = nullptr;
 };
+
+class PatternSelectionPageStart : public testing::UiTest {};
+
+TEST_F(PatternSelectionPageStart, NoTileIsMadeBeforeThePageShows) {
+    MainWindow window(*app);
+    window.show();
+    auto* page = window.pattern_tab()->findChild<PatternSelectionPage*>();
+    ASSERT_NE(page, nullptr);
+    for (const auto& spec : page->style_specs) EXPECT_FALSE(spec.built) << spec.name;
+    window.notebook()->setCurrentWidget(window.pattern_tab());
+    EXPECT_TRUE(page->style_specs[0].built);
+}
 
 TEST_F(PatternSelectionPageTest, SevenTabsOnlyTheFirstBuilt) {
     ASSERT_NE(page, nullptr);
