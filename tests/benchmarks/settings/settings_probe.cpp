@@ -1,8 +1,8 @@
 // Measures the Pattern Library page and the Settings window on the real event loop and
 // prints distributions:
 //   orvane_settings_probe [runs=21]
-// - page_build_ms: a new PatternSelectionPage built and first painted (its share of
-//   start-up);
+// - page_construct_ms: a new PatternSelectionPage made while hidden (its share of start-up);
+// - page_build_ms: one made and first shown (the first tab's tiles built and painted);
 // - tab_first_ms[i]: each tab's first display (tiles built, drawn and painted);
 // - click_to_frame_us: a left click on a tile to its ArtDmx datagram at a loopback
 //   receiver;
@@ -95,6 +95,17 @@ int main(int argc, char** argv) {
     window.resize(1920, 1080);
     window.show();
     spin(200);
+
+    // What start-up pays: the page made while another page shows.
+    std::vector<double> construct;
+    for (int r = 0; r < runs; ++r) {
+        QWidget holder;
+        const double t0 = now_ms();
+        auto* hidden = new orvane::PatternSelectionPage(&holder, app);
+        construct.push_back(now_ms() - t0);
+        delete hidden;
+    }
+    print("page_construct_ms", construct);
 
     std::vector<double> build;
     std::vector<std::vector<double>> first_tab(7);
