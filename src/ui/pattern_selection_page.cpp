@@ -138,7 +138,9 @@ void PatternSelectionPage::_ensure_tab_built(int index) {
         auto* tile_layout = new QVBoxLayout(tile);
         tile_layout->setContentsMargins(4, 4, 4, 4);
         tile_layout->setSpacing(2);
-        auto* tile_preview = new PatternPreview(tile, 128, 84);
+        // Drawn a quarter larger than it shows, so the preview's captions, set in fixed
+        // point sizes, fit the small tile; the shapes lose little of their size.
+        auto* tile_preview = new PatternPreview(tile, 160, 105);
         tile_preview->setFixedSize(128, 84);
         tile_layout->addWidget(tile_preview, 0, Qt::AlignHCenter);
         // A named style, not a style sheet of its own: a tab builds up to 64 of these.
