@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,6 +36,44 @@ QLabel* colored_label(const QString& text, const char* color, QWidget* parent) {
     label->setStyleSheet(QString("color: %1;").arg(color));
     return label;
 }
+
+QString caption_text(int slot, int graphic, int step) {
+    return QString("Slot %1  G:%2-%3").arg(slot).arg(graphic).arg(slot_last_graphic(slot, step));
+}
+
+// One slot: its preview and, painted below it, the caption. A tab makes up to 64 of
+// these at once, so a tile is two widgets and no layout.
+class SlotTile : public QFrame {
+public:
+    static constexpr int PREVIEW_W = 128, PREVIEW_H = 84, PAD = 4, CAPTION_H = 18;
+
+    SlotTile(QWidget* parent, QString text) : QFrame(parent), caption(std::move(text)) {
+        set_style(this, "Card.TFrame");
+        setCursor(Qt::PointingHandCursor);
+        setMinimumSize(PREVIEW_W + 2 * PAD, PREVIEW_H + CAPTION_H + 2 * PAD);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Drawn a quarter larger than it shows, so the preview's captions, set in fixed
+        // point sizes, fit the small tile; the shapes lose little of their size.
+        preview = new PatternPreview(this, 160, 105);
+        preview->setFixedSize(PREVIEW_W, PREVIEW_H);
+    }
+
+    PatternPreview* preview = nullptr;
+    QString caption;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QFrame::resizeEvent(event);
+        preview->move((width() - PREVIEW_W) / 2, PAD);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(QColor(palette::MUTED));
+        painter.setFont(font());
+        painter.drawText(QRect(0, PAD + PREVIEW_H, width(), CAPTION_H), Qt::AlignCenter, caption);
+    }
+};
 
 }  // namespace
 
@@ -131,33 +170,15 @@ void PatternSelectionPage::_ensure_tab_built(int index) {
     spec.tiles.reserve(static_cast<std::size_t>(spec.count));
     for (int slot = 0; slot < spec.count; ++slot) {
         const int graphic = slot_graphic(slot, spec.step);
-        auto* tile = new QFrame(scroll->inner());
-        set_style(tile, "Card.TFrame");
-        tile->setFocusPolicy(Qt::NoFocus);
-        tile->setCursor(Qt::PointingHandCursor);
-        auto* tile_layout = new QVBoxLayout(tile);
-        tile_layout->setContentsMargins(4, 4, 4, 4);
-        tile_layout->setSpacing(2);
-        // Drawn a quarter larger than it shows, so the preview's captions, set in fixed
-        // point sizes, fit the small tile; the shapes lose little of their size.
-        auto* tile_preview = new PatternPreview(tile, 160, 105);
-        tile_preview->setFixedSize(128, 84);
-        tile_layout->addWidget(tile_preview, 0, Qt::AlignHCenter);
-        // A named style, not a style sheet of its own: a tab builds up to 64 of these.
-        auto* caption = new QLabel(
-            QString("Slot %1  G:%2-%3").arg(slot).arg(graphic).arg(slot_last_graphic(slot, spec.step)), tile);
-        set_style(caption, "Mode.TLabel");
-        caption->setAlignment(Qt::AlignHCenter);
-        tile_layout->addWidget(caption);
-        for (QWidget* part :
-             {static_cast<QWidget*>(tile), static_cast<QWidget*>(tile_preview), static_cast<QWidget*>(caption)}) {
+        auto* tile = new SlotTile(scroll->inner(), caption_text(slot, graphic, spec.step));
+        for (QWidget* part : {static_cast<QWidget*>(tile), static_cast<QWidget*>(tile->preview)}) {
             part->setFocusPolicy(Qt::NoFocus);
             part->setProperty(SPEC_PROPERTY, index);
             part->setProperty(SLOT_PROPERTY, slot);
             part->installEventFilter(this);
         }
         grid->addWidget(tile, slot / COLUMNS, slot % COLUMNS);
-        spec.tiles.push_back({slot, graphic, tile_preview, tile});
+        spec.tiles.push_back({slot, graphic, tile->preview, tile, tile->caption});
     }
     spec.built = true;
     for (const Tile& tile : spec.tiles) tile.preview->draw(spec.lo, tile.graphic, "#ffffff", 0, 85, 2, false);

@@ -5,6 +5,7 @@
 // live preview beside the tiles shows the current fixture. Tabs are built when first shown,
 // the first one too: nothing of the tiles is made before the page is.
 #include <QFrame>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
         int graphic;
         PatternPreview* preview;
         QWidget* frame;
+        QString caption;  // "Slot {slot}  G:{first}-{last}"
     };
     struct StyleSpec {
         std::string name;

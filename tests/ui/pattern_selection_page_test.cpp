@@ -1,6 +1,5 @@
 #include "ui/pattern_selection_page.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 #include <QTabWidget>
 
@@ -35,7 +34,6 @@ protected:
         page->style_tabs->setCurrentIndex(tab_index(name));
         return spec(name).tiles.at(static_cast<std::size_t>(slot));
     }
-    static QString caption(const PatternSelectionPage::Tile& tile) { return tile.frame->findChild<QLabel*>()->text(); }
 
     MainWindow window{*app};
     PatternSelectionPage* page = nullptr;
@@ -83,7 +81,7 @@ TEST_F(PatternSelectionPageTest, EachSlotAppliesItsGroupAndPatternNumber) {
                           Case{"Static group 1 basic", 63, "Slot 63  G:252-255", 0, 252},
                           Case{"ILDA animation 2", 7, "Slot 7  G:35-39", 150, 35}}) {
         const auto& t = tile(c.tab, c.slot);
-        EXPECT_EQ(caption(t), c.caption) << c.tab << " " << c.slot;
+        EXPECT_EQ(t.caption, c.caption) << c.tab << " " << c.slot;
         QTest::mouseClick(t.preview, Qt::LeftButton);
         EXPECT_EQ(fixture(0).get("group"), c.group) << c.tab << " " << c.slot;
         EXPECT_EQ(fixture(0).get("graphic"), c.graphic) << c.tab << " " << c.slot;
