@@ -1,7 +1,5 @@
 #include "midi/button_targets.h"
 
-#include <cstdlib>
-
 #include "core/channel_tables.h"
 #include "core/constants.h"
 #include "core/value_functions.h"
@@ -30,14 +28,6 @@ void MidiControl::trigger_master_button(int value, const std::optional<std::stri
     output_.set_grand(clamp(value));
     // Pressed-button LED feedback for "grand_button:{value}" comes with the controller
     // feedback work.
-}
-
-std::string_view nearest_preset_swatch(int value) {
-    const NamedColor* best = nullptr;
-    for (const NamedColor& preset : COLOR_PRESETS) {
-        if (!best || std::abs(preset.value - value) < std::abs(best->value - value)) best = &preset;
-    }
-    return best && !best->swatch.empty() ? best->swatch : std::string_view("#888888");
 }
 
 }  // namespace orvane

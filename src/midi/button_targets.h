@@ -8,7 +8,5 @@ namespace orvane {
 
 // "color:current:{value clamped to 0-255}".
 std::string quick_color_target(int value);
-// The swatch colour of the colour preset nearest to value (ties to the earlier preset).
-std::string_view nearest_preset_swatch(int value);
 
 }  // namespace orvane

@@ -72,6 +72,12 @@ std::string main_config_path() {
     return path;
 }
 
+std::string main_config_path_view() {
+    return (fs::path(home_folder()) / "Documents" / std::string(DOCUMENTS_FOLDER_NAME) / std::string(DEFAULTS_SUBDIR) /
+            std::string(DEFAULT_MAIN_CONFIG_FILE))
+        .string();
+}
+
 std::string working_main_config_path() {
     return (fs::path(configs_dir()) / std::string(MAIN_CONFIG_FILE)).string();
 }

@@ -24,6 +24,9 @@ std::string midi_dir();
 // The default main configuration; written as an empty object when it is missing.
 std::string main_config_path();
 std::string working_main_config_path();
+// Where the default main configuration lives, worked out without making any folder or
+// file: for showing the path, not for using it.
+std::string main_config_path_view();
 std::string last_main_config_pointer_path();
 
 // The file the pointer names, when the pointer exists and that file does too.

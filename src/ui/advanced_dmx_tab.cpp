@@ -23,6 +23,7 @@ namespace orvane {
 namespace {
 
 constexpr const char* RELEASED = "#38d39f";
+constexpr const char* CHANNEL_ROW = "ChannelRow";
 
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -82,6 +83,17 @@ AdvancedDMXTab::AdvancedDMXTab(QWidget* master, App& owner, FixtureModel& fixtur
     inner_layout->setContentsMargins(0, 0, 0, 0);
     inner_layout->addWidget(rows_frame);
     inner_layout->addStretch(1);
+    // A row's highlight is its frame's background alone. Everything inside a row is
+    // transparent, so the slider's own frame and labels never paint the card colour over
+    // the highlight (a dark block), and no child needs restyling when the row's style
+    // changes.
+    rows_frame->setStyleSheet(QString("QFrame#%1 QLabel, QFrame#%1 QSlider, QFrame#%1 orvane--MiniSlider "
+                                      "{ background: transparent; }\n"
+                                      // The trough keeps an edge, so it reads on the blue
+                                      // highlight as well as on the card colour.
+                                      "QFrame#%1 QSlider::groove:horizontal { background: %2; "
+                                      "border: 1px solid #3d5667; height: 8px; }")
+                                  .arg(CHANNEL_ROW, palette::TROUGH));
     auto* rows_grid = new QGridLayout(rows_frame);
     rows_grid->setContentsMargins(0, 0, 0, 0);
     rows_grid->setSpacing(0);
@@ -172,6 +184,7 @@ void AdvancedDMXTab::rebuild() {
     for (const ChannelEntry& entry : map) {
         const std::string key(entry.key);
         auto* row = new QFrame(rows_frame);
+        row->setObjectName(CHANNEL_ROW);
         set_style(row, "NormalRow.TFrame");
         grid->addWidget(row, 2 * r, 0);
         rows_.push_back({key, row});
@@ -184,6 +197,15 @@ void AdvancedDMXTab::rebuild() {
             row, "", model.get(key), [this, key](int value) { model.set(key, value); }, false, nullptr,
             "fixture:" + std::to_string(model.index) + ":" + key, model.name + " " + std::string(entry.label), &app);
         cells->addWidget(slider, 0, 2);
+        // The row shows the channel's name already; the slider's empty name cell would
+        // only leave a gap before the trough.
+        if (auto* grid_of_slider = qobject_cast<QGridLayout*>(slider->layout())) {
+            if (QLayoutItem* name = grid_of_slider->itemAtPosition(0, 0)) {
+                if (auto* label = qobject_cast<QLabel*>(name->widget()); label && label->text().isEmpty()) {
+                    label->hide();
+                }
+            }
+        }
         cells->setColumnStretch(2, 1);
         auto* mode = fixed_label(row, "", 42, palette::YELLOW);
         mode->setContentsMargins(8, 0, 8, 0);

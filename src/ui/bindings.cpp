@@ -4,7 +4,9 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -69,6 +71,29 @@ void bind_combo(QComboBox* combo, Observable<std::string>& value, std::function<
     if (!command) command = [&value](const std::string& v) { value.set(v); };
     QObject::connect(combo, &QComboBox::currentTextChanged, combo,
                      [command](const QString& text) { command(text.toStdString()); });
+}
+
+void bind_double_spin(QDoubleSpinBox* spin, Observable<double>& value, std::function<void(double)> command) {
+    follow<double>(spin, value, [spin](const double& v) {
+        QSignalBlocker quiet(spin);
+        spin->setValue(v);
+    });
+    if (!command) command = [&value](double v) { value.set(v); };
+    QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [command](double v) { command(v); });
+}
+
+void bind_line_edit(QLineEdit* edit, Observable<std::string>& value, std::function<void(const std::string&)> command) {
+    follow<std::string>(edit, value, [edit](const std::string& v) {
+        const QString text = QString::fromStdString(v);
+        if (edit->text() == text) return;
+        QSignalBlocker quiet(edit);
+        edit->setText(text);
+    });
+    if (!command) command = [&value](const std::string& v) { value.set(v); };
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, &value, command] {
+        const std::string text = edit->text().toStdString();
+        if (text != value.get()) command(text);
+    });
 }
 
 }  // namespace orvane

@@ -12,7 +12,9 @@ class QAbstractButton;
 class QAbstractSlider;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QSpinBox;
 
 namespace orvane {
@@ -35,5 +37,12 @@ void bind_spin(QSpinBox* spin, Observable<int>& value, std::function<void(int)> 
 void bind_slider(QAbstractSlider* slider, Observable<int>& value, std::function<void(int)> command = {});
 void bind_check(QCheckBox* check, Observable<bool>& value, std::function<void(bool)> command = {});
 void bind_combo(QComboBox* combo, Observable<std::string>& value, std::function<void(const std::string&)> command = {});
+// Only the operator's changes write: a value with more decimals than the box shows
+// (0.713 in a 2-decimal box) stays as it is until the operator changes it.
+void bind_double_spin(QDoubleSpinBox* spin, Observable<double>& value, std::function<void(double)> command = {});
+// The operator's text is written when the edit is finished (Enter or leaving the field),
+// so a half-typed address never becomes the value.
+void bind_line_edit(QLineEdit* edit, Observable<std::string>& value,
+                    std::function<void(const std::string&)> command = {});
 
 }  // namespace orvane

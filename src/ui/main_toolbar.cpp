@@ -14,6 +14,7 @@
 #include "console/app.h"
 #include "core/channel_tables.h"
 #include "midi/button_targets.h"
+#include "preview/preview_colors.h"
 #include "ui/bindings.h"
 #include "ui/char_label.h"
 #include "ui/laser_triangle.h"
@@ -232,7 +233,7 @@ void MainWindow::sync_top_color_from_current() {
         if (top_color_control_) top_color_control_->set_from_value(value);
         if (quick_color_swatch_) {
             quick_color_swatch_->setStyleSheet(
-                QString("background: %1; border: 1px solid #4a5d6e;").arg(text_of(nearest_preset_swatch(value))));
+                QString("background: %1; border: 1px solid #4a5d6e;").arg(text_of(preset_swatch_near(value))));
         }
     } catch (...) {
     }

@@ -24,6 +24,8 @@
 #include "ui/learnable.h"
 #include "ui/live_pages.h"
 #include "ui/load_main_config_window.h"
+#include "ui/pattern_selection_page.h"
+#include "ui/settings_window.h"
 #include "ui/styles.h"
 
 namespace orvane {
@@ -145,6 +147,8 @@ void MainWindow::_build() {
 
     install_live_pages(*this);
     install_cue_pages(*this);
+    install_pattern_selection_page(*this);
+    install_settings_window_command(*this);
 
     follow<bool>(this, app_.cues.show_cue_builder_tab, [this](const bool&) { apply_cue_builder_tab_visibility(); });
     bind_output_state();

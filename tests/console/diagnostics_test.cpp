@@ -1,0 +1,68 @@
+#include "console/diagnostics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/app_fixture.h"
+
+namespace orvane {
+namespace {
+
+TEST(Diagnostics, UptimeIsHoursMinutesSeconds) {
+    struct Case {
+        double seconds;
+        const char* want;
+    };
+    for (const Case& c : {Case{0, "00:00:00"}, Case{59.9, "00:00:59"}, Case{3661, "01:01:01"},
+                          Case{100 * 3600, "100:00:00"}, Case{-5, "00:00:00"}}) {
+        EXPECT_EQ(uptime_text(c.seconds), c.want) << c.seconds;
+    }
+}
+
+TEST(Diagnostics, ALongErrorIsCutOnCharacters) {
+    const std::string ascii120(120, 'e');
+    std::string accented;
+    for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";  // é, two bytes each
+    struct Case {
+        std::string in;
+        std::string want;
+    };
+    for (const Case& c :
+         {Case{"", "None"}, Case{std::string(90, 'x'), std::string(90, 'x')},
+          Case{ascii120, std::string(87, 'e') + "..."}, Case{accented, accented.substr(0, 87 * 2) + "..."}}) {
+        EXPECT_EQ(error_text_for_row(c.in), c.want) << c.in.size();
+    }
+}
+
+class DiagnosticsRowsTest : public testing::AppTest {};
+
+TEST_F(DiagnosticsRowsTest, LastSendAgeRunsOnTheMonotonicClock) {
+    Diagnostics diagnostics(*app, default_diagnostics_sources(*app));
+    const auto row = [&](const std::string& label) {
+        for (const auto& [name, value] : diagnostics.rows()) {
+            if (name == label) return value;
+        }
+        return std::string("(missing)");
+    };
+    EXPECT_EQ(row("Last Send"), "Never");
+    scheduler.advance_ms(40);
+    // A send as the engine records it, stamped on the wall clock.
+    app->output.packet_count = 1;
+    app->output.last_send = scheduler.wall_time() - 0.010;
+    scheduler.advance_ms(15);
+    diagnostics.observe_sends();
+    scheduler.advance_ms(100);
+    EXPECT_EQ(row("Last Send").substr(0, 12), "125 ms ago |");
+    // A wall stamp from the future (the clock stepped back) can only place the send
+    // within the interval it was seen in.
+    app->output.packet_count = 2;
+    app->output.last_send = scheduler.wall_time() + 3600;
+    scheduler.advance_ms(20);
+    EXPECT_EQ(row("Last Send").substr(0, 10), "0 ms ago |");
+    EXPECT_EQ(row("Uptime"), "00:00:00");
+    EXPECT_EQ(diagnostics.rows().size(), 20u);
+}
+
+}  // namespace
+}  // namespace orvane

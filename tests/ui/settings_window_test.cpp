@@ -1,0 +1,235 @@
+#include "ui/settings_window.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <filesystem>
+
+#include "audio/fake_audio_backend.h"
+#include "console/app.h"
+#include "support/artnet_receiver.h"
+#include "support/artnet_test_node.h"
+#include "ui/main_window.h"
+#include "ui/popouts.h"
+#include "ui_test_support.h"
+
+namespace orvane {
+namespace {
+
+class SettingsWindowTest : public testing::UiTest {
+protected:
+    SettingsWindowTest() {
+        auto fake = std::make_unique<testing::FakeAudioBackend>();
+        fake->devices = {{0, "Line In", 2}};
+        audio = fake.get();
+        app->audio.use_backend(std::move(fake));
+        app->audio.preview_playlist_audio_input.set("0: Line In");
+        window.show();
+    }
+
+    SettingsWindow* open() {
+        window.run_command("open_settings");
+        QWidget* popout = window.popouts().find("settings");
+        return popout ? popout->findChild<SettingsWindow*>() : nullptr;
+    }
+    void close() {
+        if (QWidget* popout = window.popouts().find("settings")) {
+            popout->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    void feed(float amplitude) {
+        const std::vector<float> block(1024, amplitude);
+        for (int i = 0; i < 40; ++i) audio->feed(block);
+    }
+
+    testing::FakeAudioBackend* audio = nullptr;
+    MainWindow window{*app};
+};
+
+TEST_F(SettingsWindowTest, OpensWithFourPagesAndASecondRequestClosesIt) {
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    QWidget* popout = window.popouts().find("settings");
+    EXPECT_EQ(popout->windowTitle(), "Orvane Studio Settings / Output");
+    EXPECT_EQ(popout->minimumSize(), QSize(1000, 680));
+    QStringList pages;
+    for (int i = 0; i < settings->tabs->count(); ++i) pages << settings->tabs->tabText(i);
+    EXPECT_EQ(pages, (QStringList{"General", "Random", "Sound", "Diagnostics"}));
+    window.run_command("open_settings");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.popouts().find("settings"), nullptr);
+}
+
+TEST_F(SettingsWindowTest, ClosingEndsBothTimersAndNothingTicksAfterwards) {
+    scheduler.advance_ms(100);  // what showing the main window asked for
+    const std::size_t before = scheduler.pending_timers();
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(scheduler.pending_timers(), before + 2);
+    scheduler.advance_ms(1000);
+    EXPECT_EQ(scheduler.pending_timers(), before + 2) << "each timer re-arms itself once";
+    close();
+    EXPECT_EQ(scheduler.pending_timers(), before);
+    scheduler.advance_ms(2000);  // would touch freed labels if anything were left
+    EXPECT_TRUE(app->audio.audio_stream_open()) << "what the meter opened stays open";
+}
+
+TEST_F(SettingsWindowTest, MeterShowsLevelColourAndTriggerLamp) {
+    app->playlist.preview_playlist_peak_threshold.set(0.5);
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->peak_state->text(), "IDLE");
+    feed(1.0f);
+    scheduler.advance_ms(30);
+    const double level = app->audio.read_audio_peak_latest();
+    EXPECT_EQ(settings->meter_text->text(), QString::number(level, 'f', 2));
+    EXPECT_EQ(settings->meter_fill->width(), static_cast<int>(std::lround(220 * level)));
+    EXPECT_EQ(settings->peak_state->text(), "TRIGGER");
+    EXPECT_TRUE(settings->meter_fill->styleSheet().contains(QString::fromUtf8(meter_bar_color(level).data())));
+}
+
+TEST_F(SettingsWindowTest, OpeningWritesNothingBack) {
+    app->playlist.preview_playlist_peak_threshold.set(0.713);
+    app->sound.random_sound_peak_release_s.set(0.131);
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    scheduler.advance_ms(600);
+    EXPECT_EQ(app->playlist.preview_playlist_peak_threshold.get(), 0.713);
+    EXPECT_EQ(app->sound.random_sound_peak_release_s.get(), 0.131);
+    // The operator's own step does write.
+    for (QDoubleSpinBox* spin : settings->findChildren<QDoubleSpinBox*>()) {
+        if (spin->value() == 0.71) {
+            spin->stepUp();
+            break;
+        }
+    }
+    EXPECT_DOUBLE_EQ(app->playlist.preview_playlist_peak_threshold.get(), 0.72);
+}
+
+TEST_F(SettingsWindowTest, TheProfileSwitchesOnlyOnTheOperatorsChangeOfIt) {
+    app->profile.start_vars[1]->set(100);
+    fixture(0).set("size", 200, false);
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    QComboBox* combo = settings->profile_combo;
+    EXPECT_EQ(combo->currentText(), "16CH Profile");
+    // Choosing the profile in force, and a load writing the mode while open: no reset.
+    Q_EMIT combo->textActivated("16CH Profile");
+    app->profile.mode_var.set("16CH");
+    EXPECT_EQ(app->profile.start_vars[1]->get(), 100);
+    EXPECT_EQ(fixture(0).get("size"), 200);
+    Q_EMIT combo->textActivated("20CH Profile");
+    EXPECT_EQ(app->profile.current_mode_name(), "20CH");
+    EXPECT_EQ(app->profile.start_vars[1]->get(), 21);
+    EXPECT_EQ(combo->currentText(), "20CH Profile");
+}
+
+TEST_F(SettingsWindowTest, AStoredInputThatIsNotConnectedBecomesDefault) {
+    app->audio.preview_playlist_audio_input.set("7: Gone Device");
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "Default");
+    EXPECT_EQ(settings->input_combo->currentText(), "Default");
+    audio->devices.push_back({1, "USB Mic", 1});
+    settings->refresh_sound_inputs();
+    EXPECT_EQ(settings->input_combo->count(), 3);
+    settings->input_combo->setCurrentText("1: USB Mic");
+    EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "1: USB Mic");
+}
+
+TEST_F(SettingsWindowTest, CalibrationDisablesTheButtonUntilItCompletes) {
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings->calibrate_button, Qt::LeftButton);
+    EXPECT_FALSE(settings->calibrate_button->isEnabled());
+    EXPECT_EQ(settings->calibrate_button->text(), "Calibrating...");
+    scheduler.advance_ms(1900);
+    EXPECT_FALSE(settings->calibrate_button->isEnabled());
+    scheduler.advance_ms(400);
+    EXPECT_TRUE(settings->calibrate_button->isEnabled());
+    EXPECT_EQ(settings->calibrate_button->text(), "Auto Calibrate (2s)");
+}
+
+TEST_F(SettingsWindowTest, CalibrationWithoutAnInputRestoresTheButton) {
+    audio->fail_open = true;
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings->calibrate_button, Qt::LeftButton);
+    scheduler.advance_ms(50);
+    EXPECT_TRUE(settings->calibrate_button->isEnabled());
+    EXPECT_EQ(settings->calibrate_button->text(), "Auto Calibrate (2s)");
+    EXPECT_EQ(app->status.get(), "Auto calibrate failed: no audio input available.");
+}
+
+TEST_F(SettingsWindowTest, ClosingDuringCalibrationLeavesTheCompletionNothingToTouch) {
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings->calibrate_button, Qt::LeftButton);
+    close();
+    scheduler.advance_ms(3000);  // the completion runs after the button is gone
+    EXPECT_EQ(window.popouts().find("settings"), nullptr);
+}
+
+TEST_F(SettingsWindowTest, DiagnosticsRowsStartAndRefresh) {
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    const auto value = [&](const char* row) { return settings->diagnostics_values.at(row)->text().toStdString(); };
+    EXPECT_EQ(settings->diagnostics_values.size(), 20u);
+    EXPECT_EQ(value("Output Loop"), "Stopped");
+    EXPECT_EQ(value("Last Send"), "Never");
+    EXPECT_EQ(value("Engine State"), "Arm=OFF | Blackout=ON");
+    EXPECT_EQ(value("Main Config Last Saved"), "(none this session)");
+    EXPECT_EQ(value("Session Cues File"), "Unavailable");
+    EXPECT_EQ(value("MIDI Queue"), "Unavailable");
+    EXPECT_NE(value("Memory (RSS)").find(" MB"), std::string::npos);
+    // Showing the default configuration's path makes no file.
+    std::filesystem::remove(value("Main Config (Default)"));
+    scheduler.advance_ms(500);
+    EXPECT_FALSE(std::filesystem::exists(value("Main Config (Default)")));
+    testing::ArtNetReceiver receiver;
+    app->output.sender.port = receiver.port();
+    app->output.send_once(true);
+    ASSERT_EQ(app->output.packet_count, 1);
+    scheduler.advance_ms(500);
+    EXPECT_EQ(value("Last Send").rfind("500 ms ago | ", 0), 0u) << value("Last Send");
+}
+
+TEST_F(SettingsWindowTest, FindNodesListsALoopbackNodeAndChoosingItSetsTheTarget) {
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    testing::ArtNetTestNode node({"127.0.0.1", "Bench", "Loopback bench node", {3, 4}});
+    settings->finder.poll_port = node.port();
+    settings->finder.reply_port = 0;
+    settings->target_edit->setText("127.0.0.1");
+    QTest::mouseClick(settings->find_nodes_button, Qt::LeftButton);
+    EXPECT_FALSE(settings->find_nodes_button->isEnabled());
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    ::getsockname(settings->finder.native_handle(), reinterpret_cast<sockaddr*>(&address), &size);
+    ASSERT_TRUE(node.answer(ntohs(address.sin_port)));
+    ASSERT_TRUE(testing::readable(settings->finder.native_handle()));
+    scheduler.advance_ms(2000);
+    ASSERT_EQ(settings->node_list->count(), 1);
+    EXPECT_TRUE(settings->node_list->item(0)->text().contains("Loopback bench node"));
+    EXPECT_TRUE(settings->find_nodes_button->isEnabled());
+    settings->use_node(0);
+    EXPECT_EQ(app->output.target_ip.get(), "127.0.0.1");
+    EXPECT_EQ(app->output.universe.get(), 3);
+}
+
+TEST_F(SettingsWindowTest, FindNodesRefusesATargetThatIsNotAnAddress) {
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    app->output.target_ip.set("not-an-address");
+    QTest::mouseClick(settings->find_nodes_button, Qt::LeftButton);
+    EXPECT_TRUE(settings->node_status->text().startsWith("Find Nodes failed"));
+    EXPECT_TRUE(settings->find_nodes_button->isEnabled());
+    app->output.target_ip.set("127.0.0.1");
+}
+
+}  // namespace
+}  // namespace orvane
