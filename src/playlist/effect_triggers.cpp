@@ -217,7 +217,9 @@ void EffectTriggers::beat_pulse(int fixture_index, std::string_view key, EffectA
     // first pulse, a tempo jump or a stall of two intervals or more starts a new grid
     // now instead of catching up in a burst.
     last = (last && now - *last < 2.0 * interval) ? *last + interval : now;
-    trigger_effect_click(fixture_index, key, EFFECT_CLICK_MS, PulseRelease::own);
+    // At most half the interval, so the switch is off again before the next pulse and
+    // every beat is one flash, however fast the beats come.
+    trigger_effect_click(fixture_index, key, std::min(EFFECT_CLICK_MS, interval / 2.0), PulseRelease::own);
 }
 
 void EffectTriggers::peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now) {

@@ -162,22 +162,39 @@ TEST_F(EffectTriggersTest, BeatModeAt120PulsesEightyMillisecondsEveryBeatOnEnabl
     EXPECT_FALSE(on(3, "color_flow"));
 }
 
-// A short beat interval keeps each pulse's own release, so the switch flickers on every
-// pulse rather than staying on.
-TEST_F(EffectTriggersTest, BeatPulsesShorterThanTheClickFlickerOnEveryPulse) {
-    app->tempo.global_bpm.set(240);
-    auto_config(0, "strobe").mode.set("bpm");
-    auto_config(0, "strobe").bpm_mult.set(0.25);
-    int rises = 0;
-    bool was = false;
-    app->profile.output_changed.connect([&] {
-        const bool now = on(0, "strobe");
-        rises += now && !was;
-        was = now;
-    });
-    app->triggers.schedule_tick(25);
-    scheduler.advance_ms(10'000);
-    EXPECT_NEAR(rises, 10'000 / 62.5, 2);
+// Beats closer than two clicks: each pulse lasts half the interval, so every beat is
+// one flash.
+TEST_F(EffectTriggersTest, FastBeatsFlashOncePerPulse) {
+    struct Case {
+        double bpm, mult, on_ms;
+    };
+    for (const Case& c : std::initializer_list<Case>{{240, 0.25, 31.25}, {300, 0.25, 25}, {120, 0.25, 62.5}}) {
+        auto_config(0, "strobe").mode.set("bpm");
+        auto_config(0, "strobe").bpm_mult.set(c.mult);
+        auto_config(0, "strobe").last_fire_ms.reset();
+        app->tempo.global_bpm.set(c.bpm);
+        presses.clear();
+        int rises = 0;
+        bool was = on(0, "strobe");
+        const auto watch = app->profile.output_changed.connect([&] {
+            const bool now = on(0, "strobe");
+            rises += now && !was;
+            was = now;
+        });
+        app->triggers.schedule_tick(25);
+        scheduler.advance_ms(25);
+        scheduler.advance_ms(c.on_ms - 0.5);
+        EXPECT_TRUE(on(0, "strobe")) << c.bpm << " x " << c.mult;
+        scheduler.advance_ms(0.5);
+        EXPECT_FALSE(on(0, "strobe")) << c.bpm << " x " << c.mult;
+        scheduler.advance_ms(10'000 - 25 - c.on_ms);
+        const std::vector<double> times = press_times("effect_trigger:0:strobe:piano");
+        EXPECT_EQ(rises, static_cast<int>(times.size())) << c.bpm << " x " << c.mult;
+        EXPECT_NEAR(static_cast<double>(times.size()), 10'000 / (60000 / c.bpm * c.mult), 1.0);
+        app->triggers.cancel_timers();
+        app->profile.output_changed.disconnect(watch);
+        app->profile.set_effect_output_enabled(0, "strobe", false);
+    }
 }
 
 TEST_F(EffectTriggersTest, AnAutomaticReleaseLeavesASwitchTheOperatorLatchedOn) {
