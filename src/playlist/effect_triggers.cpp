@@ -190,7 +190,7 @@ bool EffectTriggers::run_auto_triggers(double now) {
         Batch batch(*this);
         for (FixtureModel& fixture : fixtures_) {
             if (!fixture.enabled.get()) continue;
-            for (std::string_view key : EFFECT_TRIGGER_KEYS) {
+            for (std::string_view key : EFFECT_STRIP_ORDER) {
                 EffectAutoConfig& config = effect_trigger_auto.ensure_effect_auto_config(fixture.index, key);
                 const std::string mode = effect_auto_mode(config.mode.get());
                 if (mode == "bpm") {

@@ -23,6 +23,10 @@
 
 namespace orvane {
 
+// The five switched effects in the order the trigger strip shows them; the tick and the
+// strip make their records in this order, so the saved settings read fixture by fixture.
+inline constexpr std::string_view EFFECT_STRIP_ORDER[] = {"color_flow", "gradient", "wave_x", "scale", "strobe"};
+
 inline constexpr double EFFECT_CLICK_MS = 80.0;
 inline constexpr double TRIGGER_TICK_ACTIVE_MS = 25.0;
 inline constexpr double TRIGGER_TICK_IDLE_MS = 120.0;

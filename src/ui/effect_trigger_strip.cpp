@@ -173,8 +173,8 @@ void OperatorFixture::add_effect_triggers(QWidget* parent) {
     }
     // Every fixture's records exist once any strip is built, in strip order.
     for (int f = 0; f < FIXTURE_COUNT; ++f) {
-        for (const StripRow& entry : STRIP_ROWS)
-            app.triggers.effect_trigger_auto.ensure_effect_auto_config(f, entry.key);
+        for (std::string_view key : EFFECT_STRIP_ORDER)
+            app.triggers.effect_trigger_auto.ensure_effect_auto_config(f, key);
     }
 
     auto* tempo_row = new QHBoxLayout();
