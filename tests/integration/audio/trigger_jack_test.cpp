@@ -54,10 +54,10 @@ protected:
         }
         return -1;
     }
-    // The slot in the last frame received since the previous call; -1 for no frame.
+    // The slot in the last frame received since the previous call (waiting for one).
     int last_value(int index) {
         int out = -1;
-        for (const testing::ArtDmx& frame : receiver_.receive()) out = frame.data[static_cast<std::size_t>(index)];
+        for (const testing::ArtDmx& frame : receiver_.receive(1)) out = frame.data[static_cast<std::size_t>(index)];
         return out;
     }
 
