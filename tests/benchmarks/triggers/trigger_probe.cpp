@@ -172,22 +172,23 @@ void tick_cost() {
 
     std::vector<double> pulsing, idle;
     long long most_frames = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 20100; ++i) {
         const long long sent = app.output.packet_count;
         const auto start = std::chrono::steady_clock::now();
         app.triggers.process_auto_effect_triggers();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const long long frames = app.output.packet_count - sent;
         most_frames = std::max(most_frames, frames);
-        (frames > 0 ? pulsing : idle).push_back(ms);
+        // The first ticks make the records and warm the caches; they are not a show's ticks.
+        if (i >= 100) (frames > 0 ? pulsing : idle).push_back(ms);
         app.triggers.cancel_tick();
         scheduler.advance_ms(25);  // releases and frame loop, not measured
         receiver.take();
     }
     app.output.stop_output();
     app.close();
-    std::printf("tick with 20 effects on beat mode (300 BPM x 0.25), %zu pulsing ticks, %zu others:\n",
-                pulsing.size(), idle.size());
+    std::printf("tick with 20 effects on beat mode (300 BPM x 0.25), %zu pulsing ticks, %zu others:\n", pulsing.size(),
+                idle.size());
     std::printf("  pulsing tick (ms): p50 %.4f  p99 %.4f  max %.4f   (goal: under 0.2)\n", percentile(pulsing, 50),
                 percentile(pulsing, 99), pulsing.empty() ? 0.0 : *std::max_element(pulsing.begin(), pulsing.end()));
     std::printf("  other tick (ms):   p50 %.4f  p99 %.4f\n", percentile(idle, 50), percentile(idle, 99));
