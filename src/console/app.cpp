@@ -24,8 +24,9 @@ App::App(Scheduler& sched, Dialogs& dlg)
       links(fixtures, profile, output, dlg, status),
       persistence(dlg, status, views_, *this),
       tempo(sched, status),
-      triggers(sched),
+      triggers(sched, fixtures, profile, tempo, audio, sound),
       audio(sched, status),
+      sound(fixtures, output, audio, triggers.effect_peak_to_speed, playlist.preview_playlist_peak_threshold),
       cues(fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
       midi(fixtures, profile, output, views_, status),
@@ -50,6 +51,21 @@ void App::wire() {
     };
     cues.playlist_entries = [this]() -> Json& { return playlist.preview_playlist_entries; };
     cues.library_changed.connect([this] { views_().refresh_cue_views(); });
+    sound.cue_random_main_style_motion = [this] { looks.cue_random_main_style_motion(); };
+    // On-screen effect buttons go through the MIDI dispatcher so the controller lights
+    // too; a dispatcher that does not hand the target to the effect branch leaves the
+    // press to be applied here.
+    midi.apply_effect_trigger = [this](const std::string& target, int value, const std::optional<std::string>& key) {
+        effect_trigger_dispatched_ = true;
+        return triggers.apply_effect_trigger(target, value, key);
+    };
+    triggers.apply_midi_target = [this](const std::string& target, int value) {
+        effect_trigger_dispatched_ = false;
+        midi.apply_midi_target(target, value);
+        if (!effect_trigger_dispatched_) triggers.apply_effect_trigger(target, value);
+    };
+    // The peak-to-speed step runs with every refresh of the output monitor's text.
+    output.output.watch([this](const std::string&) { ignoring_failures([&] { sound.apply_peak_to_effects(); }); });
 }
 
 void App::on_channel_change(const ChannelChange& change) {
@@ -100,7 +116,7 @@ App::~App() {
     for (TimerId id : {midi_reconnect_after_id_, update_check_after_id_}) {
         if (id) scheduler.cancel(id);
     }
-    triggers.cancel_tick();
+    triggers.cancel_timers();
 }
 
 void App::start() {
@@ -116,10 +132,7 @@ void App::start() {
         ignoring_failures([&] { update.check_for_updates(false); });
     });
     output.schedule_monitor(250);
-    triggers.effect_trigger_after_id = scheduler.after(25, [this] {
-        triggers.effect_trigger_after_id = 0;
-        ignoring_failures([&] { triggers.tick(); });
-    });
+    triggers.schedule_tick(TRIGGER_TICK_ACTIVE_MS);
 }
 
 void App::close() {
@@ -135,7 +148,7 @@ void App::close() {
     } else {
         ignoring_failures([&] { persistence.persist_save_on_close_preference(); });
     }
-    ignoring_failures([&] { triggers.cancel_tick(); });
+    ignoring_failures([&] { triggers.cancel_timers(); });
     ignoring_failures([&] { update.close(); });
     ignoring_failures([&] { audio.stop_audio_peak_monitor(); });
     ignoring_failures([&] { midi.close_input_port(); });

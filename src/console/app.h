@@ -66,11 +66,12 @@ public:
     OutputEngine output;
     FixtureLinks links;
     Persistence persistence;
-    SoundTriggers sound;
     Tempo tempo;
+    // Takes the audio monitor and the sound triggers, made just after it.
     EffectTriggers triggers;
     Playlist playlist;
     AudioMonitor audio;
+    SoundTriggers sound;
     CueLibrary cues;
     Looks looks;
     MidiControl midi;
@@ -83,6 +84,9 @@ private:
     void wire();
     // The fan-out of one fixture write, in the order the change path needs.
     void on_channel_change(const ChannelChange& change);
+
+    // Whether the MIDI dispatcher reached the effect branch for an on-screen press.
+    bool effect_trigger_dispatched_ = false;
 
     TimerId midi_reconnect_after_id_ = 0;
     TimerId update_check_after_id_ = 0;

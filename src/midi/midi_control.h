@@ -1,5 +1,6 @@
 #pragma once
 // MIDI ports, mappings, learning and controller feedback state.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,6 +88,10 @@ public:
     Observable<bool> map_reverse{false};
     Observable<bool> map_piano{false};
     Observable<bool> apc40_alternate_mode{true};
+    // The effect branch of apply_midi_target: every "effect_trigger:" target goes here
+    // (the effect triggers sit below this layer).
+    std::function<bool(const std::string& target, int value, const std::optional<std::string>& key)>
+        apply_effect_trigger;
 
 private:
     Fixtures& fixtures_;

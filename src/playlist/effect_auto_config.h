@@ -3,6 +3,7 @@
 // the order they were made, and their form in the main configuration.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ struct EffectAutoConfig {
     Observable<double> peak_cooldown_s{0.25};
     Observable<double> release_s{0.08};
     Observable<std::string> peak_band{"full"};
-    double last_fire_ms = 0.0;
+    // Monotonic ms of the last pulse; empty until the first, so that one is never held back.
+    std::optional<double> last_fire_ms;
     bool last_over = false;
 };
 

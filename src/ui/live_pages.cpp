@@ -56,6 +56,12 @@ void LivePages::refresh_info() {
     for (OperatorFixture* page : operator_views) ignoring_failures([&] { page->refresh_output_boxes(); });
 }
 
+void LivePages::update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) {
+    if (fixture_index < 0 || fixture_index >= FIXTURE_COUNT) return;
+    OperatorFixture* page = operator_views[static_cast<std::size_t>(fixture_index)];
+    if (page) ignoring_failures([&] { page->update_effect_trigger_buttons(effect_key); });
+}
+
 LivePages* install_live_pages(MainWindow& main) {
     auto* pages = new LivePages(main);
     main.add_views(pages);

@@ -4,6 +4,7 @@
 // toolbar buttons, and passes the engine's redraw requests on to the pages.
 #include <QObject>
 #include <array>
+#include <string>
 
 #include "core/views.h"
 
@@ -25,6 +26,7 @@ public:
     // Only while the Live Control page is showing (or no page is selected).
     void refresh_previews() override;
     void refresh_info() override;
+    void update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) override;
 
     std::array<OperatorFixture*, 4> operator_views{};
     std::array<AdvancedDMXTab*, 4> advanced_views{};

@@ -165,6 +165,7 @@ OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixt
     auto* trigger_layout = new QVBoxLayout(effect_trigger_area_);
     trigger_layout->setContentsMargins(0, 0, 0, 0);
     effects->layout()->addWidget(effect_trigger_area_);
+    add_effect_triggers(effect_trigger_area_);
     static_cast<QVBoxLayout*>(effects->layout())->addStretch(1);
 
     QGroupBox* small_preview = panel(inner, " SMALL LIVE PREVIEW ");

@@ -14,6 +14,7 @@
 #include "core/channel_tables.h"
 #include "core/observable.h"
 
+class QDoubleSpinBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -61,6 +62,16 @@ public:
 
     // Where the effect trigger strip goes, under the motion controls.
     QWidget* effect_trigger_area() const { return effect_trigger_area_; }
+    // The EFFECT TRIGGERS strip: buttons, auto-trigger settings, Global BPM and Tap.
+    void add_effect_triggers(QWidget* parent);
+    // The buttons of one effect (all for an empty key) show whether its switch is on.
+    void update_effect_trigger_buttons(const std::string& changed_key = "");
+    struct TriggerButtons {
+        QPointer<QPushButton> on_off;
+        QPointer<QPushButton> trigger;
+    };
+    std::map<std::string, TriggerButtons> effect_trigger_buttons;
+    QDoubleSpinBox* bpm_spin = nullptr;
     // Set by the effect trigger strip: redraws its buttons on every refresh.
     std::function<void()> refresh_trigger_buttons;
     // What the "Fixture Config" button runs: opening or closing that window.

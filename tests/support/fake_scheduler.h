@@ -31,7 +31,8 @@ public:
         pauses.push_back(ms);
     }
 
-    // Runs every timer due up to now + ms, in time order, then posted calls.
+    // Runs every timer due up to now + ms, in time order, then posted calls. A callback
+    // whose cost carries the clock past now + ms leaves it there.
     void advance_ms(double ms) {
         const double until = now_ + ms;
         while (true) {
@@ -45,8 +46,9 @@ public:
             timers_.erase(next);
             now_ = std::max(now_, timer.due);
             timer.fn();
+            now_ += cost_per_callback_ms;
         }
-        now_ = until;
+        now_ = std::max(now_, until);
     }
 
     void run_posted() {
@@ -62,6 +64,9 @@ public:
     bool virtual_time() const override { return !threaded_streams_; }
 
     std::vector<double> pauses;
+    // Virtual time each timer callback takes, as a loaded interface thread would: the
+    // clock moves on by this much after every callback. 0 keeps callbacks instantaneous.
+    double cost_per_callback_ms = 0.0;
 
 private:
     struct Timer {

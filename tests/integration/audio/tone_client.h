@@ -1,0 +1,82 @@
+#pragma once
+// A JACK client of the tests' own that plays a sine into the program's audio input, and
+// a bounded real-time wait for what the audio thread publishes.
+#include <jack/jack.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <thread>
+
+namespace orvane::testing {
+
+// Plays a sine of the chosen frequency and amplitude on one output port.
+class ToneClient {
+public:
+    ToneClient() : name_("orvane-tone-" + std::to_string(getpid())) {
+        jack_status_t status{};
+        client_ = jack_client_open(name_.c_str(), JackNoStartServer, &status);
+        if (!client_) return;
+        port_ = jack_port_register(client_, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        rate_ = jack_get_sample_rate(client_);
+        jack_set_process_callback(client_, &ToneClient::process, this);
+        if (!port_ || jack_activate(client_) != 0) close();
+    }
+    ~ToneClient() { close(); }
+    ToneClient(const ToneClient&) = delete;
+    ToneClient& operator=(const ToneClient&) = delete;
+
+    bool ready() const { return client_ != nullptr; }
+    const std::string& name() const { return name_; }
+    jack_nframes_t rate() const { return rate_; }
+    jack_nframes_t block_size() const { return jack_get_buffer_size(client_); }
+    int connections() const { return jack_port_connected(port_); }
+
+    void play(double hz, double amplitude = 1.0) {
+        frequency_.store(hz);
+        amplitude_.store(amplitude);
+    }
+    void silence() { amplitude_.store(0.0); }
+
+private:
+    static int process(jack_nframes_t frames, void* self_ptr) {
+        auto* self = static_cast<ToneClient*>(self_ptr);
+        auto* out = static_cast<float*>(jack_port_get_buffer(self->port_, frames));
+        const double amplitude = self->amplitude_.load();
+        const double step = 2.0 * std::numbers::pi * self->frequency_.load() / self->rate_;
+        for (jack_nframes_t i = 0; i < frames; ++i) {
+            out[i] = static_cast<float>(amplitude * std::sin(self->phase_));
+            self->phase_ = std::fmod(self->phase_ + step, 2.0 * std::numbers::pi);
+        }
+        return 0;
+    }
+    void close() {
+        if (client_) jack_client_close(client_);
+        client_ = nullptr;
+    }
+
+    std::string name_;
+    jack_client_t* client_ = nullptr;
+    jack_port_t* port_ = nullptr;
+    jack_nframes_t rate_ = 0;
+    std::atomic<double> frequency_{1000.0};
+    std::atomic<double> amplitude_{0.0};
+    double phase_ = 0.0;  // the process thread's own
+};
+
+// Polls until done() holds or the time runs out; real audio arrives in real time.
+inline bool wait_for(const std::function<bool()>& done,
+                     std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+}  // namespace orvane::testing
