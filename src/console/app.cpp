@@ -26,6 +26,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
       tempo(sched, status),
       triggers(sched),
       audio(sched, status),
+      playlist(sched, tempo, audio, persistence, dlg, status),
       cues(fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
       midi(fixtures, profile, output, views_, status) {
@@ -46,6 +47,8 @@ void App::wire() {
         return cues.clone_copy_cue_data.get() ? cues.clone_fixture_cue_data(source, destination) : 0;
     };
     cues.playlist_entries = [this]() -> Json& { return playlist.preview_playlist_entries; };
+    // A rename or delete of cues rewrites the entries that name them.
+    cues.library_changed.connect([this] { playlist.entries_changed.emit(); });
 }
 
 void App::on_channel_change(const ChannelChange& change) {
@@ -132,6 +135,7 @@ void App::close() {
         ignoring_failures([&] { persistence.persist_save_on_close_preference(); });
     }
     ignoring_failures([&] { triggers.cancel_tick(); });
+    ignoring_failures([&] { playlist.stop_preview_playlist(false); });
     ignoring_failures([&] { audio.stop_audio_peak_monitor(); });
     ignoring_failures([&] { midi.close_input_port(); });
     ignoring_failures([&] { midi.close_output_port(); });

@@ -67,8 +67,8 @@ public:
     SoundTriggers sound;
     Tempo tempo;
     EffectTriggers triggers;
-    Playlist playlist;
     AudioMonitor audio;
+    Playlist playlist;
     CueLibrary cues;
     Looks looks;
     MidiControl midi;
