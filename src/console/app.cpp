@@ -29,7 +29,9 @@ App::App(Scheduler& sched, Dialogs& dlg)
       playlist(sched, tempo, audio, persistence, dlg, status),
       cues(fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
-      midi(fixtures, profile, output, views_, status) {
+      midi(fixtures, profile, output, views_, status),
+      builder(cues, fixtures, profile, output, dlg, status),
+      cue_grid(cues, builder, fixtures, profile, output, dlg, status) {
     wire();
     for (FixtureModel& fixture : fixtures) fixture.rebuild_vars(profile.current_map());
 }
@@ -47,8 +49,12 @@ void App::wire() {
         return cues.clone_copy_cue_data.get() ? cues.clone_fixture_cue_data(source, destination) : 0;
     };
     cues.playlist_entries = [this]() -> Json& { return playlist.preview_playlist_entries; };
-    // A rename or delete of cues rewrites the entries that name them.
-    cues.library_changed.connect([this] { playlist.entries_changed.emit(); });
+    cues.library_changed.connect([this] {
+        views_().refresh_cue_views();
+        // A rename or delete of cues rewrites the entries that name them.
+        playlist.entries_changed.emit();
+    });
+    playlist.fire_cue = [this](const std::string& name) { cue_grid.fire_cue(name, true); };
 }
 
 void App::on_channel_change(const ChannelChange& change) {

@@ -16,6 +16,8 @@
 #include "core/profile_gates.h"
 #include "core/scheduler.h"
 #include "core/views.h"
+#include "cues/cue_builder.h"
+#include "cues/cue_grid.h"
 #include "cues/cue_library.h"
 #include "cues/looks.h"
 #include "housekeeping/update_check.h"
@@ -73,6 +75,8 @@ public:
     Looks looks;
     MidiControl midi;
     UpdateCheck update;
+    CueBuilder builder;
+    CueGrid cue_grid;
 
 private:
     // Who hears of subsystem events, in one place.

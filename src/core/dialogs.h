@@ -22,11 +22,14 @@ public:
     virtual std::optional<double> ask_number(const std::string& title, const std::string& prompt, double initial,
                                              double low, double high) = 0;
 
-    // filter in the "Name (*.ext)" form; returns the chosen path or nullopt.
+    // filter in the "Name (*.ext)" form, several joined by ";;"; returns the chosen path
+    // or nullopt. initial_name is the file name filled in; default_extension (".json")
+    // is added to a saved name typed without one.
     virtual std::optional<std::string> open_file(const std::string& title, const std::string& folder,
-                                                 const std::string& filter) = 0;
+                                                 const std::string& filter, const std::string& initial_name = "") = 0;
     virtual std::optional<std::string> save_file(const std::string& title, const std::string& folder,
-                                                 const std::string& initial_name, const std::string& filter) = 0;
+                                                 const std::string& initial_name, const std::string& filter,
+                                                 const std::string& default_extension = "") = 0;
 };
 
 }  // namespace orvane

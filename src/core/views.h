@@ -19,6 +19,8 @@ public:
     // A fixture's effect output switch changed: its page recolours that effect's
     // trigger buttons (an empty key: all of them).
     virtual void update_effect_trigger_buttons(int /*fixture_index*/, const std::string& /*effect_key*/) {}
+    // The cue library changed or was loaded: the cue lists and grids redraw.
+    virtual void refresh_cue_views() {}
     // The current fixture's colour changed: the toolbar colour control follows it.
     virtual void sync_top_color_from_current() {}
     // Destroy every child window of the main window (last steps of closing).

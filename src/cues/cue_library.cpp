@@ -65,6 +65,14 @@ void CueLibrary::store_cue(const std::string& name, Json record) {
     changed();
 }
 
+bool CueLibrary::remove_cue(std::string_view name) {
+    if (index_.find(name) == index_.end()) return false;
+    cues_.erase(std::string(name));
+    rebuild_index();
+    changed();
+    return true;
+}
+
 bool CueLibrary::select_cue(const std::string& cue_name, bool update_status) {
     const std::string name = trimmed_text(cue_name);
     if (name.empty() || !has_cue(name)) return false;

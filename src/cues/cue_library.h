@@ -65,6 +65,9 @@ public:
     // Replaces the record of an existing name in place, or appends a new name; then
     // saves (once per batch, see ChangeBatch).
     void store_cue(const std::string& name, Json record);
+    // Removes one cue and nothing else (playlist entries naming it stay); then saves.
+    // False when there is no such cue.
+    bool remove_cue(std::string_view name);
     bool select_cue(const std::string& cue_name, bool update_status = true);
     // "F{N} {look} {color} P{graphic} S{size}", with " 2", " 3" ... until it is free.
     std::string generate_auto_cue_name(const FixtureModel& fixture) const;

@@ -18,6 +18,7 @@
 #include "ui/app_context.h"
 #include "ui/app_icon.h"
 #include "ui/bindings.h"
+#include "ui/cue_pages.h"
 #include "ui/hotkeys.h"
 #include "ui/learnable.h"
 #include "ui/live_pages.h"
@@ -140,6 +141,7 @@ void MainWindow::_build() {
     }
 
     install_live_pages(*this);
+    install_cue_pages(*this);
 
     follow<bool>(this, app_.cues.show_cue_builder_tab, [this](const bool&) { apply_cue_builder_tab_visibility(); });
     bind_output_state();
@@ -226,6 +228,15 @@ void MainWindow::attach_learnable_command(QPushButton* button, const std::string
     refresh_command_state(name);
 }
 
+void MainWindow::attach_command_button(QPushButton* button, const std::string& name, const std::string& target,
+                                       const std::string& label) {
+    if (target.empty()) {
+        attach_command(button, name);
+    } else {
+        attach_learnable_command(button, name, target, label);
+    }
+}
+
 void MainWindow::refresh_command_state(const std::string& name) {
     const bool ready = has_command(name);
     auto [first, last] = command_controls_.equal_range(name);
@@ -274,6 +285,10 @@ void MainWindow::refresh_info() {
 
 void MainWindow::update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) {
     for (Views* views : page_views_) views->update_effect_trigger_buttons(fixture_index, effect_key);
+}
+
+void MainWindow::refresh_cue_views() {
+    for (Views* views : page_views_) views->refresh_cue_views();
 }
 
 void MainWindow::destroy_windows() {

@@ -65,6 +65,10 @@ public:
     // static_all, cross_color, blue_test, slow_orbit, add_current_to_cues,
     // playlist_start, playlist_stop.
     void set_command(const std::string& name, std::function<void()> command);
+    // A button of a page that runs the named command, enabled once the command is set;
+    // with a target it is learnable as the toolbar's buttons are.
+    void attach_command_button(QPushButton* button, const std::string& name, const std::string& target = "",
+                               const std::string& label = "");
     bool has_command(const std::string& name) const;
     void run_command(const std::string& name);
 
@@ -106,6 +110,7 @@ public:
     void refresh_previews() override;
     void refresh_info() override;
     void update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) override;
+    void refresh_cue_views() override;
     void sync_top_color_from_current() override;
     void destroy_windows() override;
     std::string read_main_window_geometry() override;

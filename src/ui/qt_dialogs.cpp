@@ -24,9 +24,13 @@ int run_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title, c
 // File dialogs are opened from always-on-top pop-outs too (Load Main Config), so they
 // stay on top as the message boxes do; the platform's own dialog could not promise that.
 std::optional<std::string> run_file_dialog(QWidget* parent, const std::string& title, const QString& start,
-                                           const std::string& filter, QFileDialog::AcceptMode mode) {
+                                           const std::string& filter, QFileDialog::AcceptMode mode,
+                                           const std::string& default_extension = "") {
     QFileDialog dialog(parent, q(title), start, q(filter));
     dialog.setAcceptMode(mode);
+    QString suffix = q(default_extension);
+    if (suffix.startsWith('.')) suffix.remove(0, 1);
+    if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -90,15 +94,25 @@ std::optional<double> QtDialogs::ask_number(const std::string& title, const std:
     return value;
 }
 
+namespace {
+
+QString start_path(const std::string& folder, const std::string& name) {
+    if (name.empty()) return q(folder);
+    return folder.empty() ? q(name) : q(folder) + "/" + q(name);
+}
+
+}  // namespace
+
 std::optional<std::string> QtDialogs::open_file(const std::string& title, const std::string& folder,
-                                                const std::string& filter) {
-    return run_file_dialog(parent(), title, q(folder), filter, QFileDialog::AcceptOpen);
+                                                const std::string& filter, const std::string& initial_name) {
+    return run_file_dialog(parent(), title, start_path(folder, initial_name), filter, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtDialogs::save_file(const std::string& title, const std::string& folder,
-                                                const std::string& initial_name, const std::string& filter) {
-    const QString start = folder.empty() ? q(initial_name) : q(folder) + "/" + q(initial_name);
-    return run_file_dialog(parent(), title, start, filter, QFileDialog::AcceptSave);
+                                                const std::string& initial_name, const std::string& filter,
+                                                const std::string& default_extension) {
+    return run_file_dialog(parent(), title, start_path(folder, initial_name), filter, QFileDialog::AcceptSave,
+                           default_extension);
 }
 
 }  // namespace orvane

@@ -21,10 +21,11 @@ public:
                                         const std::string& initial) override;
     std::optional<double> ask_number(const std::string& title, const std::string& prompt, double initial, double low,
                                      double high) override;
-    std::optional<std::string> open_file(const std::string& title, const std::string& folder,
-                                         const std::string& filter) override;
+    std::optional<std::string> open_file(const std::string& title, const std::string& folder, const std::string& filter,
+                                         const std::string& initial_name = "") override;
     std::optional<std::string> save_file(const std::string& title, const std::string& folder,
-                                         const std::string& initial_name, const std::string& filter) override;
+                                         const std::string& initial_name, const std::string& filter,
+                                         const std::string& default_extension = "") override;
 
 private:
     QWidget* parent() const;

@@ -13,6 +13,10 @@ public:
     struct Shown {
         std::string kind, title, text;
     };
+    // What a file dialog was opened with.
+    struct FileAsked {
+        std::string kind, title, folder, initial_name, filter, default_extension;
+    };
 
     void info(const std::string& t, const std::string& x) override { shown.push_back({"info", t, x}); }
     void warning(const std::string& t, const std::string& x) override { shown.push_back({"warning", t, x}); }
@@ -42,13 +46,17 @@ public:
         if (!a) return std::nullopt;
         return std::stod(*a);
     }
-    std::optional<std::string> open_file(const std::string& t, const std::string&, const std::string&) override {
+    std::optional<std::string> open_file(const std::string& t, const std::string& folder, const std::string& filter,
+                                         const std::string& initial_name = "") override {
         shown.push_back({"open", t, ""});
+        files.push_back({"open", t, folder, initial_name, filter, ""});
         return next_text();
     }
-    std::optional<std::string> save_file(const std::string& t, const std::string&, const std::string&,
-                                         const std::string&) override {
+    std::optional<std::string> save_file(const std::string& t, const std::string& folder,
+                                         const std::string& initial_name, const std::string& filter,
+                                         const std::string& default_extension = "") override {
         shown.push_back({"save", t, ""});
+        files.push_back({"save", t, folder, initial_name, filter, default_extension});
         return next_text();
     }
 
@@ -56,6 +64,7 @@ public:
     // files; "<cancel>" cancels an input.
     std::deque<std::string> answers;
     std::vector<Shown> shown;
+    std::vector<FileAsked> files;
 
 private:
     std::string pop() {
