@@ -22,6 +22,7 @@
 #include "ui/hotkeys.h"
 #include "ui/learnable.h"
 #include "ui/live_pages.h"
+#include "ui/cue_player_window.h"
 #include "ui/load_main_config_window.h"
 #include "ui/styles.h"
 
@@ -55,6 +56,7 @@ MainWindow::MainWindow(App& app) : app_(app), popouts_(this, app) {
     install_styles(*qApp);
     _build();
     install_main_config_commands(*this);
+    install_cue_player_commands(*this);
     hotkeys_ = new MainWindowHotkeys(this, app_);
 }
 
