@@ -39,6 +39,8 @@ public:
     bool start_audio_peak_monitor();
     void stop_audio_peak_monitor();
     bool audio_stream_open() const { return stream_ != nullptr; }
+    // Auto-calibration is listening: closing the stream now would freeze what it reads.
+    bool calibrating() const { return !calibration_timers_.empty(); }
 
     double read_audio_peak_latest();
     // The largest full level since the last call, then starts a new hold at 0.

@@ -26,6 +26,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
       tempo(sched, status),
       triggers(sched, fixtures, profile, tempo, audio, sound),
       audio(sched, status),
+      playlist(sched, tempo, audio, persistence, dlg, status),
       sound(fixtures, output, audio, triggers.effect_peak_to_speed, playlist.preview_playlist_peak_threshold),
       cues(fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
@@ -50,7 +51,12 @@ void App::wire() {
         return cues.clone_copy_cue_data.get() ? cues.clone_fixture_cue_data(source, destination) : 0;
     };
     cues.playlist_entries = [this]() -> Json& { return playlist.preview_playlist_entries; };
-    cues.library_changed.connect([this] { views_().refresh_cue_views(); });
+    cues.library_changed.connect([this] {
+        views_().refresh_cue_views();
+        // A rename or delete of cues rewrites the entries that name them.
+        playlist.entries_changed.emit();
+    });
+    playlist.fire_cue = [this](const std::string& name) { cue_grid.fire_cue(name, true); };
     sound.cue_random_main_style_motion = [this] { looks.cue_random_main_style_motion(); };
     // On-screen effect buttons go through the MIDI dispatcher so the controller lights
     // too; a dispatcher that does not hand the target to the effect branch leaves the
@@ -149,6 +155,7 @@ void App::close() {
         ignoring_failures([&] { persistence.persist_save_on_close_preference(); });
     }
     ignoring_failures([&] { triggers.cancel_timers(); });
+    ignoring_failures([&] { playlist.stop_preview_playlist(false); });
     ignoring_failures([&] { update.close(); });
     ignoring_failures([&] { audio.stop_audio_peak_monitor(); });
     ignoring_failures([&] { midi.close_input_port(); });

@@ -69,8 +69,8 @@ public:
     Tempo tempo;
     // Takes the audio monitor and the sound triggers, made just after it.
     EffectTriggers triggers;
-    Playlist playlist;
     AudioMonitor audio;
+    Playlist playlist;
     SoundTriggers sound;
     CueLibrary cues;
     Looks looks;

@@ -208,7 +208,7 @@ Json save_playlist_entries(App& app) {
 }
 // Entries without a cue name are dropped; the others get their timing limited.
 void load_playlist_entries(App& app, const Json* entries, const Json&) {
-    if (entries) app.playlist.preview_playlist_entries = clean_preview_playlist_entries(*entries);
+    if (entries) app.playlist.set_entries(clean_preview_playlist_entries(*entries));
 }
 
 Json save_fixture_enabled(App& app) {

@@ -1,22 +1,62 @@
 #pragma once
-// The cue playlist: its entries, its timing mode and its peak settings.
+// The cue playlist: an endless loop of cue names stepped by time, by beats of the global
+// tempo or by sound peaks, and the playlist file that exports and imports it.
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "audio/audio_monitor.h"
 #include "core/constants.h"
+#include "core/dialogs.h"
 #include "core/json.h"
 #include "core/observable.h"
 #include "core/scheduler.h"
+#include "core/signal.h"
+#include "persistence/persistence.h"
+#include "playlist/tempo.h"
 
 namespace orvane {
 
+// Larger playlist files are refused unread: thousands of entries stay far below it.
+inline constexpr std::size_t PLAYLIST_MAX_FILE_BYTES = std::size_t{16} << 20;
+inline constexpr const char* PLAYLIST_FILE_TYPES = "Playlist JSON (*.json);;All files (*)";
+
 class Playlist {
 public:
+    Playlist(Scheduler& scheduler, Tempo& tempo, AudioMonitor& audio, Persistence& persistence, Dialogs& dialogs,
+             Observable<std::string>& status);
+    Playlist(const Playlist&) = delete;
+    Playlist& operator=(const Playlist&) = delete;
+    ~Playlist();
+
+    // The current list cleaned (cue names trimmed and not empty, times limited).
+    Json clean_preview_playlist_entries() const;
+    // Replaces the entries and tells the editors that follow them.
+    void set_entries(Json entries);
+
+    void start_preview_playlist();
+    void stop_preview_playlist(bool update_status = true);
+
+    std::string playlist_default_file_path() const;
+    bool new_preview_playlist_file(bool silent = false);
+    bool save_preview_playlist_as(const std::optional<Json>& entries = std::nullopt, bool silent = false);
+    bool load_preview_playlist(const std::optional<std::string>& path = std::nullopt, bool silent = false);
+
+    void _preview_playlist_step();
+    void _preview_playlist_sound_poll();
+    void _fire_preview_playlist_cue(const std::string& name);
+
+    // Fires a cue the playlist's way (fast, no selection, no status); the cue grid provides it.
+    std::function<void(const std::string& name)> fire_cue;
+    // The entries changed (here, by a rename or delete of cues, or by a configuration load).
+    Signal<> entries_changed;
+
     Observable<std::string> preview_playlist_mode{"ms"};
     Observable<std::string> preview_playlist_name{"Default Playlist"};
     Observable<std::string> preview_playlist_file{""};
     // Entries: {"cue": name, "ms": step time, "beats": step length}.
     Json preview_playlist_entries = Json::array();
-    bool preview_playlist_running = false;
+    Observable<bool> preview_playlist_running{false};
     int preview_playlist_index = 0;
     TimerId preview_playlist_after_id = 0;
     TimerId preview_playlist_peak_after_id = 0;
@@ -30,6 +70,29 @@ public:
     Observable<int> preview_playlist_peak_poll_ms{SOUND_INSTALL_DEFAULTS.peak_poll_ms};
 
 private:
+    std::string mode() const;
+    int poll_period_ms() const;
+    // The length of a step of entry in the mode's timing ("ms" or "bpm").
+    double step_length_ms(const Json& entry, const std::string& mode) const;
+    // The next step due one exact step length after the last one was due.
+    void schedule_next_step(double length_ms);
+    void schedule_poll();
+    void cancel_timers();
+    void fail(const std::string& error);
+    Json file_object(const Json& entries) const;
+    std::string dialog_start() const;
+
+    Scheduler& scheduler_;
+    Tempo& tempo_;
+    AudioMonitor& audio_;
+    Persistence& persistence_;
+    Dialogs& dialogs_;
+    Observable<std::string>& status_;
+    // When the step that ran last was due (monotonic ms); steps are counted from it so
+    // that a late wake-up or a slow cue never shifts the ones after it.
+    double step_due_ms_ = 0.0;
+    // The entry of the step that ran last, for a hand-over of timing between modes.
+    Json last_entry_;
 };
 
 }  // namespace orvane

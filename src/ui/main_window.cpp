@@ -16,6 +16,7 @@
 #include "core/constants.h"
 #include "persistence/window_geometry.h"
 #include "ui/about_window.h"
+#include "ui/cue_player_window.h"
 #include "ui/app_context.h"
 #include "ui/app_icon.h"
 #include "ui/bindings.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(App& app) : app_(app), popouts_(this, app) {
     _build();
     install_main_config_commands(*this);
     install_about_command(*this);
+    install_cue_player_commands(*this);
     hotkeys_ = new MainWindowHotkeys(this, app_);
 }
 

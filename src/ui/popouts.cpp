@@ -15,7 +15,18 @@ Popout::Popout(QWidget* parent, App& app, const std::string& key) : QWidget(pare
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
+void Popout::close_for_good() {
+    closing_for_good_ = true;
+    close();
+}
+
 void Popout::closeEvent(QCloseEvent* event) {
+    if (hide_on_close && !closing_for_good_) {
+        event->ignore();
+        hide();
+        if (!isHidden()) close_for_good();  // a window that cannot hide goes
+        return;
+    }
     try {
         if (!key_.empty()) capture_popout_geometry(app_.persistence, key_, read_window_geometry(this));
     } catch (...) {
@@ -50,7 +61,12 @@ QWidget* PopoutRegistry::make_popout(const QString& title, const QString& geomet
                 existing->raise();
                 existing->activateWindow();
             } else {
-                existing->close();  // its close handler remembers where it was
+                // Its close handler remembers where it was.
+                if (auto* popout = qobject_cast<Popout*>(existing)) {
+                    popout->close_for_good();
+                } else {
+                    existing->close();
+                }
             }
             return nullptr;
         }

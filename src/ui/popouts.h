@@ -23,6 +23,10 @@ public:
     const std::string& key() const { return key_; }
     // Runs once the window accepted its closing (the registry lets go of it).
     std::function<void()> on_closed;
+    // The window's close control only hides it, keeping its state; the pop-out toggle
+    // and shutdown still close it for good.
+    bool hide_on_close = false;
+    void close_for_good();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -30,6 +34,7 @@ protected:
 private:
     App& app_;
     std::string key_;
+    bool closing_for_good_ = false;
 };
 
 class PopoutRegistry {

@@ -1,0 +1,315 @@
+#include "playlist/playlist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "core/text.h"
+#include "cues/playlist_entries.h"
+#include "persistence/data_folders.h"
+#include "persistence/json_io.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* SOUND_UNAVAILABLE =
+    "Sound mode unavailable. Install or enable audio input device for peak detection.";
+constexpr const char* PLAYLIST_EMPTY = "Playlist empty. Add cues before starting.";
+
+std::string file_name_of(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+}  // namespace
+
+Playlist::Playlist(Scheduler& scheduler, Tempo& tempo, AudioMonitor& audio, Persistence& persistence, Dialogs& dialogs,
+                   Observable<std::string>& status)
+    : scheduler_(scheduler),
+      tempo_(tempo),
+      audio_(audio),
+      persistence_(persistence),
+      dialogs_(dialogs),
+      status_(status) {}
+
+Playlist::~Playlist() {
+    cancel_timers();
+}
+
+Json Playlist::clean_preview_playlist_entries() const {
+    return orvane::clean_preview_playlist_entries(preview_playlist_entries);
+}
+
+void Playlist::set_entries(Json entries) {
+    preview_playlist_entries = std::move(entries);
+    entries_changed.emit();
+}
+
+std::string Playlist::mode() const {
+    return lower_text(trimmed_text(preview_playlist_mode.get()));
+}
+
+int Playlist::poll_period_ms() const {
+    return std::clamp(preview_playlist_peak_poll_ms.get(), 10, 250);
+}
+
+double Playlist::step_length_ms(const Json& entry, const std::string& mode) const {
+    if (mode == "bpm") return tempo_.playlist_beat_ms(entry.value("beats", Json(1.0)));
+    return std::max<long long>(100, integer_or(entry.value("ms", Json(1500)), 1500));
+}
+
+void Playlist::cancel_timers() {
+    for (TimerId* id : {&preview_playlist_after_id, &preview_playlist_peak_after_id}) {
+        if (*id) scheduler_.cancel(*id);
+        *id = 0;
+    }
+}
+
+void Playlist::start_preview_playlist() {
+    Json cleaned = clean_preview_playlist_entries();
+    if (cleaned.empty()) {
+        status_.set(PLAYLIST_EMPTY);
+        return;
+    }
+    set_entries(std::move(cleaned));
+    stop_preview_playlist(false);
+    preview_playlist_index = 0;
+    // "Never": on a clock that may start near 0, a 0 would hold back the first peak.
+    preview_playlist_last_peak_time = -std::numeric_limits<double>::infinity();
+    preview_playlist_peak_over = false;
+    preview_playlist_peak_smoothed = 0.0;
+    if (mode() == "sound" && !audio_.start_audio_peak_monitor()) {
+        status_.set(SOUND_UNAVAILABLE);
+        return;
+    }
+    preview_playlist_running.set(true);
+    status_.set("Playlist running.");
+    step_due_ms_ = scheduler_.monotonic_ms();
+    _preview_playlist_step();
+}
+
+void Playlist::stop_preview_playlist(bool update_status) {
+    const bool was_running = preview_playlist_running.get();
+    preview_playlist_running.set(false);
+    cancel_timers();
+    // The stream is shared: only a run of the playlist may close it, and never under a
+    // calibration, which would then read frozen levels. The trigger tick reopens it when
+    // the effect auto-triggers still need it.
+    if (was_running && !audio_.calibrating()) audio_.stop_audio_peak_monitor();
+    if (update_status) status_.set("Playlist stopped.");
+}
+
+void Playlist::fail(const std::string& error) {
+    stop_preview_playlist(false);
+    status_.set("Playlist stopped (error): " + error);
+}
+
+void Playlist::_preview_playlist_step() {
+    preview_playlist_after_id = 0;
+    if (!preview_playlist_running.get()) return;
+    try {
+        if (preview_playlist_entries.empty() || !preview_playlist_entries.is_array()) {
+            set_entries(clean_preview_playlist_entries());
+            if (preview_playlist_entries.empty()) {
+                stop_preview_playlist(false);
+                status_.set(PLAYLIST_EMPTY);
+                return;
+            }
+        }
+        const int count = static_cast<int>(preview_playlist_entries.size());
+        const int i = ((preview_playlist_index % count) + count) % count;
+        last_entry_ = preview_playlist_entries[static_cast<std::size_t>(i)];
+        _fire_preview_playlist_cue(trimmed_text(text_of(last_entry_.value("cue", Json("")))));
+        preview_playlist_index = i + 1;
+        if (!preview_playlist_running.get()) return;
+        const std::string current = mode();
+        if (current == "sound") {
+            if (!audio_.start_audio_peak_monitor()) {
+                stop_preview_playlist(false);
+                status_.set(SOUND_UNAVAILABLE);
+                return;
+            }
+            schedule_poll();
+            return;
+        }
+        schedule_next_step(step_length_ms(last_entry_, current));
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+}
+
+void Playlist::schedule_next_step(double length_ms) {
+    const double now = scheduler_.monotonic_ms();
+    double due = step_due_ms_ + length_ms;
+    // Two or more steps behind (a stall, a tempo jump): start counting afresh from now
+    // rather than firing the missed steps in a burst.
+    if (now - due >= length_ms) due = now + length_ms;
+    step_due_ms_ = due;
+    preview_playlist_after_id = scheduler_.after(std::max(0.0, due - now), [this] { _preview_playlist_step(); });
+}
+
+void Playlist::schedule_poll() {
+    preview_playlist_peak_after_id = scheduler_.after(poll_period_ms(), [this] { _preview_playlist_sound_poll(); });
+}
+
+void Playlist::_preview_playlist_sound_poll() {
+    preview_playlist_peak_after_id = 0;
+    if (!preview_playlist_running.get()) return;
+    try {
+        const std::string current = mode();
+        if (current != "sound") {
+            // The mode changed while waiting for a peak: the step showing now lasts its
+            // length in the new mode, counted from now.
+            step_due_ms_ = scheduler_.monotonic_ms();
+            schedule_next_step(step_length_ms(last_entry_, current));
+            return;
+        }
+        const double threshold = std::clamp(preview_playlist_peak_threshold.get(), 0.01, 1.0);
+        const int cooldown = std::clamp(preview_playlist_peak_cooldown_ms.get(), 50, 5000);
+        const int smoothing = std::clamp(preview_playlist_peak_smooth_ms.get(), 10, 5000);
+        const double hysteresis = std::clamp(audio_.preview_playlist_audio_hysteresis.get(), 0.0, 0.5);
+        const double now = scheduler_.monotonic_ms();
+        const double raw = audio_.read_and_reset_audio_peak();
+        double& smoothed = preview_playlist_peak_smoothed;
+        if (raw >= smoothed) {
+            smoothed = raw;
+        } else {
+            const double alpha = std::clamp(static_cast<double>(poll_period_ms()) / std::max(1, smoothing), 0.0, 1.0);
+            smoothed += (raw - smoothed) * alpha;
+        }
+        const double lower = std::max(0.0, threshold - hysteresis);
+        const bool was_over = preview_playlist_peak_over;
+        bool over = was_over;
+        if (!was_over && smoothed >= threshold) over = true;
+        if (was_over && smoothed <= lower) over = false;
+        preview_playlist_peak_over = over;
+        if (over && !was_over && now - preview_playlist_last_peak_time >= cooldown) {
+            preview_playlist_last_peak_time = now;
+            _preview_playlist_step();
+            return;
+        }
+        schedule_poll();
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+}
+
+void Playlist::_fire_preview_playlist_cue(const std::string& name) {
+    if (fire_cue) fire_cue(name);
+}
+
+std::string Playlist::playlist_default_file_path() const {
+    const std::string chosen = preview_playlist_file.get();
+    if (!chosen.empty()) return chosen;
+    return (fs::path(configs_dir()) / "v7_playlist.json").string();
+}
+
+std::string Playlist::dialog_start() const {
+    const fs::path path(playlist_default_file_path());
+    std::error_code ec;
+    if (fs::is_directory(path.parent_path(), ec)) return path.string();
+    return (fs::path(app_data_dir()) / path.filename()).string();
+}
+
+Json Playlist::file_object(const Json& entries) const {
+    std::string name = trimmed_text(preview_playlist_name.get());
+    if (name.empty()) name = "Default Playlist";
+    return Json{{"name", name},
+                {"mode", mode()},
+                {"bpm", std::clamp(tempo_.global_bpm.get(), BPM_MIN, BPM_MAX)},
+                {"peak_threshold", std::clamp(preview_playlist_peak_threshold.get(), 0.01, 1.0)},
+                {"peak_cooldown_ms", std::clamp(preview_playlist_peak_cooldown_ms.get(), 50, 5000)},
+                {"peak_smooth_ms", std::clamp(preview_playlist_peak_smooth_ms.get(), 10, 5000)},
+                {"entries", orvane::clean_preview_playlist_entries(entries)}};
+}
+
+bool Playlist::new_preview_playlist_file(bool silent) {
+    const fs::path start(dialog_start());
+    const auto chosen = dialogs_.save_file("New Playlist File", start.parent_path().string(), start.filename().string(),
+                                           PLAYLIST_FILE_TYPES);
+    if (!chosen || chosen->empty()) return false;
+    std::string path = *chosen;
+    if (fs::path(path).extension().empty()) path += ".json";
+    std::string name = fs::path(path).stem().string();
+    std::replace(name.begin(), name.end(), '_', ' ');
+    name = trimmed_text(name);
+    if (name.empty()) name = "Default Playlist";
+    Json file = file_object(Json::array());
+    file["name"] = name;
+    std::string error;
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (!write_json_atomic(path, file, &error)) {
+        if (!silent) dialogs_.error("New Playlist File", error);
+        return false;
+    }
+    stop_preview_playlist(false);
+    preview_playlist_name.set(name);
+    set_entries(Json::array());
+    preview_playlist_file.set(path);
+    persistence_.save_main_config(true);
+    if (!silent) status_.set("New playlist created: " + file_name_of(path));
+    return true;
+}
+
+bool Playlist::save_preview_playlist_as(const std::optional<Json>& entries, bool silent) {
+    const Json file = file_object(entries ? *entries : preview_playlist_entries);
+    const fs::path start(dialog_start());
+    const auto chosen = dialogs_.save_file("Save Playlist As", start.parent_path().string(), start.filename().string(),
+                                           PLAYLIST_FILE_TYPES);
+    if (!chosen || chosen->empty()) return false;
+    std::string path = *chosen;
+    if (fs::path(path).extension().empty()) path += ".json";
+    std::string error;
+    if (!write_json_atomic(path, file, &error)) {
+        if (!silent) dialogs_.error("Save Playlist As", error);
+        return false;
+    }
+    preview_playlist_file.set(path);
+    if (!silent) status_.set("Playlist saved as: " + file_name_of(path));
+    return true;
+}
+
+bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bool silent) {
+    std::string path;
+    if (given) {
+        path = *given;
+    } else {
+        const fs::path start(dialog_start());
+        const auto chosen = dialogs_.open_file("Load Playlist", start.string(), PLAYLIST_FILE_TYPES);
+        if (!chosen || chosen->empty()) return false;
+        path = *chosen;
+    }
+    std::string error;
+    const auto file = read_json_file(path, &error, PLAYLIST_MAX_FILE_BYTES);
+    if (!file) {
+        if (!silent) dialogs_.error("Load Playlist", error);
+        return false;
+    }
+    if (!file->is_object()) {
+        if (!silent) dialogs_.warning("Load Playlist", "Playlist file must contain a JSON object.");
+        return false;
+    }
+    stop_preview_playlist(false);
+    std::string name = trimmed_text(text_of(file->value("name", Json(preview_playlist_name.get()))));
+    preview_playlist_name.set(name.empty() ? "Default Playlist" : name);
+    const std::string loaded_mode = lower_text(trimmed_text(text_of(file->value("mode", Json(mode())))));
+    preview_playlist_mode.set(loaded_mode == "ms" || loaded_mode == "bpm" || loaded_mode == "sound" ? loaded_mode
+                                                                                                    : "ms");
+    if (const auto bpm = file->find("bpm"); bpm != file->end()) tempo_.set_global_bpm(*bpm);
+    if (const auto v = file->find("peak_threshold"); v != file->end())
+        preview_playlist_peak_threshold.set(clamp_real_or(*v, 0.01, 1.0, preview_playlist_peak_threshold.get()));
+    if (const auto v = file->find("peak_cooldown_ms"); v != file->end())
+        preview_playlist_peak_cooldown_ms.set(clamp_integer_or(*v, 50, 5000, preview_playlist_peak_cooldown_ms.get()));
+    if (const auto v = file->find("peak_smooth_ms"); v != file->end())
+        preview_playlist_peak_smooth_ms.set(clamp_integer_or(*v, 10, 5000, preview_playlist_peak_smooth_ms.get()));
+    const auto entries = file->contains("entries") ? file->find("entries") : file->find("preview_playlist_entries");
+    set_entries(entries == file->end() ? Json::array() : orvane::clean_preview_playlist_entries(*entries));
+    preview_playlist_file.set(path);
+    if (!silent) status_.set("Playlist loaded: " + file_name_of(path));
+    return true;
+}
+
+}  // namespace orvane

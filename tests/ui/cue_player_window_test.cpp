@@ -1,0 +1,145 @@
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cstdlib>
+
+#include "ui/cue_player_layout.h"
+#include "ui/main_window.h"
+#include "ui_test_support.h"
+
+namespace orvane {
+namespace {
+
+using testing::UiTest;
+
+TEST(CuePlayerLayoutTest, ColumnsWrapAndFontFollowWidthAndZoom) {
+    struct Case {
+        int width;
+        double zx, zy;
+        int columns, cell, wrap, font;
+    } cases[] = {
+        {1500, 1.0, 1.0, 8, 180, 130, 9}, {720, 1.0, 1.0, 4, 180, 150, 10},
+        {900, 3.0, 3.0, 2, 540, 450, 16}, {100, 1.0, 1.0, 2, 180, 150, 10},  // narrower than 420 reads as 420
+        {5000, 0.5, 0.5, 8, 120, 65, 8},                                     // at most 8 columns; the font floor
+        {1500, NAN, 1.0, 8, 180, 130, 9},                                    // no number is zoom 1.0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const CuePlayerLayout layout = cue_player_layout(c.width, c.zx, c.zy);
+        EXPECT_EQ(layout.columns, c.columns);
+        EXPECT_EQ(layout.cell_width, c.cell);
+        EXPECT_EQ(layout.wrap, c.wrap);
+        EXPECT_EQ(layout.font_size, c.font);
+    }
+}
+
+class CuePlayerWindow : public UiTest {
+protected:
+    MainWindow main{*app};
+    QWidget* window() { return main.popouts().find("cue_player"); }
+    template <class T>
+    T* child(const QString& name_or_text = {}) {
+        for (T* w : window()->findChildren<T*>()) {
+            if (name_or_text.isEmpty()) return w;
+            if constexpr (std::is_base_of_v<QAbstractButton, T>) {
+                if (w->text() == name_or_text) return w;
+            }
+        }
+        return nullptr;
+    }
+    QPushButton* button(const char* text) { return child<QPushButton>(text); }
+    QTableWidget* table() { return child<QTableWidget>(); }
+    void shoot(const char* name) {
+        if (const char* folder = std::getenv("ORVANE_SHOTS")) window()->grab().save(QString(folder) + "/" + name);
+    }
+};
+
+TEST_F(CuePlayerWindow, AddAllAppendsRowsWithTheDefaultsAndSelectsTheLast) {
+    for (const char* name : {"A", "B", "C"}) app->cues.store_cue(name, {{"color", "Red"}});
+    main.run_command("open_cue_player");
+    ASSERT_TRUE(window());
+    button("Add All")->click();
+    ASSERT_EQ(table()->rowCount(), 3);
+    EXPECT_EQ(table()->item(2, 1)->text(), "1500");
+    EXPECT_EQ(table()->item(2, 2)->text(), "1.00");
+    const auto selected = table()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 2);
+    EXPECT_EQ(app->playlist.preview_playlist_entries.size(), 3u) << "every edit commits";
+}
+
+TEST_F(CuePlayerWindow, ABlockMovesWithItsSelection) {
+    for (const char* name : {"A", "B", "C", "D"}) app->cues.store_cue(name, {{"color", "Blue"}});
+    main.run_command("open_cue_player");
+    button("Add All")->click();
+    table()->clearSelection();
+    for (int row : {2, 3})
+        table()->selectionModel()->select(table()->model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    button("Move Up")->click();
+    EXPECT_EQ(table()->item(1, 0)->text(), "C");
+    EXPECT_EQ(table()->item(2, 0)->text(), "D");
+    EXPECT_EQ(table()->item(3, 0)->text(), "B");
+    std::set<int> rows;
+    for (const QModelIndex& index : table()->selectionModel()->selectedRows()) rows.insert(index.row());
+    EXPECT_EQ(rows, (std::set<int>{1, 2}));
+    button("Remove")->click();
+    EXPECT_EQ(table()->rowCount(), 2);
+    EXPECT_EQ(table()->item(0, 0)->text(), "A");
+    EXPECT_EQ(table()->item(1, 0)->text(), "B");
+}
+
+TEST_F(CuePlayerWindow, ARenameElsewhereReachesTheWorkingList) {
+    app->cues.store_cue("Old", {{"color", "Red"}});
+    main.run_command("open_cue_player");
+    button("Add All")->click();
+    ASSERT_TRUE(app->cues.rename_cue("Old", "New").ok);
+    EXPECT_EQ(table()->item(0, 0)->text(), "New");
+    button("Save Main Config")->click();
+    EXPECT_EQ(app->playlist.preview_playlist_entries[0]["cue"], "New");
+}
+
+TEST_F(CuePlayerWindow, LockedZoomFollowsAndTheCloseControlHides) {
+    main.run_command("open_cue_player");
+    auto spins = window()->findChildren<QDoubleSpinBox*>();
+    QDoubleSpinBox* zoom_x = spins[0];
+    QDoubleSpinBox* zoom_y = spins[1];
+    for (QCheckBox* check : window()->findChildren<QCheckBox*>())
+        if (check->text() == "Lock X/Y Zoom Ratio") check->setChecked(true);
+    zoom_x->setValue(2.5);
+    EXPECT_DOUBLE_EQ(zoom_y->value(), 2.5);
+    zoom_y->setValue(7.0);
+    EXPECT_DOUBLE_EQ(zoom_x->value(), 3.0);
+
+    QWidget* first = window();
+    first->close();
+    EXPECT_FALSE(first->isVisible());
+    ASSERT_EQ(window(), first) << "hidden, not destroyed";
+    main.run_command("open_cue_player");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_DOUBLE_EQ(zoom_x->value(), 3.0);
+    main.run_command("open_cue_player");  // visible: the toggle closes it for good
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(CuePlayerWindow, ScreenshotsWithTwentyCues) {
+    const char* colours[] = {"Red", "Blue", "Green", "Yellow", "Cyan", "Purple", "White"};
+    for (int i = 0; i < 20; ++i)
+        app->cues.store_cue("Cue " + std::to_string(i + 1),
+                            {{"color", colours[i % 7]}, {"graphic", i * 3}, {"group", "Basic Geometry 1"}});
+    main.run_command("open_cue_player");
+    window()->resize(1920, 1080);
+    button("Add All")->click();
+    QTest::qWait(50);
+    shoot("cue_player_1920.png");
+    window()->resize(1280, 720);
+    QTest::qWait(700);
+    shoot("cue_player_1280.png");
+}
+
+}  // namespace
+}  // namespace orvane
