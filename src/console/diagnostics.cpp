@@ -81,12 +81,12 @@ Diagnostics::Diagnostics(App& app, DiagnosticsSources sources)
       sources_(std::move(sources)),
       cpu_wall_ms_(app.scheduler.monotonic_ms()),
       cpu_seconds_(process_cpu_seconds()),
-      seen_packets_(app.output.packet_count) {
+      seen_packets_(app.output.packet_count()) {
     if (seen_packets_ > 0) {
         // The engine stamps sends on the wall clock; taken once, limited to the time
         // this run has been up, so a clock step never gives a negative or huge age.
         const double now = app.scheduler.monotonic_ms();
-        const double age_ms = std::clamp((app.scheduler.wall_time() - app.output.last_send) * 1000.0, 0.0, now);
+        const double age_ms = std::clamp((app.scheduler.wall_time() - app.output.last_send()) * 1000.0, 0.0, now);
         seen_packet_ms_ = now - age_ms;
     }
     observed_ms_ = app.scheduler.monotonic_ms();
@@ -94,14 +94,14 @@ Diagnostics::Diagnostics(App& app, DiagnosticsSources sources)
 
 void Diagnostics::observe_sends() {
     const double now = app_.scheduler.monotonic_ms();
-    const long long count = app_.output.packet_count;
+    const long long count = app_.output.packet_count();
     if (count != seen_packets_) {
         // The packet went out since the previous look: the engine's wall-clock stamp
         // places it exactly, and it is trusted only within that interval, so a clock
         // step can never make the age negative or older than the previous look.
         const double since_look = std::max(0.0, now - observed_ms_);
         const double age_ms =
-            std::clamp((app_.scheduler.wall_time() - app_.output.last_send) * 1000.0, 0.0, since_look);
+            std::clamp((app_.scheduler.wall_time() - app_.output.last_send()) * 1000.0, 0.0, since_look);
         seen_packets_ = count;
         seen_packet_ms_ = now - age_ms;
     }
@@ -148,13 +148,13 @@ std::vector<std::pair<std::string, std::string>> Diagnostics::rows() {
     row("Output Loop", [&] { return std::string(output.running ? "Running" : "Stopped"); });
     row("Configured/Effective FPS", [&] {
         const int fps = std::clamp(output.fps.get(), 1, 60);
-        return std::to_string(fps) + " / " + fixed(output.output_effective_fps, 1);
+        return std::to_string(fps) + " / " + fixed(output.output_effective_fps(), 1);
     });
-    row("Loop Jitter", [&] { return fixed(output.output_tick_jitter_ms, 2) + " ms"; });
+    row("Loop Jitter", [&] { return fixed(output.output_tick_jitter_ms(), 2) + " ms"; });
     row("Last Send", [&] { return last_send_row(); });
     row("Uptime", [&] { return uptime_text(app_.scheduler.monotonic_ms() / 1000.0); });
-    row("Send Errors", [&] { return std::to_string(output.send_error_count); });
-    row("Last Send Error", [&] { return error_text_for_row(output.last_send_error); });
+    row("Send Errors", [&] { return std::to_string(output.send_error_count()); });
+    row("Last Send Error", [&] { return error_text_for_row(output.last_send_error()); });
     row("MIDI Queue", [&] {
         const auto length = sources_.midi_queue_length ? sources_.midi_queue_length() : std::nullopt;
         return length ? std::to_string(*length) + " / " + std::to_string(midi.midi_queue_limit)

@@ -124,10 +124,10 @@ TEST_F(SoundTriggersTest, PeakToSpeedSetsEnabledFixturesOnlyWhileSwitchedOn) {
     feed_level(0.7);
     app->output.start_output();
     app->output.toggle_arm();
-    const long long sent = app->output.packet_count;
+    const long long sent = app->output.packet_count();
     app->sound.apply_peak_to_effects();
     EXPECT_EQ(fixture(0).get("effect_speed"), 55);
-    EXPECT_EQ(app->output.packet_count, sent + 1) << "one frame, live";
+    EXPECT_EQ(app->output.packet_count(), sent + 1) << "one frame, live";
     app->output.stop_output();
 }
 

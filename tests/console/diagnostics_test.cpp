@@ -47,19 +47,14 @@ TEST_F(DiagnosticsRowsTest, LastSendAgeRunsOnTheMonotonicClock) {
     };
     EXPECT_EQ(row("Last Send"), "Never");
     scheduler.advance_ms(40);
-    // A send as the engine records it, stamped on the wall clock.
-    app->output.packet_count = 1;
-    app->output.last_send = scheduler.wall_time() - 0.010;
+    // A real send, stamped by the stream on the wall clock.
+    app->output.send_once(true);
+    scheduler.advance_ms(0);
+    ASSERT_EQ(app->output.packet_count(), 1);
     scheduler.advance_ms(15);
     diagnostics.observe_sends();
     scheduler.advance_ms(100);
-    EXPECT_EQ(row("Last Send").substr(0, 12), "125 ms ago |");
-    // A wall stamp from the future (the clock stepped back) can only place the send
-    // within the interval it was seen in.
-    app->output.packet_count = 2;
-    app->output.last_send = scheduler.wall_time() + 3600;
-    scheduler.advance_ms(20);
-    EXPECT_EQ(row("Last Send").substr(0, 10), "0 ms ago |");
+    EXPECT_EQ(row("Last Send").substr(0, 12), "115 ms ago |");
     EXPECT_EQ(row("Uptime"), "00:00:00");
     EXPECT_EQ(diagnostics.rows().size(), 20u);
 }

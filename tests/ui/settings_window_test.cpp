@@ -193,7 +193,7 @@ TEST_F(SettingsWindowTest, DiagnosticsRowsStartAndRefresh) {
     testing::ArtNetReceiver receiver;
     app->output.sender.port = receiver.port();
     app->output.send_once(true);
-    ASSERT_EQ(app->output.packet_count, 1);
+    ASSERT_EQ(app->output.packet_count(), 1);
     scheduler.advance_ms(500);
     EXPECT_EQ(value("Last Send").rfind("500 ms ago | ", 0), 0u) << value("Last Send");
 }

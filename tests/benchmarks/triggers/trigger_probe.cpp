@@ -173,11 +173,11 @@ void tick_cost() {
     std::vector<double> pulsing, idle;
     long long most_frames = 0;
     for (int i = 0; i < 20100; ++i) {
-        const long long sent = app.output.packet_count;
+        const long long sent = app.output.packet_count();
         const auto start = std::chrono::steady_clock::now();
         app.triggers.process_auto_effect_triggers();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        const long long frames = app.output.packet_count - sent;
+        const long long frames = app.output.packet_count() - sent;
         most_frames = std::max(most_frames, frames);
         // The first ticks make the records and warm the caches; they are not a show's ticks.
         if (i >= 100) (frames > 0 ? pulsing : idle).push_back(ms);
