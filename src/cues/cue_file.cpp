@@ -58,6 +58,10 @@ std::string CueLibrary::session_cues_path() {
     return path;
 }
 
+std::string CueLibrary::session_cues_file_in_use() const {
+    return library_file_.empty() ? resolved_setting(session_cues_file_path.get()) : library_file_;
+}
+
 std::string CueLibrary::autosave_target() {
     if (autosave_held_) return "";
     if (!library_file_.empty()) return library_file_;

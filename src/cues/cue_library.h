@@ -93,6 +93,8 @@ public:
     // --- the session cues file (cue_file.cpp)
     // The configured file, resolved; created holding "{}" when missing.
     std::string session_cues_path();
+    // The file the library reads and writes now, found without creating anything.
+    std::string session_cues_file_in_use() const;
     // Without an override a silent save goes to the library's own file (the one it was
     // loaded from or last saved to), an explicit one to session_cues_path(). An override
     // becomes the setting only once it was written.

@@ -195,6 +195,9 @@ QWidget* CueGridPage::build_bar(QWidget* parent) {
     transport->setSpacing(4);
     QPushButton* start = bar_button(bar, "Start Playlist", "PlaylistStartOff.TButton");
     main_.attach_command_button(start, "playlist_start", "action:playlist_start", "Playlist Start");
+    follow<bool>(start, app_.playlist.preview_playlist_running, [start](const bool& running) {
+        set_style(start, running ? "PlaylistStartOn.TButton" : "PlaylistStartOff.TButton");
+    });
     QPushButton* stop = bar_button(bar, "Stop Playlist", "PlaylistStop.TButton");
     main_.attach_command_button(stop, "playlist_stop", "action:playlist_stop", "Playlist Stop");
     QPushButton* fresh = bar_button(bar, "New Playlist");

@@ -783,6 +783,8 @@ void install_cue_player_commands(MainWindow& main) {
                      [&app] { guarded(app, "Start Playlist", [&] { app.playlist.start_preview_playlist(); }); });
     main.set_command("playlist_stop",
                      [&app] { guarded(app, "Stop Playlist", [&] { app.playlist.stop_preview_playlist(); }); });
+    main.set_command("new_playlist",
+                     [&app] { guarded(app, "New Playlist", [&] { app.playlist.new_preview_playlist_file(false); }); });
     // The transport buttons follow the playlist; the engine keeps no list of them.
     if (QPushButton* start = main.playlist_start_btn()) {
         follow<bool>(start, app.playlist.preview_playlist_running, [start](const bool& running) {

@@ -126,8 +126,8 @@ QString node_text(const ArtNode& node) {
 SettingsCommands default_settings_commands([[maybe_unused]] App& app) {
     SettingsCommands commands;
     // Each is connected once its subsystem offers the operation.
-    commands.new_cue_file = {};
-    commands.get_update = {};
+    commands.new_cue_file = [&app] { app.cues.new_session_cues_file(); };
+    commands.get_update = [&app] { app.update.open_update_site(); };
     return commands;
 }
 
