@@ -17,6 +17,7 @@
 #include "core/profile_gates.h"
 #include "core/views.h"
 #include "midi/midi_backend.h"
+// The ports, the queue and the pump.
 #include "core/dialogs.h"
 #include "core/scheduler.h"
 #include "core/signal.h"
@@ -26,8 +27,8 @@ namespace orvane {
 
 class MidiControl {
 public:
-    MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Scheduler& scheduler,
-                Dialogs& dialogs, const ViewsSlot& views, Observable<std::string>& status);
+    MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Scheduler& scheduler, Dialogs& dialogs,
+                const ViewsSlot& views, Observable<std::string>& status);
 
     // One value (0-255) to one target, from a mapped message (with its key and raw value)
     // or from an on-screen trigger button (neither).

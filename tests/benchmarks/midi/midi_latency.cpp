@@ -43,8 +43,8 @@ void report(const std::string& what, std::vector<double> samples, const char* un
     }
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1))]; };
-    std::printf("%-46s n=%zu  p50 %.1f %s  p90 %.1f  p99 %.1f  max %.1f\n", what.c_str(), samples.size(), at(0.5),
-                unit, at(0.9), at(0.99), samples.back());
+    std::printf("%-46s n=%zu  p50 %.1f %s  p90 %.1f  p99 %.1f  max %.1f\n", what.c_str(), samples.size(), at(0.5), unit,
+                at(0.9), at(0.99), samples.back());
 }
 
 void run_events_for(double ms) {
