@@ -30,7 +30,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
       sound(fixtures, output, audio, triggers.effect_peak_to_speed, playlist.preview_playlist_peak_threshold),
       cues(fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
-      midi(fixtures, profile, output, views_, status),
+      midi(fixtures, profile, output, sched, dlg, views_, status),
       update(sched, dlg, status),
       builder(cues, fixtures, profile, output, dlg, status),
       cue_grid(cues, builder, fixtures, profile, output, dlg, status) {

@@ -1,11 +1,14 @@
 #pragma once
 // MIDI ports, mappings, learning and controller feedback state.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/fixture_model.h"
 #include "core/json.h"
@@ -14,13 +17,18 @@
 #include "core/profile_gates.h"
 #include "core/views.h"
 #include "midi/midi_backend.h"
+// The ports, the queue and the pump.
+#include "core/dialogs.h"
+#include "core/scheduler.h"
+#include "core/signal.h"
+#include "midi/midi_queue.h"
 
 namespace orvane {
 
 class MidiControl {
 public:
-    MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, const ViewsSlot& views,
-                Observable<std::string>& status);
+    MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Scheduler& scheduler, Dialogs& dialogs,
+                const ViewsSlot& views, Observable<std::string>& status);
 
     // One value (0-255) to one target, from a mapped message (with its key and raw value)
     // or from an on-screen trigger button (neither).
@@ -99,6 +107,76 @@ private:
     OutputEngine& output_;
     const ViewsSlot& views_;
     Observable<std::string>& status_;
+
+public:
+    // ---- Ports, the inbound queue and its pump, decoding and learning ----------------
+    // (midi_ports.cpp, midi_pump.cpp, midi_handle.cpp, midi_learn.cpp)
+    // Closes the input port first: no receive callback outlives the queue.
+    ~MidiControl();
+    MidiControl(const MidiControl&) = delete;
+    MidiControl& operator=(const MidiControl&) = delete;
+
+    // Replaces the MIDI layer (tests); open ports are closed first. Without a call the
+    // real layer is loaded on first use.
+    void use_backend(std::unique_ptr<MidiBackend> backend);
+    bool midi_available();
+    // The layer's names in its order (never the program's own ports), or one placeholder.
+    std::vector<std::string> midi_input_names();
+    std::vector<std::string> midi_output_names();
+    void connect_midi(bool silent = false);
+    void connect_midi_output(bool silent = false);
+    void refresh_midi_ports();
+    void refresh_midi_inputs() { refresh_midi_ports(); }
+    void auto_connect_last_midi_ports();
+    // The receive callback, on the layer's thread: the queue and, when the queue was
+    // empty, the doorbell that wakes the pump; nothing else.
+    void enqueue_midi_message(std::span<const std::uint8_t> bytes);
+    // One pass; it schedules the next while an input port is open.
+    void pump_midi_queue();
+    void handle_midi_message(const MidiMessage& message);
+    std::size_t midi_queue_length() const { return midi_queue_.size(); }
+    // Every message lost to a full queue so far (midi_dropped_count follows it at each pass).
+    long long midi_dropped() const { return midi_queue_.dropped(); }
+    double midi_last_pass_ms = 0.0;
+    double midi_longest_pass_ms = 0.0;
+    // Off: a message waits for the next pass of the cadence instead of waking the pump
+    // (the latency benchmark's comparison).
+    bool midi_wake_pump = true;
+    // A pass that handled at least one message ended: what it changed can go out at once.
+    Signal<> midi_pass_finished;
+
+    // What the screen shows, set while the window showing it exists: the MIDI window's
+    // port lists, the monitor's new lines (one call per pass) and the mapping table row
+    // of the last mapped key (one call per pass).
+    std::function<void(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs)>
+        show_midi_port_lists;
+    std::function<void(const std::vector<std::string>& lines)> append_midi_monitor_lines;
+    std::function<void(const std::string& key)> highlight_midi_mapping;
+    // The output port opened: the controller's LEDs and knobs are brought up to date.
+    Signal<> midi_output_connected;
+    // A release arrived (target empty when unmapped): its LED shows the not-active colour.
+    Signal<const std::string& /*target*/, const std::string& /*key*/> midi_button_released;
+    // A mapping was learned: the editor opens on it and the profile is saved.
+    Signal<const std::string& /*key*/, const std::string& /*target*/, const std::string& /*label*/> midi_learned;
+
+private:
+    MidiBackend* midi_backend();
+    void learn_midi_mapping(const std::string& key);
+    void schedule_midi_pump(double ms);
+    void wake_midi_pump();
+    void flush_midi_pass_views();
+
+    Scheduler& scheduler_;
+    Dialogs& dialogs_;
+    std::unique_ptr<MidiBackend> backend_;
+    bool backend_loaded_ = false;
+    MidiQueue midi_queue_;
+    TimerId midi_pump_after_id_ = 0;
+    bool midi_in_pass_ = false;
+    std::vector<std::string> midi_pass_lines_;
+    std::string midi_pass_highlight_;
+    // Last: made once everything its rings reach exists.
+    std::unique_ptr<Doorbell> midi_doorbell_;
 };
 
 }  // namespace orvane
