@@ -3,13 +3,22 @@
 namespace orvane {
 
 MidiControl::MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, const ViewsSlot& views,
-                         Observable<std::string>& status)
-    : fixtures_(fixtures), profile_(profile), output_(output), views_(views), status_(status) {}
+                         Observable<std::string>& status, Scheduler& scheduler, Dialogs& dialogs, AudioMonitor& audio,
+                         Looks& looks, Tempo& tempo, Persistence& persistence)
+    : midi_outbox(scheduler, midi_out_port, status),
+      scheduler_(scheduler),
+      dialogs_(dialogs),
+      audio_(audio),
+      looks_(looks),
+      tempo_(tempo),
+      persistence_(persistence),
+      fixtures_(fixtures),
+      profile_(profile),
+      output_(output),
+      views_(views),
+      status_(status) {}
 
-// Ports and controller feedback arrive with the MIDI issues; with no port open there is
-// nothing to send or close.
-void MidiControl::apply_midi_target(const std::string&, int, const std::optional<std::string>&, std::optional<int>) {}
-void MidiControl::send_midi_feedback_for_target(const std::string&, int) {}
+// Ports arrive with the MIDI issues; with no port open there is nothing to close.
 void MidiControl::reconnect_last_ports() {}
 void MidiControl::close_input_port() {}
 void MidiControl::close_output_port() {}
