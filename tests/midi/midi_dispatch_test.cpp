@@ -2,20 +2,20 @@
 
 #include <stdexcept>
 
-#include "midi/midi_rig.h"
+#include "midi/midi_out_rig.h"
 
 namespace orvane {
 namespace {
 
 using testing::Bytes;
-using testing::MidiTest;
+using testing::MidiOutTest;
 
 struct Message {
     int value;
     std::optional<int> raw;
 };
 
-TEST_F(MidiTest, KnobTargetsTakeAbsoluteRelativePianoAndReversedValues) {
+TEST_F(MidiOutTest, KnobTargetsTakeAbsoluteRelativePianoAndReversedValues) {
     struct Case {
         const char* name;
         std::string key, target;
@@ -75,7 +75,7 @@ TEST_F(MidiTest, KnobTargetsTakeAbsoluteRelativePianoAndReversedValues) {
     }
 }
 
-TEST_F(MidiTest, ButtonTargetsFireOncePerPressOrOnEachEdge) {
+TEST_F(MidiOutTest, ButtonTargetsFireOncePerPressOrOnEachEdge) {
     std::vector<std::string> fired;
     struct Case {
         const char* name;
@@ -104,7 +104,7 @@ TEST_F(MidiTest, ButtonTargetsFireOncePerPressOrOnEachEdge) {
     EXPECT_FALSE(midi().midi_button_input_states["control_change:0:20"].get<bool>());
 }
 
-TEST_F(MidiTest, ButtonTargetsDriveActionsColoursPatternsAndTheMaster) {
+TEST_F(MidiOutTest, ButtonTargetsDriveActionsColoursPatternsAndTheMaster) {
     app->output.start_output();
     app->output.toggle_arm();
     ASSERT_TRUE(app->output.armed.get());
@@ -147,7 +147,7 @@ TEST_F(MidiTest, ButtonTargetsDriveActionsColoursPatternsAndTheMaster) {
     EXPECT_EQ(app->status.get(), "Cue recall is not available in this build.");
 }
 
-TEST_F(MidiTest, ButtonLedsFollowTheModeAndTheReleaseForm) {
+TEST_F(MidiOutTest, ButtonLedsFollowTheModeAndTheReleaseForm) {
     struct Case {
         const char* name;
         std::string key, mode;
@@ -192,7 +192,7 @@ TEST_F(MidiTest, ButtonLedsFollowTheModeAndTheReleaseForm) {
     }
 }
 
-TEST_F(MidiTest, OnScreenButtonsLightTheLastMidiButtonWithoutFlippingItsLatch) {
+TEST_F(MidiOutTest, OnScreenButtonsLightTheLastMidiButtonWithoutFlippingItsLatch) {
     button("note_on:0:40", 9, 1, "Latched Toggle");
     midi().midi_last_button_key.set("note_on:0:40");
     midi().trigger_master_button(128);
@@ -213,7 +213,7 @@ TEST_F(MidiTest, OnScreenButtonsLightTheLastMidiButtonWithoutFlippingItsLatch) {
 namespace orvane {
 namespace {
 
-TEST_F(MidiTest, OnePumpPassSendsOneFrameAndOneEchoPerKnob) {
+TEST_F(MidiOutTest, OnePumpPassSendsOneFrameAndOneEchoPerKnob) {
     map("control_change:0:1", "fixture:0:x_pos");
     map("control_change:0:2", "fixture:1:x_pos");
     app->output.start_output();

@@ -3,15 +3,15 @@
 #include <set>
 
 #include "midi/midi_outbox.h"
-#include "midi/midi_rig.h"
+#include "midi/midi_out_rig.h"
 
 namespace orvane {
 namespace {
 
 using testing::Bytes;
-using testing::MidiTest;
+using testing::MidiOutTest;
 
-TEST_F(MidiTest, KnobsOnATargetShowItsLastValueOncePerEvent) {
+TEST_F(MidiOutTest, KnobsOnATargetShowItsLastValueOncePerEvent) {
     map("control_change:0:7", "grand:master");
     map("control_change:3:9", " grand:master ");
     map("note_on:0:7", "grand:master");
@@ -26,7 +26,7 @@ TEST_F(MidiTest, KnobsOnATargetShowItsLastValueOncePerEvent) {
     EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(MidiTest, AlternateModeMessageFallsBackToDeviceZero) {
+TEST_F(MidiOutTest, AlternateModeMessageFallsBackToDeviceZero) {
     const Bytes on = {0xF0, 0x47, 0x7F, 0x29, 0x60, 0x00, 0x04, 0x42, 0x08, 0x02, 0x01, 0xF7};
     Bytes off = on;
     off[10] = 0x00;
@@ -51,7 +51,7 @@ TEST_F(MidiTest, AlternateModeMessageFallsBackToDeviceZero) {
     }
 }
 
-TEST_F(MidiTest, WithoutAnOutputOnlyTheExplicitSendsSaySo) {
+TEST_F(MidiOutTest, WithoutAnOutputOnlyTheExplicitSendsSaySo) {
     midi().midi_out_port.reset();
     midi().send_all_midi_colors();
     EXPECT_EQ(app->status.get(), "Connect MIDI OUT first to send LED colors.");
@@ -66,7 +66,7 @@ TEST_F(MidiTest, WithoutAnOutputOnlyTheExplicitSendsSaySo) {
     EXPECT_TRUE(log->messages.empty());
 }
 
-TEST_F(MidiTest, FullRefreshSendsStatesAndPositionsAndReportsSendErrors) {
+TEST_F(MidiOutTest, FullRefreshSendsStatesAndPositionsAndReportsSendErrors) {
     button("note_on:0:1", 21, 3, "Latched Toggle");
     midi().midi_button_settings["note_on:0:1"]["state"] = true;
     button("note_on:0:2", 21, 3, "On/Off Trigger");
@@ -89,7 +89,7 @@ TEST_F(MidiTest, FullRefreshSendsStatesAndPositionsAndReportsSendErrors) {
     EXPECT_EQ(app->status.get(), "APC CC send error: port refused");
 }
 
-TEST_F(MidiTest, RefreshesArePacedSoNothingIsDroppedAndTimersDoNotStack) {
+TEST_F(MidiOutTest, RefreshesArePacedSoNothingIsDroppedAndTimersDoNotStack) {
     // 300 knobs and 100 buttons: far more than one slice carries.
     for (int i = 0; i < 300; ++i) {
         map("control_change:" + std::to_string(i / 100) + ":" + std::to_string(i % 100), "fixture:0:x_pos");
@@ -117,7 +117,7 @@ TEST_F(MidiTest, RefreshesArePacedSoNothingIsDroppedAndTimersDoNotStack) {
     EXPECT_EQ(scheduler.pending_timers(), 0u);
 }
 
-TEST_F(MidiTest, SavingTheLastButtonStoresItsRecord) {
+TEST_F(MidiOutTest, SavingTheLastButtonStoresItsRecord) {
     midi().save_current_apc_button_settings();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "No MIDI button selected yet.");

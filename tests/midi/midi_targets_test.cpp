@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/apc_palette.h"
-#include "midi/midi_rig.h"
+#include "midi/midi_out_rig.h"
 
 namespace orvane {
 namespace {
@@ -95,9 +95,9 @@ TEST(ApcPalette, NamesColoursAndOptionTextsReadBack) {
     EXPECT_EQ(normalize_button_mode("whatever", false), BUTTON_MODE_OFF);
 }
 
-using testing::MidiTest;
+using testing::MidiOutTest;
 
-TEST_F(MidiTest, ColourAndPatternTargetsParseOrGiveNothing) {
+TEST_F(MidiOutTest, ColourAndPatternTargetsParseOrGiveNothing) {
     app->profile.set_current_fixture_index(2);
     struct Case {
         const char* target;
@@ -131,7 +131,7 @@ TEST_F(MidiTest, ColourAndPatternTargetsParseOrGiveNothing) {
     EXPECT_FALSE(midi().parse_pattern_target("pattern:1:a:1"));
 }
 
-TEST_F(MidiTest, KnobScaleAndCurrentValueFollowTheLiveState) {
+TEST_F(MidiOutTest, KnobScaleAndCurrentValueFollowTheLiveState) {
     fixture(1).set("scale", 255);
     EXPECT_DOUBLE_EQ(midi().default_midi_knob_scale("fixture:1:x_pos"), 3.98);
     fixture(1).set("scale", 2);

@@ -12,9 +12,9 @@ namespace orvane::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class MidiTest : public WiredAppTest {
+class MidiOutTest : public WiredAppTest {
 protected:
-    MidiTest() { connect_output(); }
+    MidiOutTest() { connect_output(); }
 
     void connect_output() { app->midi.midi_out_port = std::make_unique<RecordingMidiPort>(log); }
     MidiControl& midi() { return app->midi; }
