@@ -27,7 +27,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
       triggers(sched),
       audio(sched, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
-      midi(fixtures, profile, output, views_, status, sched, dlg, audio, looks, tempo, persistence) {
+      midi(fixtures, profile, output, sched, dlg, views_, status, audio, looks, tempo, persistence) {
     wire();
     for (FixtureModel& fixture : fixtures) fixture.rebuild_vars(profile.current_map());
 }

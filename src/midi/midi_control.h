@@ -1,10 +1,14 @@
 #pragma once
 // MIDI ports, mappings, learning and controller feedback state.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/fixture_model.h"
 #include "core/json.h"
@@ -13,12 +17,12 @@
 #include "core/profile_gates.h"
 #include "core/views.h"
 #include "midi/midi_backend.h"
-// Targets, dispatch and controller feedback
-#include <functional>
-
-#include "audio/audio_monitor.h"
 #include "core/dialogs.h"
 #include "core/scheduler.h"
+#include "core/signal.h"
+#include "midi/midi_queue.h"
+// Targets, dispatch and controller feedback
+#include "audio/audio_monitor.h"
 #include "cues/looks.h"
 #include "midi/midi_outbox.h"
 #include "midi/midi_targets.h"
@@ -30,8 +34,8 @@ namespace orvane {
 
 class MidiControl {
 public:
-    MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, const ViewsSlot& views,
-                Observable<std::string>& status, Scheduler& scheduler, Dialogs& dialogs, AudioMonitor& audio,
+    MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Scheduler& scheduler,
+                Dialogs& dialogs, const ViewsSlot& views, Observable<std::string>& status, AudioMonitor& audio,
                 Looks& looks, Tempo& tempo, Persistence& persistence);
 
     // One value (0-255) to one target, from a mapped message (with its key and raw value)
@@ -151,6 +155,12 @@ public:
     MidiOutbox midi_outbox;
 
 private:
+    Fixtures& fixtures_;
+    ProfileGates& profile_;
+    OutputEngine& output_;
+    const ViewsSlot& views_;
+    Observable<std::string>& status_;
+
     // Targets, dispatch and controller feedback
     void write_fixture_channel(FixtureModel& fixture, std::string_view key, int value, bool send = true);
     void color_button(int fixture, int value, const std::optional<std::string>& key, bool report);
@@ -160,8 +170,6 @@ private:
     void flush_knob_feedback();
     void schedule_refreshes(TimerGroup& timers, std::initializer_list<double> color_ms,
                             std::initializer_list<double> position_ms);
-    Scheduler& scheduler_;
-    Dialogs& dialogs_;
     AudioMonitor& audio_;
     Looks& looks_;
     Tempo& tempo_;
@@ -171,15 +179,75 @@ private:
     double pass_frame_ms_ = 0.0;
     // Target (trimmed) -> the last value told since the previous flush.
     std::map<std::string, int, std::less<>> pending_knob_feedback_;
-    TimerGroup knob_flush_timer_{scheduler_};
-    TimerGroup connect_refresh_timers_{scheduler_};
-    TimerGroup alternate_refresh_timers_{scheduler_};
+    // Made from the constructor's scheduler: scheduler_ is declared further down.
+    TimerGroup knob_flush_timer_;
+    TimerGroup connect_refresh_timers_;
+    TimerGroup alternate_refresh_timers_;
 
-    Fixtures& fixtures_;
-    ProfileGates& profile_;
-    OutputEngine& output_;
-    const ViewsSlot& views_;
-    Observable<std::string>& status_;
+public:
+    // ---- Ports, the inbound queue and its pump, decoding and learning ----------------
+    // (midi_ports.cpp, midi_pump.cpp, midi_handle.cpp, midi_learn.cpp)
+    // Closes the input port first: no receive callback outlives the queue.
+    ~MidiControl();
+    MidiControl(const MidiControl&) = delete;
+    MidiControl& operator=(const MidiControl&) = delete;
+
+    // Replaces the MIDI layer (tests); open ports are closed first. Without a call the
+    // real layer is loaded on first use.
+    void use_backend(std::unique_ptr<MidiBackend> backend);
+    bool midi_available();
+    // The layer's names in its order (never the program's own ports), or one placeholder.
+    std::vector<std::string> midi_input_names();
+    std::vector<std::string> midi_output_names();
+    void connect_midi(bool silent = false);
+    void connect_midi_output(bool silent = false);
+    void refresh_midi_ports();
+    void refresh_midi_inputs() { refresh_midi_ports(); }
+    void auto_connect_last_midi_ports();
+    // The receive callback, on the layer's thread: the queue and, when the queue was
+    // empty, the doorbell that wakes the pump; nothing else.
+    void enqueue_midi_message(std::span<const std::uint8_t> bytes);
+    // One pass; it schedules the next while an input port is open.
+    void pump_midi_queue();
+    void handle_midi_message(const MidiMessage& message);
+    std::size_t midi_queue_length() const { return midi_queue_.size(); }
+    // Every message lost to a full queue so far (midi_dropped_count follows it at each pass).
+    long long midi_dropped() const { return midi_queue_.dropped(); }
+    double midi_last_pass_ms = 0.0;
+    double midi_longest_pass_ms = 0.0;
+
+    // What the screen shows, set while the window showing it exists: the MIDI window's
+    // port lists, the monitor's new lines (one call per pass) and the mapping table row
+    // of the last mapped key (one call per pass).
+    std::function<void(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs)>
+        show_midi_port_lists;
+    std::function<void(const std::vector<std::string>& lines)> append_midi_monitor_lines;
+    std::function<void(const std::string& key)> highlight_midi_mapping;
+    // The output port opened: the controller's LEDs and knobs are brought up to date.
+    Signal<> midi_output_connected;
+    // A release arrived (target empty when unmapped): its LED shows the not-active colour.
+    Signal<const std::string& /*target*/, const std::string& /*key*/> midi_button_released;
+    // A mapping was learned: the editor opens on it and the profile is saved.
+    Signal<const std::string& /*key*/, const std::string& /*target*/, const std::string& /*label*/> midi_learned;
+
+private:
+    MidiBackend* midi_backend();
+    void learn_midi_mapping(const std::string& key);
+    void schedule_midi_pump(double ms);
+    void wake_midi_pump();
+    void flush_midi_pass_views();
+
+    Scheduler& scheduler_;
+    Dialogs& dialogs_;
+    std::unique_ptr<MidiBackend> backend_;
+    bool backend_loaded_ = false;
+    MidiQueue midi_queue_;
+    TimerId midi_pump_after_id_ = 0;
+    bool midi_in_pass_ = false;
+    std::vector<std::string> midi_pass_lines_;
+    std::string midi_pass_highlight_;
+    // Last: made once everything its rings reach exists.
+    std::unique_ptr<Doorbell> midi_doorbell_;
 };
 
 }  // namespace orvane

@@ -1,7 +1,43 @@
-// Learn mode and the arming of one target by clicking a control.
+// Learn mode, the arming of one target by clicking a control, and learning the next
+// control touched.
+#include <algorithm>
+#include <cmath>
+
+#include "midi/midi_button_mode.h"
 #include "midi/midi_control.h"
 
 namespace orvane {
+namespace {
+
+// How the dispatcher handles a target: knobs and faders, or buttons.
+std::string control_type_for(const std::string& target) {
+    for (const char* prefix : {"fixture:", "grand:", "audio:"}) {
+        if (target.starts_with(prefix)) return "Slider/Knob";
+    }
+    for (const char* prefix : {"action:", "color:", "cue:", "pattern:", "grand_button:", "effect_trigger:"}) {
+        if (target.starts_with(prefix)) return "Button";
+    }
+    return "Auto";
+}
+
+// The editor's knob scale as a mapping stores it: 0, empty and not-a-number give 1.0.
+double learned_knob_scale(double scale) {
+    if (std::isnan(scale) || scale == 0.0) return 1.0;
+    return std::clamp(scale, 0.1, 16.0);
+}
+
+int led_color(const Json& record, const char* name, const char* older_name) {
+    for (const char* member : {name, older_name}) {
+        const auto found = record.find(member);
+        if (found != record.end() && found->is_number()) {
+            const double value = found->get<double>();
+            if (std::isfinite(value)) return static_cast<int>(std::clamp(value, 0.0, 127.0));
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 void MidiControl::start_midi_learn(const std::string& target, const std::string& label) {
     midi_learn_target = target;
@@ -26,6 +62,35 @@ void MidiControl::toggle_midi_pick_mode() {
     status_.set(midi_learn_pick_mode.get()
                     ? "MIDI learn mode ON. Click any control, then move a MIDI knob/fader/button."
                     : "MIDI learn mode OFF.");
+}
+
+void MidiControl::learn_midi_mapping(const std::string& key) {
+    const std::string target = midi_learn_target;
+    const std::string label = midi_learn_label;
+    midi_mappings[key] = target;
+    const std::string mode = map_control_mode.get().empty() ? "Absolute" : map_control_mode.get();
+    midi_mapping_settings[key] = Json{{"target", target},
+                                      {"type", control_type_for(target)},
+                                      {"mode", mode},
+                                      {"knob_scale", learned_knob_scale(map_knob_scale.get())},
+                                      {"reverse", map_reverse.get()},
+                                      {"piano", map_piano.get()}};
+    midi_last_button_target.set(target);
+    map_key.set(key);
+    map_target.set(target);
+    const auto settings = midi_button_settings.is_object() ? midi_button_settings.find(key) : midi_button_settings.end();
+    if (midi_button_settings.is_object() && settings != midi_button_settings.end() && settings->is_object()) {
+        midi_pressed_color.set(led_color(*settings, "active", "pressed"));
+        midi_released_color.set(led_color(*settings, "inactive", "released"));
+        midi_button_mode.set(midi_button_mode_for(midi_button_settings, key));
+    } else {
+        midi_button_mode.set("Off");
+    }
+    midi_learn_target.clear();
+    midi_learn_label.clear();
+    status_.set("MIDI mapped " + key + " -> " + label);
+    midi_learned.emit(key, target, label);
+    if (midi_learn_pick_mode.get()) status_.set("MIDI mapped " + key + " -> " + label + ". Learn MIDI remains ON.");
 }
 
 }  // namespace orvane

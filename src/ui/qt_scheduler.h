@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -28,6 +29,8 @@ public:
     double monotonic_ms() const override;
     double wall_time() const override;
     void post(std::function<void()> fn) override;
+    // Rings without allocating (ui/qt_doorbell.cpp).
+    std::unique_ptr<Doorbell> make_doorbell(std::function<void()> on_ring) override;
     void pause_ms(double ms) override;
 
 private:

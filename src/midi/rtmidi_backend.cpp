@@ -1,0 +1,236 @@
+// The MIDI layer through RtMidi. The API is picked once, on first use: the first the
+// library was built with that starts (ALSA on Linux), else JACK, which runs on machines
+// without an ALSA sequencer. The program's own ports carry its own client name prefix and
+// are left out of both lists: picking one would loop LED messages back in as presses.
+#include <rtmidi/RtMidi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+#include "midi/midi_backend.h"
+
+namespace orvane {
+namespace {
+
+constexpr const char* CLIENT_PREFIX = "Orvane Studio";
+const std::string LIST_CLIENT = std::string(CLIENT_PREFIX) + " MIDI list";
+const std::string IN_CLIENT = std::string(CLIENT_PREFIX) + " MIDI in";
+const std::string OUT_CLIENT = std::string(CLIENT_PREFIX) + " MIDI out";
+
+bool own_port(const std::string& name) {
+    return name.starts_with(CLIENT_PREFIX);
+}
+
+template <class Port>
+std::vector<std::string> names_of(Port& port) {
+    std::vector<std::string> names;
+    const unsigned count = port.getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        std::string name = port.getPortName(i);
+        if (!name.empty() && !own_port(name)) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// The index of a port by name in the layer's list as it is now.
+template <class Port>
+std::optional<unsigned> index_of(Port& port, const std::string& name) {
+    const unsigned count = port.getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        if (port.getPortName(i) == name) return i;
+    }
+    return std::nullopt;
+}
+
+// Errors the layer reports through its callback instead of throwing; kept for the caller
+// of the operation that raised them. Warnings are not failures.
+struct ErrorSink {
+    std::mutex mutex;
+    std::string text;
+    bool failed = false;
+
+    static void record(RtMidiError::Type type, const std::string& text, void* self_ptr) {
+        if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
+        auto* self = static_cast<ErrorSink*>(self_ptr);
+        std::lock_guard lock(self->mutex);
+        self->failed = true;
+        self->text = text;
+    }
+    void reset() {
+        std::lock_guard lock(mutex);
+        failed = false;
+        text.clear();
+    }
+    bool take(std::string& error) {
+        std::lock_guard lock(mutex);
+        if (!failed) return false;
+        error = text;
+        failed = false;
+        return true;
+    }
+};
+
+class RtMidiInputPort : public MidiInputPort {
+public:
+    RtMidiInputPort(std::unique_ptr<RtMidiIn> in, std::unique_ptr<ErrorSink> errors,
+                    MidiBackend::MessageCallback on_message)
+        : in_(std::move(in)), errors_(std::move(errors)), on_message_(std::move(on_message)) {}
+    ~RtMidiInputPort() override {
+        try {
+            in_->cancelCallback();
+            in_->closePort();
+        } catch (...) {
+            // Closing is best effort; the object below is released either way.
+        }
+    }
+
+    // The callback is in place before the port opens, so no message waits in the
+    // layer's own queue.
+    void open(unsigned index) {
+        in_->setCallback(&RtMidiInputPort::receive, this);
+        in_->openPort(index, "in");
+    }
+    bool failed(std::string& error) { return errors_->take(error) || !in_->isPortOpen(); }
+
+private:
+    static void receive(double, std::vector<unsigned char>* message, void* self_ptr) {
+        if (!message || message->empty()) return;
+        auto* self = static_cast<RtMidiInputPort*>(self_ptr);
+        self->on_message_(std::span<const std::uint8_t>(message->data(), message->size()));
+    }
+
+    std::unique_ptr<RtMidiIn> in_;
+    std::unique_ptr<ErrorSink> errors_;
+    MidiBackend::MessageCallback on_message_;
+};
+
+class RtMidiOutputPort : public MidiOutputPort {
+public:
+    RtMidiOutputPort(std::unique_ptr<RtMidiOut> out, std::unique_ptr<ErrorSink> errors)
+        : out_(std::move(out)), errors_(std::move(errors)) {}
+    ~RtMidiOutputPort() override {
+        try {
+            out_->closePort();
+        } catch (...) {
+            // Best effort, as for the input.
+        }
+    }
+
+    bool send(std::span<const std::uint8_t> bytes, std::string& error) override {
+        errors_->reset();
+        try {
+            out_->sendMessage(bytes.data(), bytes.size());
+        } catch (const RtMidiError& e) {
+            error = e.getMessage();
+            return false;
+        }
+        return !errors_->take(error);
+    }
+
+private:
+    std::unique_ptr<RtMidiOut> out_;
+    std::unique_ptr<ErrorSink> errors_;
+};
+
+class RtMidiBackend : public MidiBackend {
+public:
+    RtMidiBackend() {
+        std::vector<RtMidi::Api> apis;
+        RtMidi::getCompiledApi(apis);
+        std::erase(apis, RtMidi::RTMIDI_DUMMY);
+        // The first compiled API is the layer's default; JACK is the fallback.
+        if (std::find(apis.begin(), apis.end(), RtMidi::UNIX_JACK) != apis.end()) {
+            std::erase(apis, RtMidi::UNIX_JACK);
+            apis.push_back(RtMidi::UNIX_JACK);
+        }
+        for (RtMidi::Api api : apis) {
+            try {
+                auto in = std::make_unique<RtMidiIn>(api, LIST_CLIENT);
+                auto out = std::make_unique<RtMidiOut>(api, LIST_CLIENT);
+                in->setErrorCallback(&ErrorSink::record, &list_errors_);
+                out->setErrorCallback(&ErrorSink::record, &list_errors_);
+                api_ = api;
+                list_in_ = std::move(in);
+                list_out_ = std::move(out);
+                return;
+            } catch (const RtMidiError&) {
+                // This API cannot start here; try the next.
+            }
+        }
+    }
+
+    bool available() override { return list_in_ != nullptr; }
+
+    std::vector<std::string> input_names() override { return listed(*list_in_); }
+    std::vector<std::string> output_names() override { return listed(*list_out_); }
+
+    std::unique_ptr<MidiInputPort> open_input(const std::string& name, MessageCallback on_message,
+                                              std::string& error) override {
+        if (!available()) return fail(error, "MIDI is not available");
+        try {
+            auto errors = std::make_unique<ErrorSink>();
+            auto in = std::make_unique<RtMidiIn>(api_, IN_CLIENT);
+            in->setErrorCallback(&ErrorSink::record, errors.get());
+            const std::optional<unsigned> index = index_of(*in, name);
+            if (!index) return fail(error, "MIDI input not found: " + name);
+            auto port = std::make_unique<RtMidiInputPort>(std::move(in), std::move(errors), std::move(on_message));
+            port->open(*index);
+            if (port->failed(error)) return fail(error, "could not open " + name);
+            return port;
+        } catch (const RtMidiError& e) {
+            return fail(error, e.getMessage());
+        }
+    }
+
+    std::unique_ptr<MidiOutputPort> open_output(const std::string& name, std::string& error) override {
+        if (!available()) return fail(error, "MIDI is not available");
+        try {
+            auto errors = std::make_unique<ErrorSink>();
+            auto out = std::make_unique<RtMidiOut>(api_, OUT_CLIENT);
+            out->setErrorCallback(&ErrorSink::record, errors.get());
+            const std::optional<unsigned> index = index_of(*out, name);
+            if (!index) return fail(error, "MIDI output not found: " + name);
+            out->openPort(*index, "out");
+            if (errors->take(error) || !out->isPortOpen()) return fail(error, "could not open " + name);
+            return std::make_unique<RtMidiOutputPort>(std::move(out), std::move(errors));
+        } catch (const RtMidiError& e) {
+            return fail(error, e.getMessage());
+        }
+    }
+
+private:
+    struct Fail {
+        template <class T>
+        operator std::unique_ptr<T>() const {
+            return nullptr;
+        }
+    };
+    static Fail fail(std::string& error, const std::string& text) {
+        if (error.empty()) error = text;
+        return {};
+    }
+
+    template <class Port>
+    std::vector<std::string> listed(Port& port) {
+        list_errors_.reset();
+        std::vector<std::string> names = names_of(port);
+        std::string error;
+        if (list_errors_.take(error)) throw std::runtime_error(error);
+        return names;
+    }
+
+    RtMidi::Api api_ = RtMidi::UNSPECIFIED;
+    ErrorSink list_errors_;
+    std::unique_ptr<RtMidiIn> list_in_;
+    std::unique_ptr<RtMidiOut> list_out_;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiBackend> make_rtmidi_backend() {
+    return std::make_unique<RtMidiBackend>();
+}
+
+}  // namespace orvane
