@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(app->midi.midi_in_port) << app->status.get();
         app->midi.midi_output_name.set(controller_.in_port());
         app->midi.connect_midi_output();
-        ASSERT_TRUE(app->midi.midi_out_port) << app->status.get();
+        ASSERT_TRUE(app->midi.midi_out_port) << (dialogs.shown.empty() ? app->status.get() : dialogs.shown.back().text);
         ASSERT_TRUE(wait_for([&] { return controller_.out_connections() == 1 && controller_.in_connections() == 1; }));
     }
 
