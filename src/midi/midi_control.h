@@ -146,6 +146,8 @@ public:
     // After the output port opened: the alternate-mode message when it is on, then full
     // refreshes now and on the follow-up timers (earlier follow-ups are replaced).
     void refresh_controller_after_connect();
+    // The output port closed: queued messages, echoes and follow-up refreshes are dropped.
+    void forget_controller_output();
 
     // The pump brackets each pass: knob echoes are sent once per control with their last
     // value, and fixture writes go out as one frame at the end (at least every 1 ms).

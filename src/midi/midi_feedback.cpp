@@ -182,6 +182,14 @@ void MidiControl::refresh_controller_after_connect() {
     schedule_refreshes(connect_refresh_timers_, {180, 520}, {240, 580});
 }
 
+void MidiControl::forget_controller_output() {
+    midi_outbox.clear();
+    pending_knob_feedback_.clear();
+    knob_flush_timer_.cancel_all();
+    connect_refresh_timers_.cancel_all();
+    alternate_refresh_timers_.cancel_all();
+}
+
 void MidiControl::schedule_refreshes(TimerGroup& timers, std::initializer_list<double> color_ms,
                                      std::initializer_list<double> position_ms) {
     timers.cancel_all();

@@ -115,6 +115,12 @@ TEST_F(MidiOutTest, RefreshesArePacedSoNothingIsDroppedAndTimersDoNotStack) {
     EXPECT_EQ(seen.size(), 1u + 400u);  // the alternate-mode message, then 100 LEDs and 300 knobs
     scheduler.advance_ms(1000);
     EXPECT_EQ(scheduler.pending_timers(), 0u);
+
+    // Closing the port mid-refresh leaves nothing behind.
+    midi().refresh_controller_after_connect();
+    midi().close_output_port();
+    EXPECT_EQ(scheduler.pending_timers(), 0u);
+    EXPECT_EQ(midi().midi_outbox.queued(), 0u);
 }
 
 TEST_F(MidiOutTest, SavingTheLastButtonStoresItsRecord) {
