@@ -3,8 +3,8 @@
 namespace orvane {
 
 MidiControl::MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Scheduler& scheduler,
-                         Dialogs& dialogs, const ViewsSlot& views, Observable<std::string>& status,
-                         AudioMonitor& audio, Looks& looks, Tempo& tempo, Persistence& persistence)
+                         Dialogs& dialogs, const ViewsSlot& views, Observable<std::string>& status, AudioMonitor& audio,
+                         Looks& looks, Tempo& tempo, Persistence& persistence)
     : midi_outbox(scheduler, midi_out_port, status),
       fixtures_(fixtures),
       profile_(profile),

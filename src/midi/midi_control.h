@@ -34,9 +34,9 @@ namespace orvane {
 
 class MidiControl {
 public:
-    MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Scheduler& scheduler,
-                Dialogs& dialogs, const ViewsSlot& views, Observable<std::string>& status, AudioMonitor& audio,
-                Looks& looks, Tempo& tempo, Persistence& persistence);
+    MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Scheduler& scheduler, Dialogs& dialogs,
+                const ViewsSlot& views, Observable<std::string>& status, AudioMonitor& audio, Looks& looks,
+                Tempo& tempo, Persistence& persistence);
 
     // One value (0-255) to one target, from a mapped message (with its key and raw value)
     // or from an on-screen trigger button (neither).

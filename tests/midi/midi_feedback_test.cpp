@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "midi/midi_outbox.h"
 #include "midi/midi_out_rig.h"
+#include "midi/midi_outbox.h"
 
 namespace orvane {
 namespace {
