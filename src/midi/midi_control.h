@@ -17,6 +17,7 @@
 #include "core/profile_gates.h"
 #include "core/views.h"
 #include "midi/midi_backend.h"
+// The ports, the queue and the pump.
 #include "core/dialogs.h"
 #include "core/scheduler.h"
 #include "core/signal.h"
@@ -217,6 +218,11 @@ public:
     long long midi_dropped() const { return midi_queue_.dropped(); }
     double midi_last_pass_ms = 0.0;
     double midi_longest_pass_ms = 0.0;
+    // Off: a message waits for the next pass of the cadence instead of waking the pump
+    // (the latency benchmark's comparison).
+    bool midi_wake_pump = true;
+    // A pass that handled at least one message ended: what it changed can go out at once.
+    Signal<> midi_pass_finished;
 
     // What the screen shows, set while the window showing it exists: the MIDI window's
     // port lists, the monitor's new lines (one call per pass) and the mapping table row

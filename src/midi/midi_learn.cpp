@@ -78,7 +78,8 @@ void MidiControl::learn_midi_mapping(const std::string& key) {
     midi_last_button_target.set(target);
     map_key.set(key);
     map_target.set(target);
-    const auto settings = midi_button_settings.is_object() ? midi_button_settings.find(key) : midi_button_settings.end();
+    const auto settings =
+        midi_button_settings.is_object() ? midi_button_settings.find(key) : midi_button_settings.end();
     if (midi_button_settings.is_object() && settings != midi_button_settings.end() && settings->is_object()) {
         midi_pressed_color.set(led_color(*settings, "active", "pressed"));
         midi_released_color.set(led_color(*settings, "inactive", "released"));

@@ -70,7 +70,8 @@ std::vector<std::string> MidiControl::midi_output_names() {
 void MidiControl::connect_midi(bool silent) {
     MidiBackend* layer = midi_backend();
     if (!layer) {
-        if (!silent) dialogs_.error("MIDI unavailable", "Install MIDI support first:\n\n" + std::string(MIDI_INSTALL_HINT));
+        if (!silent)
+            dialogs_.error("MIDI unavailable", "Install MIDI support first:\n\n" + std::string(MIDI_INSTALL_HINT));
         return;
     }
     const std::string name = midi_input_name.get();
@@ -101,7 +102,8 @@ void MidiControl::connect_midi(bool silent) {
 void MidiControl::connect_midi_output(bool silent) {
     MidiBackend* layer = midi_backend();
     if (!layer) {
-        if (!silent) dialogs_.error("MIDI unavailable", "Install MIDI support first:\n\n" + std::string(MIDI_INSTALL_HINT));
+        if (!silent)
+            dialogs_.error("MIDI unavailable", "Install MIDI support first:\n\n" + std::string(MIDI_INSTALL_HINT));
         return;
     }
     const std::string name = midi_output_name.get();

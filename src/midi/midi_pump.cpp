@@ -35,7 +35,7 @@ void MidiControl::schedule_midi_pump(double ms) {
 void MidiControl::wake_midi_pump() {
     // A pass running now (say, under a modal box it opened) picks the message up itself;
     // without an input port the pump is off.
-    if (midi_in_pass_ || !midi_in_port) return;
+    if (midi_in_pass_ || !midi_in_port || !midi_wake_pump) return;
     if (midi_pump_after_id_) scheduler_.cancel(midi_pump_after_id_);
     midi_pump_after_id_ = 0;
     pump_midi_queue();
@@ -77,6 +77,13 @@ void MidiControl::pump_midi_queue() {
     midi_in_pass_ = false;
     midi_last_pass_ms = steady_ms() - started;
     if (midi_last_pass_ms > midi_longest_pass_ms) midi_longest_pass_ms = midi_last_pass_ms;
+    try {
+        if (handled > 0) midi_pass_finished.emit();
+    } catch (const std::exception& e) {
+        status_.set(std::string("MIDI processing error: ") + e.what());
+    } catch (...) {
+        status_.set("MIDI processing error: unknown error");
+    }
     if (!midi_in_port) return;
     schedule_midi_pump(handled >= PASS_LIMIT ? FULL_PASS_DELAY_MS
                        : handled > 0         ? PARTIAL_PASS_DELAY_MS

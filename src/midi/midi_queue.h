@@ -54,8 +54,8 @@ public:
         }
         Slot& slot = slots_[tail % CAPACITY];
         slot.stamp.store(2 * tail + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-        slot.word.store(pack(message), std::memory_order_relaxed);
+        // Release: a reader that sees the new word sees the odd stamp before it as well.
+        slot.word.store(pack(message), std::memory_order_release);
         slot.stamp.store(2 * tail + 2, std::memory_order_release);
         tail_.store(tail + 1, std::memory_order_release);
         return was_empty;
@@ -70,8 +70,7 @@ public:
             const Slot& slot = slots_[head % CAPACITY];
             const std::uint64_t before = slot.stamp.load(std::memory_order_acquire);
             if (before != 2 * head + 2) continue;  // overwritten: the oldest moved on
-            const std::uint64_t word = slot.word.load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
+            const std::uint64_t word = slot.word.load(std::memory_order_acquire);
             if (slot.stamp.load(std::memory_order_relaxed) != before) continue;
             if (head_.compare_exchange_strong(head, head + 1, std::memory_order_acq_rel)) {
                 out = unpack(word);

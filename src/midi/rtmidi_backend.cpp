@@ -2,10 +2,13 @@
 // library was built with that starts (ALSA on Linux), else JACK, which runs on machines
 // without an ALSA sequencer. The program's own ports carry its own client name prefix and
 // are left out of both lists: picking one would loop LED messages back in as presses.
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 
@@ -42,6 +45,16 @@ std::optional<unsigned> index_of(Port& port, const std::string& name) {
         if (port.getPortName(i) == name) return i;
     }
     return std::nullopt;
+}
+
+// The layer opens by index, and other programs' ports come and go meanwhile (on JACK the
+// list is in registration order): an open is kept only when the index still names the
+// port afterwards, else it is closed and tried again.
+constexpr int OPEN_ATTEMPTS = 5;
+
+template <class Port>
+bool still_at(Port& port, unsigned index, const std::string& name) {
+    return index < port.getPortCount() && port.getPortName(index) == name;
 }
 
 // Errors the layer reports through its callback instead of throwing; kept for the caller
@@ -92,7 +105,13 @@ public:
         in_->setCallback(&RtMidiInputPort::receive, this);
         in_->openPort(index, "in");
     }
+    void open_virtual() {
+        in_->setCallback(&RtMidiInputPort::receive, this);
+        in_->openVirtualPort("in");
+    }
     bool failed(std::string& error) { return errors_->take(error) || !in_->isPortOpen(); }
+    // A virtual port counts as open unless the layer reported an error.
+    bool failed_virtual(std::string& error) { return errors_->take(error); }
 
 private:
     static void receive(double, std::vector<unsigned char>* message, void* self_ptr) {
@@ -170,15 +189,28 @@ public:
                                               std::string& error) override {
         if (!available()) return fail(error, "MIDI is not available");
         try {
-            auto errors = std::make_unique<ErrorSink>();
-            auto in = std::make_unique<RtMidiIn>(api_, IN_CLIENT);
-            in->setErrorCallback(&ErrorSink::record, errors.get());
-            const std::optional<unsigned> index = index_of(*in, name);
-            if (!index) return fail(error, "MIDI input not found: " + name);
-            auto port = std::make_unique<RtMidiInputPort>(std::move(in), std::move(errors), std::move(on_message));
-            port->open(*index);
-            if (port->failed(error)) return fail(error, "could not open " + name);
-            return port;
+            const std::string client = unique_client(IN_CLIENT);
+            for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
+                auto errors = std::make_unique<ErrorSink>();
+                auto in = std::make_unique<RtMidiIn>(api_, client);
+                in->setErrorCallback(&ErrorSink::record, errors.get());
+                RtMidiIn& layer = *in;
+                if (api_ == RtMidi::UNIX_JACK) {
+                    if (!index_of(layer, name)) return fail(error, "MIDI input not found: " + name);
+                    auto port = std::make_unique<RtMidiInputPort>(std::move(in), std::move(errors), on_message);
+                    port->open_virtual();
+                    if (port->failed_virtual(error)) return fail(error, "could not open " + name);
+                    if (!jack_link(name, client + ":in", error)) return fail(error, "could not connect " + name);
+                    return port;
+                }
+                const std::optional<unsigned> index = index_of(layer, name);
+                if (!index) return fail(error, "MIDI input not found: " + name);
+                auto port = std::make_unique<RtMidiInputPort>(std::move(in), std::move(errors), on_message);
+                port->open(*index);
+                if (port->failed(error)) return fail(error, "could not open " + name);
+                if (still_at(layer, *index, name)) return port;
+            }
+            return fail(error, "the MIDI ports kept changing while opening " + name);
         } catch (const RtMidiError& e) {
             return fail(error, e.getMessage());
         }
@@ -187,17 +219,34 @@ public:
     std::unique_ptr<MidiOutputPort> open_output(const std::string& name, std::string& error) override {
         if (!available()) return fail(error, "MIDI is not available");
         try {
-            auto errors = std::make_unique<ErrorSink>();
-            auto out = std::make_unique<RtMidiOut>(api_, OUT_CLIENT);
-            out->setErrorCallback(&ErrorSink::record, errors.get());
-            const std::optional<unsigned> index = index_of(*out, name);
-            if (!index) return fail(error, "MIDI output not found: " + name);
-            out->openPort(*index, "out");
-            if (errors->take(error) || !out->isPortOpen()) return fail(error, "could not open " + name);
-            return std::make_unique<RtMidiOutputPort>(std::move(out), std::move(errors));
+            const std::string client = unique_client(OUT_CLIENT);
+            for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
+                auto errors = std::make_unique<ErrorSink>();
+                auto out = std::make_unique<RtMidiOut>(api_, client);
+                out->setErrorCallback(&ErrorSink::record, errors.get());
+                if (api_ == RtMidi::UNIX_JACK) {
+                    if (!index_of(*out, name)) return fail(error, "MIDI output not found: " + name);
+                    out->openVirtualPort("out");
+                    if (errors->take(error)) return fail(error, "could not open " + name);
+                    if (!jack_link(client + ":out", name, error)) return fail(error, "could not connect " + name);
+                    return std::make_unique<RtMidiOutputPort>(std::move(out), std::move(errors));
+                }
+                const std::optional<unsigned> index = index_of(*out, name);
+                if (!index) return fail(error, "MIDI output not found: " + name);
+                out->openPort(*index, "out");
+                if (errors->take(error) || !out->isPortOpen()) return fail(error, "could not open " + name);
+                if (still_at(*out, *index, name)) {
+                    return std::make_unique<RtMidiOutputPort>(std::move(out), std::move(errors));
+                }
+            }
+            return fail(error, "the MIDI ports kept changing while opening " + name);
         } catch (const RtMidiError& e) {
             return fail(error, e.getMessage());
         }
+    }
+
+    ~RtMidiBackend() override {
+        if (link_) jack_client_close(link_);
     }
 
 private:
@@ -221,7 +270,33 @@ private:
         return names;
     }
 
+    // A client name of this process's own, so the full name of the port it registers is
+    // known without asking the layer.
+    std::string unique_client(const std::string& base) {
+        return base + " " + std::to_string(::getpid()) + "-" + std::to_string(++opened_);
+    }
+
+    // On JACK the layer's own opening connects by index into a list that other programs
+    // change meanwhile (it has been seen connecting to an audio port); a port is opened
+    // unconnected instead and connected here by name.
+    bool jack_link(const std::string& source, const std::string& destination, std::string& error) {
+        if (!link_) {
+            link_ = jack_client_open(unique_client(std::string(CLIENT_PREFIX) + " MIDI link").c_str(),
+                                     JackNoStartServer, nullptr);
+        }
+        if (!link_) {
+            error = "JACK server not reachable";
+            return false;
+        }
+        const int result = jack_connect(link_, source.c_str(), destination.c_str());
+        if (result == 0 || result == EEXIST) return true;
+        error = "JACK could not connect " + source + " to " + destination;
+        return false;
+    }
+
     RtMidi::Api api_ = RtMidi::UNSPECIFIED;
+    jack_client_t* link_ = nullptr;
+    int opened_ = 0;
     ErrorSink list_errors_;
     std::unique_ptr<RtMidiIn> list_in_;
     std::unique_ptr<RtMidiOut> list_out_;

@@ -40,7 +40,8 @@ void QtDoorbell::ring() {
         return;
     }
 #endif
-    QMetaObject::invokeMethod(&context_, [this] { answer(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_, [this] { answer(); }, Qt::QueuedConnection);
 }
 
 void QtDoorbell::answer() {

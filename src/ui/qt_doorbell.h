@@ -28,7 +28,7 @@ private:
     std::atomic<bool> pending_{false};
     int event_fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;  // owned; not parented, so it dies with the doorbell
-    QObject context_;                       // the fallback's queued calls die with it
+    QObject context_;                      // the fallback's queued calls die with it
 };
 
 }  // namespace orvane

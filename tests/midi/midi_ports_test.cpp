@@ -15,9 +15,10 @@ TEST(MidiPortNames, StoredNamesMatchExactlyThenByCaseThenByContainment) {
         const char* saved;
         std::optional<std::string> match;
     };
-    for (const Case& c : {Case{"APC40 mkII", "APC40 mkII"}, Case{"  APC40 MKII ", "apc40 mkii"},
-                          Case{"apc40", "2- APC40 mkII"}, Case{"Midi Through:Port-0 14:0 extra", "Midi Through:Port-0 14:0"},
-                          Case{"Launchpad", std::nullopt}, Case{"   ", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"APC40 mkII", "APC40 mkII"}, Case{"  APC40 MKII ", "apc40 mkii"}, Case{"apc40", "2- APC40 mkII"},
+          Case{"Midi Through:Port-0 14:0 extra", "Midi Through:Port-0 14:0"}, Case{"Launchpad", std::nullopt},
+          Case{"   ", std::nullopt}}) {
         EXPECT_EQ(resolve_saved_midi_name(c.saved, names), c.match) << c.saved;
     }
 }

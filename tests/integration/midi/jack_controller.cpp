@@ -35,8 +35,8 @@ bool JackController::open() {
     written_ = jack_ringbuffer_create(RING_RECORDS * sizeof(Record));
     received_ = jack_ringbuffer_create(RING_RECORDS * sizeof(Record));
     jack_status_t status{};
-    client_ = jack_client_open(name_.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
-                               &status);
+    client_ =
+        jack_client_open(name_.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
     if (!client_) return false;
     out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);

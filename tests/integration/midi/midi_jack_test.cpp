@@ -22,9 +22,10 @@ protected:
     void SetUp() override {
         if (!controller_.ready()) {
             const char* server = std::getenv("JACK_DEFAULT_SERVER");
-            ORVANE_PEER_MISSING("No JACK server for the simulated controller (scripts/test starts one with "
-                                "scripts/peers/jackd.sh; JACK_DEFAULT_SERVER="
-                                << (server ? server : "unset") << ")");
+            ORVANE_PEER_MISSING(
+                "No JACK server for the simulated controller (scripts/test starts one with "
+                "scripts/peers/jackd.sh; JACK_DEFAULT_SERVER="
+                << (server ? server : "unset") << ")");
         }
         app->midi.append_midi_monitor_lines = [this](const std::vector<std::string>& lines) {
             for (const std::string& line : lines) seen_.push_back(line.substr(line.find(" | ") + 3));
@@ -80,9 +81,9 @@ TEST_F(MidiJackTest, ControllerMessagesArriveDecodedAndInOrder) {
         ASSERT_TRUE(controller_.send(m));
     }
     ASSERT_TRUE(wait_for([&] { return seen_.size() >= 4; })) << seen_.size();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"control_change channel=0 control=7 value=127",
-                                               "note_on channel=0 note=32 velocity=127",
-                                               "note_off channel=0 note=32 velocity=64", "pitchwheel channel=0 pitch=0"}));
+    EXPECT_EQ(seen_, (std::vector<std::string>{
+                         "control_change channel=0 control=7 value=127", "note_on channel=0 note=32 velocity=127",
+                         "note_off channel=0 note=32 velocity=64", "pitchwheel channel=0 pitch=0"}));
     EXPECT_EQ(app->midi.midi_last_button_key.get(), "pitchwheel:0");
     EXPECT_EQ(controller_.take_written().size(), 4u);
 }

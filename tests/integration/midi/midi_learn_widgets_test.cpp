@@ -87,7 +87,8 @@ TEST_F(MidiLearnWidgetsTest, DISABLED_TheNextTurnMovesTheSliderAndTheWire) {
     ASSERT_TRUE(wait_for([&] { return x_->value() == 255; })) << x_->value();
     const int slot = app->fixtures[0].start() - 1 + 11;  // x_pos is offset 11 in 16CH
     bool on_wire = false;
-    for (const auto& frame : receiver.receive(1)) on_wire = on_wire || frame.data.at(static_cast<std::size_t>(slot)) == 255;
+    for (const auto& frame : receiver.receive(1))
+        on_wire = on_wire || frame.data.at(static_cast<std::size_t>(slot)) == 255;
     EXPECT_TRUE(on_wire);
 }
 
