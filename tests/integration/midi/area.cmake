@@ -14,10 +14,8 @@ if(JACK_FOUND)
   target_include_directories(integration_midi PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
   target_link_libraries(integration_midi PRIVATE orvane_ui orvane_jack_controller Qt6::Test GTest::gtest
                                                  GTest::gtest_main)
-  # One at a time: RtMidi opens a JACK port by its index in the current list, so MIDI
-  # clients of parallel tests appearing in between can hand a test another test's port.
   gtest_discover_tests(integration_midi DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK jack_midi_ports)
+    PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 elseif(DEFINED ENV{CI})
   # Under CI a test left out would pass unnoticed.
   message(FATAL_ERROR "JACK development files not found (scripts/setup installs libjack-jackd2-dev)")
