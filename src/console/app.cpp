@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "console/main_config.h"
+#include "cues/cue_enable_send.h"
 #include "core/guarded.h"
 
 namespace orvane {
@@ -30,7 +31,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
       sound(fixtures, output, audio, triggers.effect_peak_to_speed, playlist.preview_playlist_peak_threshold),
       cues(fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
-      midi(fixtures, profile, output, sched, dlg, views_, status),
+      midi(fixtures, profile, output, sched, dlg, views_, status, audio, looks, tempo, persistence),
       update(sched, dlg, status),
       builder(cues, fixtures, profile, output, dlg, status),
       cue_grid(cues, builder, fixtures, profile, output, dlg, status) {
@@ -58,17 +59,19 @@ void App::wire() {
     });
     playlist.fire_cue = [this](const std::string& name) { cue_grid.fire_cue(name, true); };
     sound.cue_random_main_style_motion = [this] { looks.cue_random_main_style_motion(); };
-    // On-screen effect buttons go through the MIDI dispatcher so the controller lights
-    // too; a dispatcher that does not hand the target to the effect branch leaves the
-    // press to be applied here.
-    midi.apply_effect_trigger = [this](const std::string& target, int value, const std::optional<std::string>& key) {
-        effect_trigger_dispatched_ = true;
-        return triggers.apply_effect_trigger(target, value, key);
-    };
-    triggers.apply_midi_target = [this](const std::string& target, int value) {
-        effect_trigger_dispatched_ = false;
-        midi.apply_midi_target(target, value);
-        if (!effect_trigger_dispatched_) triggers.apply_effect_trigger(target, value);
+    // On-screen effect buttons go through the MIDI dispatcher, so the controller lights too.
+    triggers.apply_midi_target = [this](const std::string& target, int value) { midi.apply_midi_target(target, value); };
+    // The targets whose operations sit above the MIDI layer.
+    midi.target_hooks = {
+        .fire_cue = [this](const std::string& name) { cue_grid.fire_cue(name); },
+        .apply_effect_trigger = [this](const std::string& target, int value,
+                                       const std::optional<std::string>& key) {
+            triggers.apply_effect_trigger(target, value, key);
+        },
+        .zero_motion = [this] { orvane::zero_motion(fixtures, output, status); },
+        .playlist_start = [this] { playlist.start_preview_playlist(); },
+        .playlist_stop = [this] { playlist.stop_preview_playlist(); },
+        .add_current_cue = [this] { cue_grid.add_current_cue(); },
     };
     // The peak-to-speed step runs with every refresh of the output monitor's text.
     output.output.watch([this](const std::string&) { ignoring_failures([&] { sound.apply_peak_to_effects(); }); });

@@ -85,8 +85,6 @@ private:
     // The fan-out of one fixture write, in the order the change path needs.
     void on_channel_change(const ChannelChange& change);
 
-    // Whether the MIDI dispatcher reached the effect branch for an on-screen press.
-    bool effect_trigger_dispatched_ = false;
 
     TimerId midi_reconnect_after_id_ = 0;
     TimerId update_check_after_id_ = 0;

@@ -11,12 +11,39 @@ std::string quick_color_target(int value) {
     return "color:current:" + std::to_string(clamp(value));
 }
 
-void MidiControl::trigger_color_button(int fixture, std::string_view, int value, const std::optional<std::string>&) {
-    if (fixture < 0 || fixture >= FIXTURE_COUNT) return;
-    fixtures_[static_cast<std::size_t>(fixture)].set("color", clamp(value));
-    if (fixture == profile_.current_fixture_index()) views_().sync_top_color_from_current();
-    // The pressed-button LED feedback for "color:{fixture}:{value}" comes with the
-    // controller feedback work; with no controller port there is nothing to light.
+void MidiControl::trigger_color_button(int fixture, std::string_view, int value,
+                                       const std::optional<std::string>& key) {
+    color_button(fixture, value, key, true);
+}
+
+// report is false when the dispatcher has already given this press its LED feedback: a
+// second report would flip a latched button straight back.
+void MidiControl::color_button(int fixture, int value, const std::optional<std::string>& key, bool report) {
+    if (fixture >= 0 && fixture < FIXTURE_COUNT) {
+        write_fixture_channel(fixtures_[static_cast<std::size_t>(fixture)], "color", clamp(value));
+        if (fixture == profile_.current_fixture_index()) views_().sync_top_color_from_current();
+    }
+    if (report) {
+        apc_feedback_for_button("color:" + std::to_string(fixture) + ":" + std::to_string(clamp(value)), key, true);
+    }
+}
+
+void MidiControl::trigger_pattern_button(int fixture, int group, int graphic, const std::optional<std::string>& key) {
+    pattern_button(fixture, group, graphic, key, true);
+}
+
+void MidiControl::pattern_button(int fixture, int group, int graphic, const std::optional<std::string>& key,
+                                 bool report) {
+    if (fixture >= 0 && fixture < FIXTURE_COUNT) {
+        FixtureModel& model = fixtures_[static_cast<std::size_t>(fixture)];
+        write_fixture_channel(model, "group", clamp(group), false);
+        write_fixture_channel(model, "graphic", clamp(graphic));
+    }
+    if (report) {
+        apc_feedback_for_button("pattern:" + std::to_string(fixture) + ":" + std::to_string(clamp(group)) + ":" +
+                                    std::to_string(clamp(graphic)),
+                                key, true);
+    }
 }
 
 void MidiControl::handle_quick_color_button(std::string_view name, int value) {
@@ -24,10 +51,9 @@ void MidiControl::handle_quick_color_button(std::string_view name, int value) {
     trigger_color_button(profile_.current_fixture_index(), name, value);
 }
 
-void MidiControl::trigger_master_button(int value, const std::optional<std::string>&) {
+void MidiControl::trigger_master_button(int value, const std::optional<std::string>& key) {
     output_.set_grand(clamp(value));
-    // Pressed-button LED feedback for "grand_button:{value}" comes with the controller
-    // feedback work.
+    apc_feedback_for_button("grand_button:" + std::to_string(value), key, true);
 }
 
 }  // namespace orvane

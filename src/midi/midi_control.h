@@ -22,13 +22,22 @@
 #include "core/scheduler.h"
 #include "core/signal.h"
 #include "midi/midi_queue.h"
+// Targets, dispatch and controller feedback
+#include "audio/audio_monitor.h"
+#include "cues/looks.h"
+#include "midi/midi_outbox.h"
+#include "midi/midi_targets.h"
+#include "midi/timer_group.h"
+#include "persistence/persistence.h"
+#include "playlist/tempo.h"
 
 namespace orvane {
 
 class MidiControl {
 public:
     MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Scheduler& scheduler, Dialogs& dialogs,
-                const ViewsSlot& views, Observable<std::string>& status);
+                const ViewsSlot& views, Observable<std::string>& status, AudioMonitor& audio, Looks& looks,
+                Tempo& tempo, Persistence& persistence);
 
     // One value (0-255) to one target, from a mapped message (with its key and raw value)
     // or from an on-screen trigger button (neither).
@@ -96,10 +105,57 @@ public:
     Observable<bool> map_reverse{false};
     Observable<bool> map_piano{false};
     Observable<bool> apc40_alternate_mode{true};
-    // The effect branch of apply_midi_target: every "effect_trigger:" target goes here
-    // (the effect triggers sit below this layer).
-    std::function<bool(const std::string& target, int value, const std::optional<std::string>& key)>
-        apply_effect_trigger;
+
+    // --- Targets, dispatch and controller feedback ---------------------------------------
+    // Operations of the subsystems above this one, wired by the App; one that is not
+    // wired makes its target say so on the status line and do nothing else.
+    struct TargetHooks {
+        std::function<void(const std::string& name)> fire_cue;
+        std::function<void(const std::string& target, int value, const std::optional<std::string>& key)>
+            apply_effect_trigger;
+        std::function<void()> zero_motion;
+        std::function<void()> playlist_start;
+        std::function<void()> playlist_stop;
+        std::function<void()> add_current_cue;
+    };
+    TargetHooks target_hooks;
+
+    // "color:{fixture}:{colour}" / "color:{colour}" and "pattern:{fixture}:{group}:{graphic}"
+    // / "pattern:{group}:{graphic}"; the current fixture when the field is missing or
+    // "current"/"selected". Nothing for any other or malformed text.
+    std::optional<ColorTarget> parse_color_target(std::string_view target) const;
+    std::optional<PatternTarget> parse_pattern_target(std::string_view target) const;
+    // A fixture target follows its fixture's live Auto Scaling value; every other is 1.0.
+    double default_midi_knob_scale(std::string_view target) const;
+    // What a knob mapped to target shows, 0-255; nothing for targets without a value.
+    std::optional<int> midi_target_current_value(std::string_view target) const;
+    void trigger_midi_action(const std::string& name);
+    void trigger_pattern_button(int fixture, int group, int graphic,
+                                const std::optional<std::string>& key = std::nullopt);
+    std::string_view button_trigger_mode_for_key(std::string_view key) const;
+
+    // Controller LEDs and knobs. Without a key the last MIDI button is lit, but its latch
+    // is left alone: an on-screen button is not a press of that MIDI button.
+    void apc_feedback_for_button(const std::string& target, const std::optional<std::string>& key, bool pressed);
+    void apc_feedback_for_target(const std::string& target, int value);
+    void send_all_midi_colors(bool silent = false);
+    void send_all_midi_control_positions(bool silent = false);
+    void apc_send_note(int note, int color, int channel = 0);
+    void apc_send_cc(int controller, int value, int channel = 0);
+    void set_apc40_alternate_mode(bool enabled, bool announce);
+    void save_current_apc_button_settings(bool silent = false);
+    // After the output port opened: the alternate-mode message when it is on, then full
+    // refreshes now and on the follow-up timers (earlier follow-ups are replaced).
+    void refresh_controller_after_connect();
+    // The output port closed: queued messages, echoes and follow-up refreshes are dropped.
+    void forget_controller_output();
+
+    // The pump brackets each pass: knob echoes are sent once per control with their last
+    // value, and fixture writes go out as one frame at the end (at least every 1 ms).
+    void begin_midi_pass();
+    void end_midi_pass();
+
+    MidiOutbox midi_outbox;
 
 private:
     Fixtures& fixtures_;
@@ -107,6 +163,29 @@ private:
     OutputEngine& output_;
     const ViewsSlot& views_;
     Observable<std::string>& status_;
+
+    // Targets, dispatch and controller feedback
+    void write_fixture_channel(FixtureModel& fixture, std::string_view key, int value, bool send = true);
+    void color_button(int fixture, int value, const std::optional<std::string>& key, bool report);
+    void pattern_button(int fixture, int group, int graphic, const std::optional<std::string>& key, bool report);
+    void dispatch_button_target(const std::string& target, int value, const std::optional<std::string>& key);
+    void missing_hook(std::string_view what);
+    void flush_knob_feedback();
+    void schedule_refreshes(TimerGroup& timers, std::initializer_list<double> color_ms,
+                            std::initializer_list<double> position_ms);
+    AudioMonitor& audio_;
+    Looks& looks_;
+    Tempo& tempo_;
+    Persistence& persistence_;
+    bool in_pass_ = false;
+    bool pass_frame_pending_ = false;
+    double pass_frame_ms_ = 0.0;
+    // Target (trimmed) -> the last value told since the previous flush.
+    std::map<std::string, int, std::less<>> pending_knob_feedback_;
+    // Made from the constructor's scheduler: scheduler_ is declared further down.
+    TimerGroup knob_flush_timer_;
+    TimerGroup connect_refresh_timers_;
+    TimerGroup alternate_refresh_timers_;
 
 public:
     // ---- Ports, the inbound queue and its pump, decoding and learning ----------------

@@ -173,6 +173,7 @@ void MidiControl::close_input_port() {
 
 void MidiControl::close_output_port() {
     midi_out_port.reset();
+    forget_controller_output();
 }
 
 }  // namespace orvane

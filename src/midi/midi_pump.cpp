@@ -44,6 +44,7 @@ void MidiControl::wake_midi_pump() {
 void MidiControl::pump_midi_queue() {
     if (midi_in_pass_) return;
     midi_in_pass_ = true;
+    begin_midi_pass();
     const double started = steady_ms();
     const int depth = static_cast<int>(midi_queue_.size());
     if (depth > midi_peak_queue_length) midi_peak_queue_length = depth;
@@ -65,6 +66,13 @@ void MidiControl::pump_midi_queue() {
         flush_midi_pass_views();
     } catch (...) {
         // The monitor and the table are views; a failing one must not stop the pump.
+    }
+    try {
+        end_midi_pass();
+    } catch (const std::exception& e) {
+        status_.set(std::string("MIDI processing error: ") + e.what());
+    } catch (...) {
+        status_.set("MIDI processing error: unknown error");
     }
     midi_in_pass_ = false;
     midi_last_pass_ms = steady_ms() - started;

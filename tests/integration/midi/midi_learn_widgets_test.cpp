@@ -74,7 +74,7 @@ TEST_F(MidiLearnWidgetsTest, ArmingASliderAndTurningAKnobLearnsTheMapping) {
 
 // Needs the dispatcher (apply_midi_target), which arrives with the dispatch work: until
 // then a mapped turn reaches an empty placeholder.
-TEST_F(MidiLearnWidgetsTest, DISABLED_TheNextTurnMovesTheSliderAndTheWire) {
+TEST_F(MidiLearnWidgetsTest, TheNextTurnMovesTheSliderAndTheWire) {
     testing::ArtNetReceiver receiver;
     app->output.sender.port = receiver.port();
     app->output.start_output();
