@@ -27,7 +27,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
       triggers(sched),
       audio(sched, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
-      midi(fixtures, profile, output, views_, status) {
+      midi(fixtures, profile, output, persistence, dialogs, views_, status) {
     wire();
     for (FixtureModel& fixture : fixtures) fixture.rebuild_vars(profile.current_map());
 }
@@ -95,6 +95,7 @@ App::~App() {
 void App::start() {
     ignoring_failures([&] { profile.load_mode("16CH"); });
     ignoring_failures([&] { persistence.load_startup_main_config(); });
+    ignoring_failures([&] { midi.load_midi_config(true, false, std::nullopt, false); });
     ignoring_failures([&] { cues.load_session_cues(true); });
     midi_reconnect_after_id_ = scheduler.after(600, [this] {
         midi_reconnect_after_id_ = 0;

@@ -2,9 +2,15 @@
 
 namespace orvane {
 
-MidiControl::MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, const ViewsSlot& views,
-                         Observable<std::string>& status)
-    : fixtures_(fixtures), profile_(profile), output_(output), views_(views), status_(status) {}
+MidiControl::MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Persistence& persistence,
+                         Dialogs& dialogs, const ViewsSlot& views, Observable<std::string>& status)
+    : fixtures_(fixtures),
+      profile_(profile),
+      output_(output),
+      persistence_(persistence),
+      dialogs_(dialogs),
+      views_(views),
+      status_(status) {}
 
 // Ports and controller feedback arrive with the MIDI issues; with no port open there is
 // nothing to send or close.
