@@ -24,6 +24,10 @@ public:
     virtual void sync_top_color_from_current() {}
     // The MIDI mappings changed: the mapping table (when shown) rebuilds.
     virtual void refresh_midi_mapping_table() {}
+    // The MIDI window opens when it is not open.
+    virtual void open_midi_window() {}
+    // The mapping table marks the row of key as the active one.
+    virtual void highlight_midi_mapping_row(const std::string& /*key*/) {}
     // The key of the mapping table's selected row, while the table is shown.
     virtual std::optional<std::string> current_selected_midi_mapping_key() { return std::nullopt; }
     // Destroy every child window of the main window (last steps of closing).

@@ -16,6 +16,8 @@
 #include "core/dialogs.h"
 #include "core/views.h"
 #include "midi/midi_backend.h"
+#include "midi/midi_mapping_rows.h"
+#include "midi/midi_monitor_log.h"
 #include "midi/midi_profile_file.h"
 #include "persistence/persistence.h"
 
@@ -77,11 +79,20 @@ public:
     void clear_midi_profile_data();
     bool delete_selected_midi_mapping();
     // From the dispatch and feedback side (declared here until it lands).
-    double default_midi_knob_scale(const std::string& target) const;
-    static std::string normalize_button_mode(const std::string& mode, bool toggle);
+    double default_midi_knob_scale(std::string_view target) const;
     void apply_apc_color_choices();
     void sync_apc_color_choices();
-    void send_all_midi_colors(bool silent);
+    void send_all_midi_colors(bool silent = false);
+    void save_current_apc_button_settings(bool silent = false);
+    // The mapping editor and table (midi_mapping_editor.cpp). Opening the editor opens the
+    // MIDI window first; a given key or target replaces the editor's.
+    void open_midi_mapping_editor(const std::optional<std::string>& key, const std::optional<std::string>& target,
+                                  bool refresh_table = true);
+    bool save_current_midi_mapping_options();
+    // The row of the last mapped message is marked active.
+    void highlight_midi_mapping_row(const std::string& key);
+    std::vector<MidiMappingRow> midi_mapping_rows() const;
+    MidiMonitorLog midi_monitor_log;
     // The mapping table's selected row and the row of the last mapped message; empty = none.
     std::string midi_selected_key;
     std::string midi_active_key;

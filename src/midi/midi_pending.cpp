@@ -1,16 +1,33 @@
 // PENDING: replaced by the dispatch/feedback branch at merge.
+#include "midi/midi_pending.h"
+
 #include "midi/midi_control.h"
+
 namespace orvane {
-double MidiControl::default_midi_knob_scale(const std::string&) const {
-    return 1.0;
+std::string_view control_type_text(ControlType type) {
+    return type == ControlType::button ? "Button" : type == ControlType::slider_knob ? "Slider/Knob" : "Auto";
 }
-std::string MidiControl::normalize_button_mode(const std::string& mode, bool toggle) {
-    const std::string m = mode;
-    if (m == "Latched Toggle" || m == "latched" || m == "toggle") return "Latched Toggle";
-    if (m == "On/Off Trigger" || m == "trigger") return "On/Off Trigger";
+ControlType midi_control_type_for_target(std::string_view target) {
+    if (target.starts_with("fixture:") || target.starts_with("grand:")) return ControlType::slider_knob;
+    if (target.starts_with("action:") || target.starts_with("cue:")) return ControlType::button;
+    return ControlType::automatic;
+}
+std::string apc_color_option(int value) {
+    return "Color [" + std::to_string(value) + "]";
+}
+int apc_color_value(std::string_view) {
+    return 0;
+}
+std::string_view normalize_button_mode(std::string_view text, bool toggle) {
+    if (text == "Latched Toggle") return "Latched Toggle";
+    if (text == "On/Off Trigger") return "On/Off Trigger";
     return toggle ? "Latched Toggle" : "Off";
 }
+double MidiControl::default_midi_knob_scale(std::string_view) const {
+    return 1.0;
+}
+void MidiControl::send_all_midi_colors(bool) {}
+void MidiControl::save_current_apc_button_settings(bool) {}
 void MidiControl::apply_apc_color_choices() {}
 void MidiControl::sync_apc_color_choices() {}
-void MidiControl::send_all_midi_colors(bool) {}
 }  // namespace orvane

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "midi/midi_config_file.h"
 #include "midi/midi_control.h"
+#include "midi/midi_pending.h"
 #include "midi/midi_profile_file.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
@@ -155,7 +156,7 @@ bool MidiControl::pick_and_load_midi_config() {
 MidiProfileRepair MidiControl::profile_repair() const {
     return {.default_knob_scale = [this](const std::string& target) { return default_midi_knob_scale(target); },
             .normalize_button_mode = [](const std::string& mode,
-                                        bool toggle) { return normalize_button_mode(mode, toggle); }};
+                                        bool toggle) { return std::string(normalize_button_mode(mode, toggle)); }};
 }
 
 bool MidiControl::load_midi_config(bool silent, bool alert_missing, const std::optional<std::string>& given,
