@@ -1,5 +1,6 @@
 #pragma once
 // MIDI ports, mappings, learning and controller feedback state.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,6 +79,16 @@ public:
     bool delete_current_midi_profile();
     void clear_midi_profile_data();
     bool delete_selected_midi_mapping();
+    // PENDING (ports side, declared here until it lands).
+    std::vector<std::string> midi_input_names();
+    std::vector<std::string> midi_output_names();
+    void connect_midi(bool silent = false);
+    void connect_midi_output(bool silent = false);
+    void refresh_midi_ports();
+    void set_apc40_alternate_mode(bool enabled, bool announce);
+    std::function<void(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs)>
+        show_midi_port_lists;
+    std::function<void(const std::vector<std::string>& lines)> append_midi_monitor_lines;
     // From the dispatch and feedback side (declared here until it lands).
     double default_midi_knob_scale(std::string_view target) const;
     void apply_apc_color_choices();

@@ -31,3 +31,20 @@ void MidiControl::save_current_apc_button_settings(bool) {}
 void MidiControl::apply_apc_color_choices() {}
 void MidiControl::sync_apc_color_choices() {}
 }  // namespace orvane
+namespace orvane {
+std::vector<std::string> MidiControl::midi_input_names() {
+    return {"No MIDI inputs"};
+}
+std::vector<std::string> MidiControl::midi_output_names() {
+    return {"No MIDI outputs"};
+}
+void MidiControl::connect_midi(bool) {}
+void MidiControl::connect_midi_output(bool) {}
+void MidiControl::refresh_midi_ports() {}
+void MidiControl::set_apc40_alternate_mode(bool, bool) {}
+}  // namespace orvane
+namespace orvane {
+std::string apc_color_hex(int) {
+    return "#24d96c";
+}
+}  // namespace orvane

@@ -22,6 +22,7 @@
 #include "ui/learnable.h"
 #include "ui/live_pages.h"
 #include "ui/load_main_config_window.h"
+#include "ui/midi_config_window.h"
 #include "ui/styles.h"
 
 namespace orvane {
@@ -54,6 +55,7 @@ MainWindow::MainWindow(App& app) : app_(app), popouts_(this, app) {
     install_styles(*qApp);
     _build();
     install_main_config_commands(*this);
+    install_midi_window_commands(*this);
     hotkeys_ = new MainWindowHotkeys(this, app_);
 }
 
@@ -274,6 +276,25 @@ void MainWindow::refresh_info() {
 
 void MainWindow::update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) {
     for (Views* views : page_views_) views->update_effect_trigger_buttons(fixture_index, effect_key);
+}
+
+void MainWindow::refresh_midi_mapping_table() {
+    for (Views* views : page_views_) views->refresh_midi_mapping_table();
+}
+
+void MainWindow::highlight_midi_mapping_row(const std::string& key) {
+    for (Views* views : page_views_) views->highlight_midi_mapping_row(key);
+}
+
+std::optional<std::string> MainWindow::current_selected_midi_mapping_key() {
+    for (Views* views : page_views_)
+        if (auto key = views->current_selected_midi_mapping_key()) return key;
+    return std::nullopt;
+}
+
+void MainWindow::open_midi_window() {
+    // Only when it is not open: opening an open pop-out would close it.
+    if (!popouts_.find("midi_config")) orvane::open_midi_window(*this);
 }
 
 void MainWindow::destroy_windows() {
