@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "console/main_config.h"
-#include "cues/cue_enable_send.h"
 #include "core/guarded.h"
+#include "cues/cue_enable_send.h"
 
 namespace orvane {
 namespace {
@@ -60,14 +60,16 @@ void App::wire() {
     playlist.fire_cue = [this](const std::string& name) { cue_grid.fire_cue(name, true); };
     sound.cue_random_main_style_motion = [this] { looks.cue_random_main_style_motion(); };
     // On-screen effect buttons go through the MIDI dispatcher, so the controller lights too.
-    triggers.apply_midi_target = [this](const std::string& target, int value) { midi.apply_midi_target(target, value); };
+    triggers.apply_midi_target = [this](const std::string& target, int value) {
+        midi.apply_midi_target(target, value);
+    };
     // The targets whose operations sit above the MIDI layer.
     midi.target_hooks = {
         .fire_cue = [this](const std::string& name) { cue_grid.fire_cue(name); },
-        .apply_effect_trigger = [this](const std::string& target, int value,
-                                       const std::optional<std::string>& key) {
-            triggers.apply_effect_trigger(target, value, key);
-        },
+        .apply_effect_trigger =
+            [this](const std::string& target, int value, const std::optional<std::string>& key) {
+                triggers.apply_effect_trigger(target, value, key);
+            },
         .zero_motion = [this] { orvane::zero_motion(fixtures, output, status); },
         .playlist_start = [this] { playlist.start_preview_playlist(); },
         .playlist_stop = [this] { playlist.stop_preview_playlist(); },
@@ -131,6 +133,7 @@ App::~App() {
 void App::start() {
     ignoring_failures([&] { profile.load_mode("16CH"); });
     ignoring_failures([&] { persistence.load_startup_main_config(); });
+    ignoring_failures([&] { midi.load_midi_config(true, false, std::nullopt, false); });
     ignoring_failures([&] { cues.load_session_cues(true); });
     midi_reconnect_after_id_ = scheduler.after(600, [this] {
         midi_reconnect_after_id_ = 0;

@@ -37,9 +37,13 @@ DiagnosticsSources default_diagnostics_sources([[maybe_unused]] App& app) {
     DiagnosticsSources sources;
     // Each source is connected once its subsystem offers the value.
     sources.session_cues_path = [&app]() -> std::optional<std::string> { return app.cues.session_cues_file_in_use(); };
-    sources.midi_config_path = {};
-    sources.playlist_path = [&app]() -> std::optional<std::string> { return app.playlist.playlist_default_file_path(); };
-    sources.midi_queue_length = {};
+    sources.midi_config_path = [&app]() -> std::optional<std::string> { return app.midi.midi_config_path(); };
+    sources.playlist_path = [&app]() -> std::optional<std::string> {
+        return app.playlist.playlist_default_file_path();
+    };
+    sources.midi_queue_length = [&app]() -> std::optional<long long> {
+        return static_cast<long long>(app.midi.midi_queue_length());
+    };
     return sources;
 }
 

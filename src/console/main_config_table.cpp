@@ -183,8 +183,11 @@ Json save_midi_config_name(App& app) {
 // The file the name stands for follows the name, read or not.
 void load_midi_config_name(App& app, const Json* value, const Json&) {
     MidiControl& midi = app.midi;
+    const std::string before = midi.midi_config_file.get();
     if (value) midi.midi_config_name.set(text_of(*value));
     midi.midi_config_file.set(midi_config_file_for_name(midi.midi_config_name.get()));
+    // Otherwise the next learn would write this profile's mappings into the other's file.
+    if (midi.midi_config_file.get() != before) midi.follow_main_config_profile();
 }
 
 Json save_playlist_mode(App& app) {

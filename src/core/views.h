@@ -1,6 +1,7 @@
 #pragma once
 // What the engine asks the screen to do. The main window implements it; without a
 // window (tests, start-up) every request is a no-op.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,14 @@ public:
     virtual void refresh_cue_views() {}
     // The current fixture's colour changed: the toolbar colour control follows it.
     virtual void sync_top_color_from_current() {}
+    // The MIDI mappings changed: the mapping table (when shown) rebuilds.
+    virtual void refresh_midi_mapping_table() {}
+    // The MIDI window opens when it is not open.
+    virtual void open_midi_window() {}
+    // The mapping table marks the row of key as the active one.
+    virtual void highlight_midi_mapping_row(const std::string& /*key*/) {}
+    // The key of the mapping table's selected row, while the table is shown.
+    virtual std::optional<std::string> current_selected_midi_mapping_key() { return std::nullopt; }
     // Destroy every child window of the main window (last steps of closing).
     virtual void destroy_windows() {}
     // Geometry texts "{width}x{height}+{x}+{y}": the main window's now (empty without

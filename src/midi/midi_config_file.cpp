@@ -16,6 +16,10 @@ bool keeps_in_file_name(char32_t c) {
     return utf8 && ::iswalnum_l(static_cast<wint_t>(c), utf8);
 }
 
+// File systems refuse names past 255 bytes; the cut leaves room for copies kept aside.
+constexpr std::size_t MAX_FILE_NAME_BYTES = 200;
+constexpr std::size_t MAX_SAFE_NAME_BYTES = MAX_FILE_NAME_BYTES - std::string_view("midi_config_.json").size();
+
 }  // namespace
 
 std::string midi_config_file_for_name(std::string_view name) {
@@ -42,6 +46,9 @@ std::string midi_config_file_for_name(std::string_view name) {
             valid = (next & 0xC0) == 0x80;
             c = (c << 6) | (next & 0x3F);
         }
+        const std::size_t piece = valid && keeps_in_file_name(c) ? length : 1;
+        // Cut on a character boundary.
+        if (safe.size() + piece > MAX_SAFE_NAME_BYTES) break;
         if (!valid) {
             safe += '_';
             ++at;

@@ -25,6 +25,12 @@ MidiControl::MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine
     midi_output_connected.connect([this] { refresh_controller_after_connect(); });
     midi_button_released.connect(
         [this](const std::string& target, const std::string& key) { apc_feedback_for_button(target, key, false); });
+    // What learning and every mapped message show in the MIDI window.
+    midi_learned.connect([this](const std::string& key, const std::string& target, const std::string&) {
+        open_midi_mapping_editor(key, target);
+        save_midi_config();
+    });
+    highlight_midi_mapping = [this](const std::string& key) { highlight_midi_mapping_row(key); };
 }
 
 }  // namespace orvane

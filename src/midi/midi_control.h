@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/fixture_model.h"
@@ -15,6 +16,7 @@
 #include "core/observable.h"
 #include "core/output_engine.h"
 #include "core/profile_gates.h"
+#include "core/dialogs.h"
 #include "core/views.h"
 #include "midi/midi_backend.h"
 // The ports, the queue and the pump.
@@ -30,6 +32,9 @@
 #include "midi/timer_group.h"
 #include "persistence/persistence.h"
 #include "playlist/tempo.h"
+#include "midi/midi_mapping_rows.h"
+#include "midi/midi_monitor_log.h"
+#include "midi/midi_profile_file.h"
 
 namespace orvane {
 
@@ -68,6 +73,40 @@ public:
     // The open ports; the output counts as connected exactly when its port is present.
     std::unique_ptr<MidiInputPort> midi_in_port;
     std::unique_ptr<MidiOutputPort> midi_out_port;
+    // Profiles: one file per profile in the MIDI data folder (midi_profiles.cpp).
+    std::string midi_config_path() const;
+    std::string resolve_midi_config_path() const;
+    std::vector<std::string> available_midi_profiles() const;
+    // (name, path) of every profile file, the first of names equal but for case.
+    std::vector<std::pair<std::string, std::string>> midi_profile_files() const;
+    Json midi_config_payload();
+    // Each returns whether it did what it was asked.
+    bool save_midi_config(bool refresh_table = true);
+    bool save_midi_config_as();
+    bool pick_and_load_midi_config();
+    // remember: the main configuration is saved afterwards (not while one is being loaded,
+    // nor at start-up, where a failed main configuration must not be written over).
+    bool load_midi_config(bool silent, bool alert_missing, const std::optional<std::string>& path = std::nullopt,
+                          bool remember = true);
+    // A main configuration loaded while running that names a profile brings that profile in.
+    void follow_main_config_profile();
+    bool new_midi_config_profile();
+    bool delete_current_midi_profile();
+    void clear_midi_profile_data();
+    bool delete_selected_midi_mapping();
+    // The mapping editor and table (midi_mapping_editor.cpp). Opening the editor opens the
+    // MIDI window first; a given key or target replaces the editor's.
+    void open_midi_mapping_editor(const std::optional<std::string>& key, const std::optional<std::string>& target,
+                                  bool refresh_table = true);
+    bool save_current_midi_mapping_options();
+    // The row of the last mapped message is marked active.
+    void highlight_midi_mapping_row(const std::string& key);
+    std::vector<MidiMappingRow> midi_mapping_rows() const;
+    MidiMonitorLog midi_monitor_log;
+    // The mapping table's selected row and the row of the last mapped message; empty = none.
+    std::string midi_selected_key;
+    std::string midi_active_key;
+
     Json midi_mappings = Json::object();
     std::string midi_learn_target;  // armed learning; empty = none
     std::string midi_learn_label;
@@ -158,6 +197,13 @@ public:
     MidiOutbox midi_outbox;
 
 private:
+    MidiProfile current_midi_profile();
+    MidiProfileRepair profile_repair() const;
+    bool write_midi_profile(const std::string& path, const MidiProfile& profile, const std::string& title);
+    void profile_written(const std::string& message, bool refresh_table);
+    void keep_unreadable_profile(const std::string& path);
+    bool midi_profile_load_attempted_ = false;
+
     Fixtures& fixtures_;
     ProfileGates& profile_;
     OutputEngine& output_;

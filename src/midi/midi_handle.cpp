@@ -2,7 +2,6 @@
 // filter, learning or the lookup of its target, and what a release means.
 #include <ctime>
 
-#include "midi/midi_button_mode.h"
 #include "midi/midi_control.h"
 #include "midi/midi_decode.h"
 
@@ -64,7 +63,7 @@ void MidiControl::handle_midi_message(const MidiMessage& message) {
     if (release) {
         midi_button_released.emit(target.value_or(""), mapped_key);
         if (!target) return;
-        if (midi_button_mode_for(midi_button_settings, mapped_key) != "On/Off Trigger" &&
+        if (button_trigger_mode_for_key(mapped_key) != "On/Off Trigger" &&
             !target->starts_with("effect_trigger:")) {
             return;
         }

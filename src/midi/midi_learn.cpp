@@ -3,22 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "midi/midi_button_mode.h"
 #include "midi/midi_control.h"
+#include "midi/midi_targets.h"
 
 namespace orvane {
 namespace {
-
-// How the dispatcher handles a target: knobs and faders, or buttons.
-std::string control_type_for(const std::string& target) {
-    for (const char* prefix : {"fixture:", "grand:", "audio:"}) {
-        if (target.starts_with(prefix)) return "Slider/Knob";
-    }
-    for (const char* prefix : {"action:", "color:", "cue:", "pattern:", "grand_button:", "effect_trigger:"}) {
-        if (target.starts_with(prefix)) return "Button";
-    }
-    return "Auto";
-}
 
 // The editor's knob scale as a mapping stores it: 0, empty and not-a-number give 1.0.
 double learned_knob_scale(double scale) {
@@ -70,7 +59,7 @@ void MidiControl::learn_midi_mapping(const std::string& key) {
     midi_mappings[key] = target;
     const std::string mode = map_control_mode.get().empty() ? "Absolute" : map_control_mode.get();
     midi_mapping_settings[key] = Json{{"target", target},
-                                      {"type", control_type_for(target)},
+                                      {"type", std::string(control_type_text(midi_control_type_for_target(target)))},
                                       {"mode", mode},
                                       {"knob_scale", learned_knob_scale(map_knob_scale.get())},
                                       {"reverse", map_reverse.get()},
@@ -83,7 +72,7 @@ void MidiControl::learn_midi_mapping(const std::string& key) {
     if (midi_button_settings.is_object() && settings != midi_button_settings.end() && settings->is_object()) {
         midi_pressed_color.set(led_color(*settings, "active", "pressed"));
         midi_released_color.set(led_color(*settings, "inactive", "released"));
-        midi_button_mode.set(midi_button_mode_for(midi_button_settings, key));
+        midi_button_mode.set(std::string(button_trigger_mode_for_key(key)));
     } else {
         midi_button_mode.set("Off");
     }

@@ -25,6 +25,7 @@
 #include "ui/learnable.h"
 #include "ui/live_pages.h"
 #include "ui/load_main_config_window.h"
+#include "ui/midi_config_window.h"
 #include "ui/pattern_selection_page.h"
 #include "ui/settings_window.h"
 #include "ui/styles.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(App& app) : app_(app), popouts_(this, app) {
     install_main_config_commands(*this);
     install_about_command(*this);
     install_cue_player_commands(*this);
+    install_midi_window_commands(*this);
     hotkeys_ = new MainWindowHotkeys(this, app_);
 }
 
@@ -298,6 +300,25 @@ void MainWindow::update_effect_trigger_buttons(int fixture_index, const std::str
 
 void MainWindow::refresh_cue_views() {
     for (Views* views : page_views_) views->refresh_cue_views();
+}
+
+void MainWindow::refresh_midi_mapping_table() {
+    for (Views* views : page_views_) views->refresh_midi_mapping_table();
+}
+
+void MainWindow::highlight_midi_mapping_row(const std::string& key) {
+    for (Views* views : page_views_) views->highlight_midi_mapping_row(key);
+}
+
+std::optional<std::string> MainWindow::current_selected_midi_mapping_key() {
+    for (Views* views : page_views_)
+        if (auto key = views->current_selected_midi_mapping_key()) return key;
+    return std::nullopt;
+}
+
+void MainWindow::open_midi_window() {
+    // Only when it is not open: opening an open pop-out would close it.
+    if (!popouts_.find("midi_config")) orvane::open_midi_window(*this);
 }
 
 void MainWindow::destroy_windows() {

@@ -112,6 +112,10 @@ public:
     void update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) override;
     void refresh_cue_views() override;
     void sync_top_color_from_current() override;
+    void refresh_midi_mapping_table() override;
+    void highlight_midi_mapping_row(const std::string& key) override;
+    std::optional<std::string> current_selected_midi_mapping_key() override;
+    void open_midi_window() override;
     void destroy_windows() override;
     std::string read_main_window_geometry() override;
     void apply_main_window_geometry(const std::string& geometry) override;

@@ -1,3 +1,4 @@
+#include <filesystem>
 // Handling one message: learning, the lookup with the twin key of a release, what a
 // release reaches, and the page-button filter.
 #include <gtest/gtest.h>
@@ -32,8 +33,10 @@ TEST_F(HandleTest, LearningMapsTheFirstKeyedMessageToTheArmedTarget) {
     EXPECT_EQ(midi().midi_mapping_settings["control_change:1:21"].dump(),
               R"({"target":"fixture:0:x_pos","type":"Slider/Knob","mode":"Relative","knob_scale":2.5,)"
               R"("reverse":true,"piano":false})");
+    // The learn is saved to the profile at once (after its own status line).
     EXPECT_EQ(learned, (std::vector<std::string>{"control_change:1:21", "fixture:0:x_pos", "Fixture 1 X Position",
-                                                 "MIDI mapped control_change:1:21 -> Fixture 1 X Position"}));
+                                                 "Saved MIDI config: midi_config_default.json"}));
+    EXPECT_TRUE(std::filesystem::exists(midi().midi_config_path()));
     EXPECT_EQ(midi().map_key.get(), "control_change:1:21");
     EXPECT_EQ(midi().map_target.get(), "fixture:0:x_pos");
     EXPECT_EQ(midi().midi_last_button_target.get(), "fixture:0:x_pos");

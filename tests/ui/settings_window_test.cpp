@@ -184,7 +184,7 @@ TEST_F(SettingsWindowTest, DiagnosticsRowsStartAndRefresh) {
     EXPECT_EQ(value("Engine State"), "Arm=OFF | Blackout=ON");
     EXPECT_EQ(value("Main Config Last Saved"), "(none this session)");
     EXPECT_EQ(value("Session Cues File"), app->cues.session_cues_file_in_use());
-    EXPECT_EQ(value("MIDI Queue"), "Unavailable");
+    EXPECT_NE(value("MIDI Queue"), "Unavailable");
     EXPECT_NE(value("Memory (RSS)").find(" MB"), std::string::npos);
     // Showing the default configuration's path makes no file.
     std::filesystem::remove(value("Main Config (Default)"));

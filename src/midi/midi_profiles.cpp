@@ -1,0 +1,328 @@
+// MIDI profiles: one file per profile in the MIDI data folder, saved after every change.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "core/text.h"
+#include "midi/midi_config_file.h"
+#include "midi/midi_control.h"
+#include "midi/apc_palette.h"
+#include "midi/midi_targets.h"
+#include "midi/midi_profile_file.h"
+#include "persistence/data_folders.h"
+#include "persistence/json_io.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* MIDI_CONFIG_FILE_TYPES = "MIDI Config (midi_config_*.json);;JSON (*.json);;All Files (*)";
+constexpr std::string_view FILE_PREFIX = "midi_config_";
+
+std::string file_name_of(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+std::string stem_of(const std::string& path) {
+    return fs::path(path).stem().string();
+}
+
+// A name from a file name: the stem without the "midi_config_" prefix (in any case when
+// ignore_case), trimmed.
+std::string profile_name_from_file(const std::string& path, bool ignore_case) {
+    std::string stem = stem_of(path);
+    const std::string head = stem.substr(0, std::min(stem.size(), FILE_PREFIX.size()));
+    if (ignore_case ? lower_text(head) == FILE_PREFIX : head == FILE_PREFIX) stem.erase(0, FILE_PREFIX.size());
+    return trimmed_text(stem);
+}
+
+// "{path}.bad", or with a number once that exists: an earlier copy is never overwritten.
+std::string free_copy_path(const std::string& path) {
+    std::string candidate = path + ".bad";
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec) && n < 1000; ++n) candidate = path + ".bad" + std::to_string(n);
+    return candidate;
+}
+
+}  // namespace
+
+std::string MidiControl::midi_config_path() const {
+    return (fs::path(midi_dir()) / midi_config_file_for_name(midi_config_name.get())).string();
+}
+
+std::string MidiControl::resolve_midi_config_path() const {
+    return midi_config_path();
+}
+
+std::vector<std::pair<std::string, std::string>> MidiControl::midi_profile_files() const {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (fs::directory_iterator it(midi_dir(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > FILE_PREFIX.size() + 5 && name.starts_with(FILE_PREFIX) && name.ends_with(".json"))
+            paths.push_back(it->path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::pair<std::string, std::string>> found;
+    std::set<std::string> seen;
+    for (const std::string& path : paths) {
+        const std::string name = profile_name_from_file(path, false);
+        if (name.empty() || !seen.insert(lower_text(name)).second) continue;
+        found.emplace_back(name, path);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return lower_text(a.first) < lower_text(b.first); });
+    return found;
+}
+
+std::vector<std::string> MidiControl::available_midi_profiles() const {
+    std::vector<std::string> names;
+    for (const auto& [name, path] : midi_profile_files()) names.push_back(name);
+    return names;
+}
+
+MidiProfile MidiControl::current_midi_profile() {
+    MidiProfile profile;
+    profile.name = midi_config_name.get();
+    profile.mappings = midi_mappings;
+    profile.mapping_settings = midi_mapping_settings;
+    profile.apc_button_settings = midi_button_settings;
+    for (const char* role : LED_ROLES) profile.led_colors.emplace_back(role, led_colors[role]);
+    profile.midi_input_name = midi_input_name.get();
+    profile.midi_output_name = midi_output_name.get();
+    profile.apc40_alternate_mode = apc40_alternate_mode.get();
+    return profile;
+}
+
+Json MidiControl::midi_config_payload() {
+    return midi_profile_json(current_midi_profile());
+}
+
+bool MidiControl::write_midi_profile(const std::string& path, const MidiProfile& profile, const std::string& title) {
+    std::string error;
+    if (write_json_atomic(path, midi_profile_json(profile), &error)) return true;
+    dialogs_.error(title, error);
+    return false;
+}
+
+// After a profile file was written: the controller and the main configuration follow it.
+void MidiControl::profile_written(const std::string& message, bool refresh_table) {
+    send_all_midi_colors(true);
+    persistence_.save_main_config(true);
+    status_.set(message + midi_config_file.get());
+    if (refresh_table) views_().refresh_midi_mapping_table();
+}
+
+bool MidiControl::save_midi_config(bool refresh_table) {
+    const MidiProfile profile = current_midi_profile();
+    std::string path;
+    try {
+        path = midi_config_path();
+    } catch (const std::exception& e) {
+        dialogs_.error("MIDI Config Save", e.what());
+        return false;
+    }
+    if (!write_midi_profile(path, profile, "MIDI Config Save")) return false;
+    midi_config_file.set(file_name_of(path));
+    profile_written("Saved MIDI config: ", refresh_table);
+    return true;
+}
+
+bool MidiControl::save_midi_config_as() {
+    const auto chosen =
+        dialogs_.save_file("Save MIDI Config As", midi_dir(), midi_config_file.get(), MIDI_CONFIG_FILE_TYPES);
+    if (!chosen || chosen->empty()) return false;
+    std::string path = *chosen;
+    if (fs::path(path).extension().empty()) path += ".json";
+    std::string name = profile_name_from_file(path, true);
+    if (name.empty()) name = "default";
+    MidiProfile profile = current_midi_profile();
+    profile.name = name;
+    if (!write_midi_profile(path, profile, "MIDI Config Save As")) return false;
+    midi_config_name.set(name);
+    midi_config_file.set(file_name_of(path));
+    profile_written("Saved MIDI config as: ", true);
+    return true;
+}
+
+bool MidiControl::pick_and_load_midi_config() {
+    const auto chosen = dialogs_.open_file("Load MIDI Config", midi_dir(), MIDI_CONFIG_FILE_TYPES);
+    if (!chosen || chosen->empty()) return false;
+    return load_midi_config(false, false, *chosen);
+}
+
+MidiProfileRepair MidiControl::profile_repair() const {
+    return {.default_knob_scale = [this](const std::string& target) { return default_midi_knob_scale(target); },
+            .normalize_button_mode = [](const std::string& mode,
+                                        bool toggle) { return std::string(normalize_button_mode(mode, toggle)); }};
+}
+
+bool MidiControl::load_midi_config(bool silent, bool alert_missing, const std::optional<std::string>& given,
+                                   bool remember) {
+    midi_profile_load_attempted_ = true;
+    std::string path;
+    std::error_code ec;
+    try {
+        path = given ? *given : midi_config_path();
+    } catch (const std::exception& e) {
+        if (!silent) dialogs_.error("MIDI Config Load", e.what());
+        return false;
+    }
+    if (!fs::exists(path, ec)) {
+        if (alert_missing && !silent) dialogs_.warning("MIDI Config", "No file found: " + file_name_of(path));
+        return false;
+    }
+    std::string error;
+    const auto profile = read_midi_profile(path, profile_repair(), &error);
+    if (!profile) {
+        if (!silent) {
+            dialogs_.error("MIDI Config Load", error);
+        } else {
+            keep_unreadable_profile(path);
+        }
+        return false;
+    }
+    // Everything below only commits what was read and repaired.
+    midi_mappings = profile->mappings;
+    midi_mapping_settings = profile->mapping_settings;
+    midi_button_settings = profile->apc_button_settings;
+    midi_button_input_states = Json::object();
+    for (const auto& [role, value] : profile->led_colors) led_colors[role] = value;
+    if (given) {
+        std::string name = trimmed_text(profile->name);
+        if (name.empty()) name = profile_name_from_file(path, false);
+        if (!name.empty()) midi_config_name.set(name);
+    }
+    if (profile->midi_input_name) midi_input_name.set(*profile->midi_input_name);
+    if (profile->midi_output_name) midi_output_name.set(*profile->midi_output_name);
+    if (profile->apc40_alternate_mode) apc40_alternate_mode.set(*profile->apc40_alternate_mode);
+    midi_config_file.set(file_name_of(path));
+    midi_selected_key.clear();
+    midi_active_key.clear();
+    send_all_midi_colors(true);
+    if (remember) persistence_.save_main_config(true);
+    if (!silent) status_.set("Loaded MIDI config: " + midi_config_file.get());
+    views_().refresh_midi_mapping_table();
+    return true;
+}
+
+// A profile that cannot be read is kept aside before the next learn or save replaces it.
+void MidiControl::keep_unreadable_profile(const std::string& path) {
+    const std::string copy = free_copy_path(path);
+    std::error_code ec;
+    fs::copy_file(path, copy, fs::copy_options::none, ec);
+    if (ec) {
+        status_.set("MIDI config " + file_name_of(path) + " could not be read, nor copied aside: " + ec.message());
+    } else {
+        status_.set("MIDI config " + file_name_of(path) + " could not be read; it was kept as " + file_name_of(copy) +
+                    ".");
+    }
+}
+
+void MidiControl::follow_main_config_profile() {
+    // At start-up the profile is loaded once the whole main configuration is in.
+    if (!midi_profile_load_attempted_) return;
+    std::error_code ec;
+    if (fs::exists(midi_config_path(), ec)) load_midi_config(true, false, std::nullopt, false);
+}
+
+bool MidiControl::new_midi_config_profile() {
+    const std::string current = trimmed_text(midi_config_name.get());
+    const auto answer = dialogs_.ask_text("New MIDI Profile", "Profile name:", current.empty() ? "default" : current);
+    if (!answer) return false;
+    const std::string name = trimmed_text(*answer);
+    if (name.empty()) {
+        dialogs_.warning("MIDI Profile", "Enter a profile name.");
+        return false;
+    }
+    const std::string file = midi_config_file_for_name(name);
+    std::error_code ec;
+    if (fs::exists(fs::path(midi_dir()) / file, ec) &&
+        !dialogs_.ask_yes_no("New MIDI Profile",
+                             "The profile file " + file + " already exists.\n\nReplace it with an empty profile?"))
+        return false;
+    midi_config_name.set(name);
+    midi_config_file.set(file);
+    clear_midi_profile_data();
+    if (!save_midi_config()) return false;
+    status_.set("Created MIDI profile: " + midi_config_file.get());
+    return true;
+}
+
+bool MidiControl::delete_current_midi_profile() {
+    const std::string path = midi_config_path();
+    const std::string deleted = file_name_of(path);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        dialogs_.warning("Delete MIDI Profile", "Profile file not found: " + deleted);
+        return false;
+    }
+    if (!dialogs_.ask_yes_no("Delete MIDI Profile", "Delete profile " + deleted + "?")) return false;
+    if (!fs::remove(path, ec) || ec) {
+        dialogs_.error("Delete MIDI Profile", ec ? ec.message() : "Cannot delete " + deleted);
+        return false;
+    }
+    const std::string current = lower_text(trimmed_text(midi_config_name.get()));
+    for (const auto& [name, next_path] : midi_profile_files()) {
+        if (lower_text(name) == current) continue;
+        midi_config_name.set(name);
+        midi_config_file.set(file_name_of(next_path));
+        if (load_midi_config(true, false, next_path)) {
+            status_.set("Deleted " + deleted + ". Loaded " + midi_config_file.get() + ".");
+        } else {
+            clear_midi_profile_data();
+            status_.set("Deleted " + deleted + ". Could not load " + file_name_of(next_path) + ".");
+        }
+        return true;
+    }
+    midi_config_name.set("default");
+    midi_config_file.set(midi_config_file_for_name("default"));
+    clear_midi_profile_data();
+    persistence_.save_main_config(true);
+    status_.set("Deleted " + deleted + ". No MIDI profiles remain.");
+    return true;
+}
+
+void MidiControl::clear_midi_profile_data() {
+    midi_mappings = Json::object();
+    midi_mapping_settings = Json::object();
+    midi_button_settings = Json::object();
+    midi_button_input_states = Json::object();
+    midi_selected_key.clear();
+    midi_active_key.clear();
+    map_key.set("None");
+    map_target.set("None");
+    midi_last_button_key.set("None");
+    midi_last_button_target.set("None");
+    midi_button_mode.set("Off");
+    views_().refresh_midi_mapping_table();
+}
+
+bool MidiControl::delete_selected_midi_mapping() {
+    const std::string key = views_().current_selected_midi_mapping_key().value_or(midi_selected_key);
+    if (key.empty()) {
+        dialogs_.warning("Delete Mapping", "Select a mapping row first.");
+        return false;
+    }
+    const std::string target = text_of(midi_mappings.value(key, Json("")));
+    if (!dialogs_.ask_yes_no("Delete Mapping", "Delete selected mapping?\n\n" + key + " -> " + target)) return false;
+    for (Json* table : {&midi_mappings, &midi_mapping_settings, &midi_button_settings, &midi_button_input_states})
+        table->erase(key);
+    if (map_key.get() == key) {
+        map_key.set("None");
+        map_target.set("None");
+        midi_last_button_key.set("None");
+        midi_last_button_target.set("None");
+        midi_button_mode.set("Off");
+    }
+    if (midi_active_key == key) midi_active_key.clear();
+    midi_selected_key.clear();
+    save_midi_config(false);
+    views_().refresh_midi_mapping_table();
+    status_.set("Deleted mapping: " + key);
+    return true;
+}
+
+}  // namespace orvane
