@@ -25,6 +25,7 @@
 #include "ui/pattern_preview.h"
 #include "ui/safe_scroll_frame.h"
 #include "ui/styles.h"
+#include "ui/tile_mouse.h"
 
 namespace orvane {
 namespace {
@@ -77,35 +78,6 @@ QString wrapped(const QFontMetrics& metrics, const QString& text) {
     if (!line.isEmpty()) lines << line;
     return lines.isEmpty() ? text : lines.join('\n');
 }
-
-// Left clicks on a tile's frame or thumbnail fire; right clicks on its thumbnail or
-// button arm learning.
-class TileMouse : public QObject {
-public:
-    TileMouse(QObject* parent, std::function<void()> fire, std::function<void()> learn)
-        : QObject(parent), fire_(std::move(fire)), learn_(std::move(learn)) {}
-
-    bool left_fires = true;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(watched, event);
-        const auto button = static_cast<QMouseEvent*>(event)->button();
-        if (button == Qt::RightButton && watched->property("learns").toBool()) {
-            learn_();
-            return true;
-        }
-        if (button == Qt::LeftButton && watched->property("fires").toBool()) {
-            fire_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> fire_;
-    std::function<void()> learn_;
-};
 
 void repolish(QWidget* widget) {
     widget->style()->unpolish(widget);

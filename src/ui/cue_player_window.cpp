@@ -28,6 +28,7 @@
 #include "playlist/playlist_editor.h"
 #include "ui/bindings.h"
 #include "ui/cue_player_layout.h"
+#include "ui/guarded_command.h"
 #include "ui/learnable.h"
 #include "ui/main_window.h"
 #include "ui/palette.h"
@@ -35,6 +36,7 @@
 #include "ui/popouts.h"
 #include "ui/safe_scroll_frame.h"
 #include "ui/styles.h"
+#include "ui/tile_mouse.h"
 
 namespace orvane {
 namespace {
@@ -45,47 +47,11 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-template <class Fn>
-void guarded(App& app, const char* command, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        app.status.set(std::string(command) + " failed: " + e.what());
-    } catch (...) {
-        app.status.set(std::string(command) + " failed.");
-    }
-}
-
 QLabel* yellow(QWidget* parent, const char* text) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
     return label;
 }
-
-// Clicks on a tile's frame or thumbnail fire; right clicks on the thumbnail or button learn.
-class TileClicks : public QObject {
-public:
-    TileClicks(QObject* parent, std::function<void()> fire, std::function<void()> learn)
-        : QObject(parent), fire_(std::move(fire)), learn_(std::move(learn)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonPress) return false;
-        const auto button = static_cast<QMouseEvent*>(event)->button();
-        if (button == Qt::RightButton && watched->property("learns").toBool()) {
-            learn_();
-            return true;
-        }
-        if (button == Qt::LeftButton && watched->property("fires").toBool()) {
-            fire_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> fire_, learn_;
-};
 
 class CuePlayerPanel : public QFrame, public Views {
 public:
@@ -674,7 +640,7 @@ void CuePlayerPanel::render_grid(bool force) {
             tile->setProperty("fires", true);
             auto* column = new QVBoxLayout(tile);
             column->setContentsMargins(5, 5, 5, 5);
-            auto* clicks = new TileClicks(
+            auto* clicks = new TileMouse(
                 tile, [this, name] { guarded(app_, "Fire Cue", [&] { fire(name); }); },
                 [this, name] {
                     guarded(app_, "MIDI learn", [&] { app_.midi.start_midi_learn("cue:" + name, "Cue " + name); });

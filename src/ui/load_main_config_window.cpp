@@ -13,6 +13,7 @@
 #include "console/app.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
+#include "ui/guarded_command.h"
 #include "ui/main_window.h"
 #include "ui/styles.h"
 
@@ -22,18 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* KEY = "load_main_config";
-
-// No exception leaves a button's or menu entry's handler.
-template <class Fn>
-void guarded(App& app, const char* command, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        app.status.set(std::string(command) + " failed: " + e.what());
-    } catch (...) {
-        app.status.set(std::string(command) + " failed.");
-    }
-}
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);

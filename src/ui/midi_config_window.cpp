@@ -16,6 +16,7 @@
 #include "midi/apc_palette.h"
 #include "midi/midi_targets.h"
 #include "ui/bindings.h"
+#include "ui/guarded_command.h"
 #include "ui/main_window.h"
 #include "ui/midi_mapping_table.h"
 #include "ui/palette.h"
@@ -28,18 +29,6 @@ constexpr const char* KEY = "midi_config";
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// No exception leaves a button's handler.
-template <class Fn>
-void guarded(App& app, const char* command, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        app.status.set(std::string(command) + " failed: " + e.what());
-    } catch (...) {
-        app.status.set(std::string(command) + " failed.");
-    }
 }
 
 QPushButton* button(QWidget* parent, const char* text, App& app, std::function<void()> command) {

@@ -22,6 +22,7 @@
 #include "core/guarded.h"
 #include "core/text.h"
 #include "ui/bindings.h"
+#include "ui/guarded_command.h"
 #include "ui/main_window.h"
 #include "ui/palette.h"
 #include "ui/styles.h"
@@ -41,17 +42,6 @@ QLabel* text_label(const QString& text, QWidget* parent, const char* color = nul
     auto* label = new QLabel(text, parent);
     if (color) label->setStyleSheet(QString("color: %1;").arg(color));
     return label;
-}
-
-// No exception leaves a button's handler; a failure goes to the status line.
-void guarded(App& app, const char* command, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        app.status.set(std::string(command) + " failed: " + e.what());
-    } catch (...) {
-        app.status.set(std::string(command) + " failed.");
-    }
 }
 
 QPushButton* command_button(const QString& text, QWidget* parent, App& app, const std::function<void()>& fn) {
