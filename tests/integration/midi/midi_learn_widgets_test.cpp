@@ -68,12 +68,13 @@ TEST_F(MidiLearnWidgetsTest, ArmingASliderAndTurningAKnobLearnsTheMapping) {
     ASSERT_TRUE(controller_.send({0xB2, 0x30, 0x40}));
     ASSERT_TRUE(wait_for([&] { return app->midi.midi_learn_target.empty(); })) << app->status.get();
     EXPECT_EQ(app->midi.midi_mappings["control_change:2:48"], "fixture:0:x_pos");
-    EXPECT_EQ(app->status.get(), "MIDI mapped control_change:2:48 -> Fixture 1 X Position");
+    // The learn opens the mapping editor on it and saves the profile at once.
+    EXPECT_EQ(app->status.get(), "Saved MIDI config: midi_config_default.json");
+    EXPECT_NE(window_->popouts().find("midi_config"), nullptr);
+    EXPECT_EQ(app->midi.map_key.get(), "control_change:2:48");
     EXPECT_EQ(x_->value(), before) << "the learning turn itself moves nothing";
 }
 
-// Needs the dispatcher (apply_midi_target), which arrives with the dispatch work: until
-// then a mapped turn reaches an empty placeholder.
 TEST_F(MidiLearnWidgetsTest, TheNextTurnMovesTheSliderAndTheWire) {
     testing::ArtNetReceiver receiver;
     app->output.sender.port = receiver.port();
