@@ -117,6 +117,20 @@ TEST_F(MidiProfiles, LoadRepairsRecordsAndClampsValues) {
     EXPECT_EQ(midi().midi_config_name.get(), "default") << "the current profile's own path keeps the name";
 }
 
+TEST_F(MidiProfiles, WrongTypesAndABomLoadAsAbsent) {
+    learn_some();
+    // A byte-order mark is read past; tables of the wrong type count as absent (empty).
+    write_bytes(file("default"),
+                "\xEF\xBB\xBF"
+                R"({"mappings": [["control_change:0:1", "grand:master"]],
+                                                     "apc_led_colors": [1, 2], "name": 7})");
+    ASSERT_TRUE(midi().load_midi_config(false, true));
+    EXPECT_TRUE(midi().midi_mappings.empty());
+    EXPECT_TRUE(midi().midi_button_settings.empty());
+    EXPECT_EQ(midi().led_colors["Armed"], 5);
+    EXPECT_EQ(midi().midi_config_name.get(), "default");
+}
+
 TEST_F(MidiProfiles, HostileFilesAreRefusedWithNothingChanged) {
     const fs::path path = file("default");
     const std::string deep = std::string(600, '[') + std::string(600, ']');
