@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
     hooks.app_made = [port](orvane::App& app) {
         app.output.target_ip.set("127.0.0.1");
         app.output.sender.port = port;
+        // No MIDI layer: its start-up connection to a busy JACK server holds the interface
+        // thread, and with it the crash timer and the close, for seconds.
+        app.midi.use_backend(nullptr);
     };
     hooks.window_shown = [how](orvane::MainWindow& window) {
         orvane::close_on_signals(window);
