@@ -116,11 +116,14 @@ void MidiMappingTable::restyle_row(int row) {
     } else if (shared) {
         colour = DUPLICATE_ROW;
     }
+    const QBrush background = colour ? QBrush(QColor(colour)) : QBrush();
+    const QBrush foreground = colour ? QBrush(Qt::white) : QBrush();
     for (int c = 0; c < columnCount(); ++c) {
         QTableWidgetItem* cell = item(row, c);
-        if (!cell) continue;
-        cell->setBackground(colour ? QBrush(QColor(colour)) : QBrush());
-        cell->setForeground(colour ? QBrush(Qt::white) : QBrush());
+        // Unchanged cells are left alone: a rebuild of 1,000 plain rows then sets nothing.
+        if (!cell || cell->background() == background) continue;
+        cell->setBackground(background);
+        cell->setForeground(foreground);
     }
 }
 
