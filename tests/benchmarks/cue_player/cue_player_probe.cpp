@@ -158,13 +158,17 @@ int main(int argc, char** argv) {
             }
             run_events_for(500);
             clock.take();
+            const double wall_start = orvane::probe::clock_ms(CLOCK_MONOTONIC);
             run_events_for(static_cast<int>(seconds * 1000));
+            const double wall = orvane::probe::clock_ms(CLOCK_MONOTONIC) - wall_start;
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             const std::vector<double> arrivals = clock.take();
             long long lost = 0;
             const std::vector<double> gaps = deviations(arrivals, period, lost);
-            std::printf("  %s: %zu frames, %lld lost\n",
-                        shown ? "player shown (meter + grid poll, 500 cues)" : "player hidden", arrivals.size(), lost);
+            const double span = arrivals.size() > 1 ? arrivals.back() - arrivals.front() : 0.0;
+            std::printf("  %s: %zu frames over %.0f ms of %.0f ms, %lld lost\n",
+                        shown ? "player shown (meter + grid poll, 500 cues)" : "player hidden", arrivals.size(), span,
+                        wall, lost);
             report("deviation", gaps);
         }
         if (!app.output.armed.get()) status = 1;
