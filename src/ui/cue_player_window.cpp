@@ -741,6 +741,19 @@ void open_preview_window(MainWindow& main) {
     window->show();
 }
 
+int render_cue_player_grid(QWidget* window, bool force) {
+    if (!window) return -1;
+    // The panel is the window's own child; a deep search would walk every tile and
+    // blur what the caller measures.
+    for (QFrame* frame : window->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (auto* panel = dynamic_cast<CuePlayerPanel*>(frame)) {
+            panel->render_grid(force);
+            return panel->tile_count();
+        }
+    }
+    return -1;
+}
+
 void install_cue_player_commands(MainWindow& main) {
     App& app = main.app();
     main.set_command("open_cue_player",

@@ -1,6 +1,8 @@
 #pragma once
 // The Cue Player pop-out: a zoomable live grid of cue tiles beside the playlist editor,
 // its transport, its timing settings and a live sound-level meter.
+class QWidget;
+
 namespace orvane {
 
 class MainWindow;
@@ -10,5 +12,9 @@ class MainWindow;
 void open_preview_window(MainWindow& main);
 // Gives "Cue Player Popout", "Playlist Start" and "Playlist Stop" their commands.
 void install_cue_player_commands(MainWindow& main);
+// For the measuring programs: the grid of the Cue Player inside window drawn as its poll
+// draws it (force: rebuilt even when nothing changed). Returns the tiles shown, -1 when
+// window holds no Cue Player.
+int render_cue_player_grid(QWidget* window, bool force);
 
 }  // namespace orvane
