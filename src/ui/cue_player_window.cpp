@@ -68,6 +68,7 @@ public:
         outer->addLayout(body, 1);
 
         entries_watch_ = app_.playlist.entries_changed.connect([this] { take_over_entries(); });
+        library_watch_ = app_.cues.library_changed.connect([this] { ++cues_revision_; });
         main_.add_views(this);
         refresh_available(true);
         refresh_playlist_table({}, true);
@@ -82,10 +83,12 @@ public:
 
     ~CuePlayerPanel() override {
         app_.playlist.entries_changed.disconnect(entries_watch_);
+        app_.cues.library_changed.disconnect(library_watch_);
         main_.remove_views(this);
     }
 
     void refresh_cue_views() override {
+        ++cues_revision_;
         refresh_available(false);
         render_grid(false);
     }
@@ -141,6 +144,11 @@ private:
     QTimer grid_timer_;
     QTimer meter_timer_;
     std::size_t entries_watch_ = 0;
+    std::size_t library_watch_ = 0;
+    // Library changes seen, and the one the cues' part of the grid signature was made at.
+    std::uint64_t cues_revision_ = 1;
+    std::uint64_t signed_revision_ = 0;
+    std::string cue_signature_;
     bool committing_ = false;
 };
 
@@ -588,21 +596,35 @@ void CuePlayerPanel::render_grid(bool force) {
     const int viewport = scroll_->canvas()->viewport()->width();
     const int visible = std::max(420, viewport > 0 ? viewport : 900);
     const double zx = clamp_zoom(zoom_x_->value()), zy = clamp_zoom(zoom_y_->value());
-    const std::vector<std::string> names = app_.cues.cue_names();
-    std::ostringstream signature;
-    for (const std::string& name : names) {
-        const Json* record = app_.cues.find_cue(name);
-        const Json cue = record && record->is_object() ? *record : Json::object();
-        const CuePreviewSpec spec = cue_preview_spec(cue);
-        signature << name << '\x1f' << cue_color(cue) << '\x1f' << spec.group << '\x1f' << spec.graphic << '\x1f'
-                  << spec.size << '\x1f' << spec.effect << '\x1f' << spec.color_value << '\x1e';
+    // The cues' part is recomputed only after the library told of a change: the poll
+    // checks every 650 ms, and walking 5,000 records each time costs milliseconds.
+    if (cues_revision_ != signed_revision_) {
+        static const Json no_record = Json::object();
+        cue_signature_.clear();
+        for (const std::string& name : app_.cues.cue_names()) {
+            const Json* record = app_.cues.find_cue(name);
+            const Json& cue = record && record->is_object() ? *record : no_record;
+            const CuePreviewSpec spec = cue_preview_spec(cue);
+            cue_signature_ += name;
+            cue_signature_ += '\x1f';
+            cue_signature_ += cue_color(cue);
+            for (int field : {spec.group, spec.graphic, spec.size, spec.effect, spec.color_value}) {
+                cue_signature_ += '\x1f';
+                cue_signature_ += std::to_string(field);
+            }
+            cue_signature_ += '\x1e';
+        }
+        signed_revision_ = cues_revision_;
     }
-    signature << visible << ':' << std::lround(zx * 100) << ':' << std::lround(zy * 100);
-    if (signature.str() == grid_signature_ && !force) {
+    std::string signature = cue_signature_;
+    signature += std::to_string(visible) + ':' + std::to_string(std::lround(zx * 100)) + ':' +
+                 std::to_string(std::lround(zy * 100));
+    if (signature == grid_signature_ && !force) {
         restyle_selection();
         return;
     }
-    grid_signature_ = signature.str();
+    grid_signature_ = std::move(signature);
+    const std::vector<std::string> names = app_.cues.cue_names();
 
     // The old tiles go once the event that asked for the rebuild is over: a tile's own
     // click may be what rebuilds the grid.

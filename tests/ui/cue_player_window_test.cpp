@@ -1,3 +1,5 @@
+#include "ui/cue_player_window.h"
+
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -100,6 +102,23 @@ TEST_F(CuePlayerWindow, ARenameElsewhereReachesTheWorkingList) {
     EXPECT_EQ(table()->item(0, 0)->text(), "New");
     button("Save Main Config")->click();
     EXPECT_EQ(app->playlist.preview_playlist_entries[0]["cue"], "New");
+}
+
+TEST_F(CuePlayerWindow, AChangedRecordRedrawsItsTileAtTheNextPoll) {
+    app->cues.store_cue("A", {{"color", "Red"}});
+    main.run_command("open_cue_player");
+    const auto tile_sheet = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old tiles
+        return button("A")->styleSheet();
+    };
+    render_cue_player_grid(window(), false);  // settled at the window's shown width
+    const QString red = tile_sheet();
+    QPushButton* before = button("A");
+    render_cue_player_grid(window(), false);
+    EXPECT_EQ(button("A"), before) << "nothing changed, nothing rebuilt";
+    app->cues.store_cue("A", {{"color", "Blue"}});
+    render_cue_player_grid(window(), false);
+    EXPECT_NE(tile_sheet(), red);
 }
 
 TEST_F(CuePlayerWindow, LockedZoomFollowsAndTheCloseControlHides) {
