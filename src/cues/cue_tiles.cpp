@@ -53,23 +53,23 @@ CuePreviewSpec cue_preview_spec(const Json& cue) {
     if (!cue.is_object()) return {0, 0, "#ffffff", 0, 85, 2};
     static const Json group_default = "Basic Geometry 1", look_default = "Manual Pattern", white = "White";
     static const Json zero = 0, size_default = 85;
-    CuePreviewSpec spec{};
+    CuePreviewSpec thumb{};
     const Json& group = member(cue, "group", group_default);
-    spec.group = group.is_string() ? named_value(GROUP_PRESETS, group.get_ref<const std::string&>(), 0) : clamp(group);
-    spec.graphic = clamp(member(cue, "graphic", zero));
-    spec.size = clamp(member(cue, "size", size_default));
+    thumb.group = group.is_string() ? named_value(GROUP_PRESETS, group.get_ref<const std::string&>(), 0) : clamp(group);
+    thumb.graphic = clamp(member(cue, "graphic", zero));
+    thumb.size = clamp(member(cue, "size", size_default));
     const Json& color = member(cue, "color", white);
     if (color.is_string()) {
         const NamedColor* preset = color_preset(color.get_ref<const std::string&>());
-        spec.color_value = preset ? preset->value : 2;
-        spec.color = preset ? std::string(preset->swatch) : "#ffffff";
+        thumb.color_value = preset ? preset->value : 2;
+        thumb.color = preset ? std::string(preset->swatch) : "#ffffff";
     } else {
-        spec.color_value = clamp(color);
-        spec.color = std::string(nearest_color_preset(spec.color_value).swatch);
+        thumb.color_value = clamp(color);
+        thumb.color = std::string(nearest_color_preset(thumb.color_value).swatch);
     }
     const Json& look = member(cue, "look", look_default);
-    spec.effect = named_value(LOOK_EFFECTS, look.is_string() ? look.get_ref<const std::string&>() : "", 0);
-    return spec;
+    thumb.effect = named_value(LOOK_EFFECTS, look.is_string() ? look.get_ref<const std::string&>() : "", 0);
+    return thumb;
 }
 
 bool cue_thumbnails_shown(int cue_count) {

@@ -297,8 +297,8 @@ void CueGridPage::add_tile(int index, int count, const std::string& name, bool t
         column->setContentsMargins(5, 5, 5, 5);
         column->setSpacing(4);
         auto* preview = new PatternPreview(tile, CUE_THUMBNAIL_WIDTH, CUE_THUMBNAIL_HEIGHT);
-        const CuePreviewSpec spec = cue_preview_spec(cue);
-        preview->draw(spec.group, spec.graphic, spec.color, spec.effect, spec.size, spec.color_value, false);
+        const CuePreviewSpec thumb = cue_preview_spec(cue);
+        preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value, false);
         preview->setProperty("fires", true);
         preview->setProperty("learns", true);
         preview->installEventFilter(mouse);

@@ -604,11 +604,11 @@ void CuePlayerPanel::render_grid(bool force) {
         for (const std::string& name : app_.cues.cue_names()) {
             const Json* record = app_.cues.find_cue(name);
             const Json& cue = record && record->is_object() ? *record : no_record;
-            const CuePreviewSpec spec = cue_preview_spec(cue);
+            const CuePreviewSpec thumb = cue_preview_spec(cue);
             cue_signature_ += name;
             cue_signature_ += '\x1f';
             cue_signature_ += cue_color(cue);
-            for (int field : {spec.group, spec.graphic, spec.size, spec.effect, spec.color_value}) {
+            for (int field : {thumb.group, thumb.graphic, thumb.size, thumb.effect, thumb.color_value}) {
                 cue_signature_ += '\x1f';
                 cue_signature_ += std::to_string(field);
             }
@@ -670,8 +670,9 @@ void CuePlayerPanel::render_grid(bool force) {
             tile->installEventFilter(clicks);
             if (thumbnails) {
                 auto* preview = new PatternPreview(tile, layout.thumb_width, layout.thumb_height);
-                const CuePreviewSpec spec = cue_preview_spec(cue);
-                preview->draw(spec.group, spec.graphic, spec.color, spec.effect, spec.size, spec.color_value, false);
+                const CuePreviewSpec thumb = cue_preview_spec(cue);
+                preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value,
+                              false);
                 preview->setProperty("fires", true);
                 preview->setProperty("learns", true);
                 preview->installEventFilter(clicks);

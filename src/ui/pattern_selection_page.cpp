@@ -144,33 +144,33 @@ void PatternSelectionPage::showEvent(QShowEvent* event) {
 
 void PatternSelectionPage::_ensure_tab_built(int index) {
     if (index < 0 || index >= static_cast<int>(style_specs.size())) return;
-    StyleSpec& spec = style_specs[static_cast<std::size_t>(index)];
-    if (spec.built) return;
+    StyleSpec& group_tab = style_specs[static_cast<std::size_t>(index)];
+    if (group_tab.built) return;
 
-    auto* info = new QFrame(spec.tab);
+    auto* info = new QFrame(group_tab.tab);
     set_style(info, "Card.TFrame");
     auto* info_row = new QHBoxLayout(info);
     info_row->setContentsMargins(6, 4, 6, 4);
     info_row->addWidget(colored_label(QString("Group %1-%2  |  %3 slots  |  %4 DMX values per slot")
-                                          .arg(spec.lo)
-                                          .arg(spec.hi)
-                                          .arg(spec.count)
-                                          .arg(spec.step),
+                                          .arg(group_tab.lo)
+                                          .arg(group_tab.hi)
+                                          .arg(group_tab.count)
+                                          .arg(group_tab.step),
                                       palette::CYAN, info));
     info_row->addStretch(1);
-    spec.tab->layout()->addWidget(info);
+    group_tab.tab->layout()->addWidget(info);
 
-    auto* scroll = new SafeScrollFrame(spec.tab);
-    spec.tab->layout()->addWidget(scroll);
+    auto* scroll = new SafeScrollFrame(group_tab.tab);
+    group_tab.tab->layout()->addWidget(scroll);
     auto* grid = new QGridLayout(scroll->inner());
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(8);  // 4 px on every side of each tile
     for (int c = 0; c < COLUMNS; ++c) grid->setColumnStretch(c, 1);
 
-    spec.tiles.reserve(static_cast<std::size_t>(spec.count));
-    for (int slot = 0; slot < spec.count; ++slot) {
-        const int graphic = slot_graphic(slot, spec.step);
-        auto* tile = new SlotTile(scroll->inner(), caption_text(slot, graphic, spec.step));
+    group_tab.tiles.reserve(static_cast<std::size_t>(group_tab.count));
+    for (int slot = 0; slot < group_tab.count; ++slot) {
+        const int graphic = slot_graphic(slot, group_tab.step);
+        auto* tile = new SlotTile(scroll->inner(), caption_text(slot, graphic, group_tab.step));
         for (QWidget* part : {static_cast<QWidget*>(tile), static_cast<QWidget*>(tile->preview)}) {
             part->setFocusPolicy(Qt::NoFocus);
             part->setProperty(SPEC_PROPERTY, index);
@@ -178,10 +178,10 @@ void PatternSelectionPage::_ensure_tab_built(int index) {
             part->installEventFilter(this);
         }
         grid->addWidget(tile, slot / COLUMNS, slot % COLUMNS);
-        spec.tiles.push_back({slot, graphic, tile->preview, tile, tile->caption});
+        group_tab.tiles.push_back({slot, graphic, tile->preview, tile, tile->caption});
     }
-    spec.built = true;
-    for (const Tile& tile : spec.tiles) tile.preview->draw(spec.lo, tile.graphic, "#ffffff", 0, 85, 2, false);
+    group_tab.built = true;
+    for (const Tile& tile : group_tab.tiles) tile.preview->draw(group_tab.lo, tile.graphic, "#ffffff", 0, 85, 2, false);
 }
 
 bool PatternSelectionPage::eventFilter(QObject* watched, QEvent* event) {
@@ -192,31 +192,31 @@ bool PatternSelectionPage::eventFilter(QObject* watched, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const int i = index.toInt();
     if (i < 0 || i >= static_cast<int>(style_specs.size())) return true;
-    const StyleSpec& spec = style_specs[static_cast<std::size_t>(i)];
+    const StyleSpec& group_tab = style_specs[static_cast<std::size_t>(i)];
     ignoring_failures([&] {
-        if (mouse->button() == Qt::LeftButton) handle_tile_click(spec, slot.toInt());
-        if (mouse->button() == Qt::RightButton) learn_tile(spec, slot.toInt());
+        if (mouse->button() == Qt::LeftButton) handle_tile_click(group_tab, slot.toInt());
+        if (mouse->button() == Qt::RightButton) learn_tile(group_tab, slot.toInt());
     });
     return true;
 }
 
-void PatternSelectionPage::handle_tile_click(const StyleSpec& spec, int slot) {
+void PatternSelectionPage::handle_tile_click(const StyleSpec& group_tab, int slot) {
     if (app.midi.midi_learn_pick_mode.get()) {
-        learn_tile(spec, slot);
+        learn_tile(group_tab, slot);
     } else {
-        apply_pattern(spec, slot);
+        apply_pattern(group_tab, slot);
     }
 }
 
-void PatternSelectionPage::learn_tile(const StyleSpec& spec, int slot) {
-    app.midi.start_midi_learn(pattern_target(spec.lo, slot_graphic(slot, spec.step)),
-                              "Pattern " + spec.name + " Slot " + std::to_string(slot));
+void PatternSelectionPage::learn_tile(const StyleSpec& group_tab, int slot) {
+    app.midi.start_midi_learn(pattern_target(group_tab.lo, slot_graphic(slot, group_tab.step)),
+                              "Pattern " + group_tab.name + " Slot " + std::to_string(slot));
 }
 
-void PatternSelectionPage::apply_pattern(const StyleSpec& spec, int slot, bool set_graphic) {
+void PatternSelectionPage::apply_pattern(const StyleSpec& group_tab, int slot, bool set_graphic) {
     FixtureModel& fixture = app.profile.current_fixture();
-    fixture.set("group", spec.lo, false);
-    if (set_graphic) fixture.set("graphic", slot_graphic(slot, spec.step), false);
+    fixture.set("group", group_tab.lo, false);
+    if (set_graphic) fixture.set("graphic", slot_graphic(slot, group_tab.step), false);
     // Also when nothing changed: the operator asked for this look now.
     if (app.output.live_var.get() && app.output.running) app.output.send_once(true);
     app.profile.schedule_preview_refresh();

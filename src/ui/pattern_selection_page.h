@@ -43,9 +43,9 @@ public:
 
     PatternSelectionPage(QWidget* master, App& app);
 
-    void apply_pattern(const StyleSpec& spec, int slot, bool set_graphic = true);
-    void learn_tile(const StyleSpec& spec, int slot);
-    void handle_tile_click(const StyleSpec& spec, int slot);
+    void apply_pattern(const StyleSpec& group_tab, int slot, bool set_graphic = true);
+    void learn_tile(const StyleSpec& group_tab, int slot);
+    void handle_tile_click(const StyleSpec& group_tab, int slot);
     void refresh_from_current();
     void _ensure_tab_built(int index);
 

@@ -26,13 +26,13 @@ protected:
         }
         return -1;
     }
-    PatternSelectionPage::StyleSpec& spec(const std::string& name) {
+    PatternSelectionPage::StyleSpec& group_tab(const std::string& name) {
         return page->style_specs.at(static_cast<std::size_t>(tab_index(name)));
     }
     // The tile of slot as the operator sees it: built by showing its tab.
     PatternSelectionPage::Tile& tile(const std::string& name, int slot) {
         page->style_tabs->setCurrentIndex(tab_index(name));
-        return spec(name).tiles.at(static_cast<std::size_t>(slot));
+        return group_tab(name).tiles.at(static_cast<std::size_t>(slot));
     }
 
     MainWindow window{*app};
@@ -46,7 +46,7 @@ TEST_F(PatternSelectionPageStart, NoTileIsMadeBeforeThePageShows) {
     window.show();
     auto* page = window.pattern_tab()->findChild<PatternSelectionPage*>();
     ASSERT_NE(page, nullptr);
-    for (const auto& spec : page->style_specs) EXPECT_FALSE(spec.built) << spec.name;
+    for (const auto& group_tab : page->style_specs) EXPECT_FALSE(group_tab.built) << group_tab.name;
     window.notebook()->setCurrentWidget(window.pattern_tab());
     EXPECT_TRUE(page->style_specs[0].built);
 }
