@@ -1,10 +1,10 @@
 // The console's entry point.
 #include "core/last_resort.h"
-#include "ui/close_signals.h"
-#include "ui/instance_guard.h"
-#include "ui/instance_lock.h"
-#include "ui/launch.h"
-#include "ui/main_window.h"
+#include "ui/qt/close_signals.h"
+#include "ui/qt/instance_guard.h"
+#include "ui/qt/instance_lock.h"
+#include "ui/shell/launch.h"
+#include "ui/shell/main_window.h"
 
 int main(int argc, char** argv) {
     orvane::catch_close_signals();

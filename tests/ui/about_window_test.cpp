@@ -1,4 +1,4 @@
-#include "ui/about_window.h"
+#include "ui/settings/about_window.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -6,8 +6,8 @@
 #include <QWheelEvent>
 
 #include "console/app.h"
-#include "ui/main_window.h"
-#include "ui/safe_scroll_frame.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/safe_scroll_frame.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -39,19 +39,19 @@ protected:
 };
 
 TEST_F(AboutWindowTest, TheMenuCommandTogglesThePopOut) {
-    window.run_command("open_about");
+    window.commands().run(Command::open_about);
     ASSERT_NE(about(), nullptr);
     EXPECT_EQ(about()->windowTitle(), "About Orvane Studio");
     EXPECT_EQ(about()->minimumSize(), QSize(760, 520));
-    window.run_command("open_about");
+    window.commands().run(Command::open_about);
     QApplication::processEvents();
     EXPECT_EQ(about(), nullptr);
-    window.run_command("open_about");
+    window.commands().run(Command::open_about);
     EXPECT_NE(about(), nullptr);
 }
 
 TEST_F(AboutWindowTest, LinksOpenOnlyWebAddressesAndShowPlainText) {
-    window.run_command("open_about");
+    window.commands().run(Command::open_about);
     ASSERT_NE(about(), nullptr);
     const QList<LinkLabel*> links = about()->findChildren<LinkLabel*>();
     ASSERT_EQ(links.size(), 4);
@@ -77,7 +77,7 @@ TEST_F(AboutWindowTest, LinksOpenOnlyWebAddressesAndShowPlainText) {
 }
 
 TEST_F(AboutWindowTest, TheWheelScrollsOnlyWhileThePointerIsOverTheText) {
-    window.run_command("open_about");
+    window.commands().run(Command::open_about);
     QWidget* popout = about();
     ASSERT_NE(popout, nullptr);
     // Shorter than its content (the content fits the minimum size as it is).

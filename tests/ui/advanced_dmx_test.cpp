@@ -5,14 +5,14 @@
 
 #include "console/app.h"
 #include "support/artnet_receiver.h"
-#include "ui/advanced_dmx_tab.h"
-#include "ui/bounded_range_slider.h"
-#include "ui/channel_scale.h"
-#include "ui/live_pages.h"
-#include "ui/main_window.h"
-#include "ui/mini_slider.h"
-#include "ui/operator_fixture.h"
-#include "ui/styles.h"
+#include "ui/live/advanced_dmx_tab.h"
+#include "ui/live/live_pages.h"
+#include "ui/live/operator_fixture.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/bounded_range_slider.h"
+#include "ui/widgets/channel_scale.h"
+#include "ui/widgets/mini_slider.h"
+#include "ui/widgets/styles.h"
 #include "ui_test_support.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "ui/bindings.h"
+#include "ui/widgets/bindings.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>

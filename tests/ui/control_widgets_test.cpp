@@ -7,14 +7,14 @@
 #include <QWheelEvent>
 
 #include "console/app.h"
-#include "ui/app_context.h"
-#include "ui/bounded_range_slider.h"
-#include "ui/channel_scale.h"
-#include "ui/laser_triangle.h"
-#include "ui/mini_slider.h"
-#include "ui/safe_scroll_frame.h"
-#include "ui/styles.h"
-#include "ui/top_color_mode_control.h"
+#include "ui/shell/top_color_mode_control.h"
+#include "ui/widgets/app_context.h"
+#include "ui/widgets/bounded_range_slider.h"
+#include "ui/widgets/channel_scale.h"
+#include "ui/widgets/laser_triangle.h"
+#include "ui/widgets/mini_slider.h"
+#include "ui/widgets/safe_scroll_frame.h"
+#include "ui/widgets/styles.h"
 #include "ui_test_support.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "ui/cue_builder_page.h"
+#include "ui/cues/cue_builder_page.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QSpinBox>
 
 #include "console/app.h"
-#include "ui/main_window.h"
+#include "ui/shell/main_window.h"
 #include "ui_test_support.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "ui/cue_grid_page.h"
+#include "ui/cues/cue_grid_page.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,8 +8,8 @@
 
 #include "console/app.h"
 #include "support/artnet_receiver.h"
-#include "ui/main_window.h"
-#include "ui/pattern_preview.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/pattern_preview.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -150,7 +150,7 @@ TEST_F(CueGridPageTest, ARebuildInsideATilesClickLeavesTheButtonUntilTheClickIsO
 
 TEST_F(CueGridPageTest, AddCurrentToCuesRunsFromTheBar) {
     dialogs.answers = {"Look"};
-    window.run_command("add_current_to_cues");
+    window.commands().run(Command::add_current_to_cues);
     EXPECT_EQ(app->cues.cue_names(), std::vector<std::string>{"Look"});
     EXPECT_EQ(page()->buttons().size(), 1u);
 }

@@ -1,4 +1,4 @@
-#include "ui/cue_player_window.h"
+#include "ui/cues/cue_player_window.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -8,8 +8,8 @@
 #include <QTableWidget>
 #include <cstdlib>
 
-#include "ui/cue_player_layout.h"
-#include "ui/main_window.h"
+#include "ui/cues/cue_player_layout.h"
+#include "ui/shell/main_window.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(CuePlayerWindow, AddAllAppendsRowsWithTheDefaultsAndSelectsTheLast) {
     for (const char* name : {"A", "B", "C"}) app->cues.store_cue(name, {{"color", "Red"}});
-    main.run_command("open_cue_player");
+    main.commands().run(Command::open_cue_player);
     ASSERT_TRUE(window());
     button("Add All")->click();
     ASSERT_EQ(table()->rowCount(), 3);
@@ -75,7 +75,7 @@ TEST_F(CuePlayerWindow, AddAllAppendsRowsWithTheDefaultsAndSelectsTheLast) {
 
 TEST_F(CuePlayerWindow, ABlockMovesWithItsSelection) {
     for (const char* name : {"A", "B", "C", "D"}) app->cues.store_cue(name, {{"color", "Blue"}});
-    main.run_command("open_cue_player");
+    main.commands().run(Command::open_cue_player);
     button("Add All")->click();
     table()->clearSelection();
     for (int row : {2, 3})
@@ -96,7 +96,7 @@ TEST_F(CuePlayerWindow, ABlockMovesWithItsSelection) {
 
 TEST_F(CuePlayerWindow, ARenameElsewhereReachesTheWorkingList) {
     app->cues.store_cue("Old", {{"color", "Red"}});
-    main.run_command("open_cue_player");
+    main.commands().run(Command::open_cue_player);
     button("Add All")->click();
     ASSERT_TRUE(app->cues.rename_cue("Old", "New").ok);
     EXPECT_EQ(table()->item(0, 0)->text(), "New");
@@ -106,7 +106,7 @@ TEST_F(CuePlayerWindow, ARenameElsewhereReachesTheWorkingList) {
 
 TEST_F(CuePlayerWindow, AChangedRecordRedrawsItsTileAtTheNextPoll) {
     app->cues.store_cue("A", {{"color", "Red"}});
-    main.run_command("open_cue_player");
+    main.commands().run(Command::open_cue_player);
     const auto tile_sheet = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old tiles
         return button("A")->styleSheet();
@@ -122,7 +122,7 @@ TEST_F(CuePlayerWindow, AChangedRecordRedrawsItsTileAtTheNextPoll) {
 }
 
 TEST_F(CuePlayerWindow, LockedZoomFollowsAndTheCloseControlHides) {
-    main.run_command("open_cue_player");
+    main.commands().run(Command::open_cue_player);
     auto spins = window()->findChildren<QDoubleSpinBox*>();
     QDoubleSpinBox* zoom_x = spins[0];
     QDoubleSpinBox* zoom_y = spins[1];
@@ -137,10 +137,10 @@ TEST_F(CuePlayerWindow, LockedZoomFollowsAndTheCloseControlHides) {
     first->close();
     EXPECT_FALSE(first->isVisible());
     ASSERT_EQ(window(), first) << "hidden, not destroyed";
-    main.run_command("open_cue_player");
+    main.commands().run(Command::open_cue_player);
     EXPECT_TRUE(first->isVisible());
     EXPECT_DOUBLE_EQ(zoom_x->value(), 3.0);
-    main.run_command("open_cue_player");  // visible: the toggle closes it for good
+    main.commands().run(Command::open_cue_player);  // visible: the toggle closes it for good
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
 }
@@ -150,7 +150,7 @@ TEST_F(CuePlayerWindow, ScreenshotsWithTwentyCues) {
     for (int i = 0; i < 20; ++i)
         app->cues.store_cue("Cue " + std::to_string(i + 1),
                             {{"color", colours[i % 7]}, {"graphic", i * 3}, {"group", "Basic Geometry 1"}});
-    main.run_command("open_cue_player");
+    main.commands().run(Command::open_cue_player);
     window()->resize(1920, 1080);
     button("Add All")->click();
     QTest::qWait(50);

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "console/app.h"
-#include "ui/main_window.h"
-#include "ui/operator_fixture.h"
+#include "ui/live/operator_fixture.h"
+#include "ui/shell/main_window.h"
 #include "ui_test_support.h"
 
 namespace orvane {

@@ -5,8 +5,8 @@
 #include <QSpinBox>
 
 #include "console/app.h"
-#include "ui/fixture_config_window.h"
-#include "ui/main_window.h"
+#include "ui/live/fixture_config_window.h"
+#include "ui/shell/main_window.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -122,13 +122,13 @@ TEST_F(FixtureConfigTest, TheLinkSelectorFollowsLinkChangesMadeElsewhere) {
 TEST_F(FixtureConfigTest, TheWindowOpensAndClosesFromItsCommand) {
     MainWindow window(*app);
     window.show();
-    window.run_command("open_fixture_tools");
+    window.commands().run(Command::open_fixture_config);
     QWidget* tools = window.popouts().find("fixture_tools");
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->windowTitle(), "Orvane Studio Fixture Config");
     EXPECT_EQ(tools->minimumSize(), QSize(1220, 420));
     EXPECT_NE(tools->findChild<FixtureConfigPanel*>(), nullptr);
-    window.run_command("open_fixture_tools");
+    window.commands().run(Command::open_fixture_config);
     QApplication::processEvents();
     EXPECT_EQ(window.popouts().find("fixture_tools"), nullptr);
 }

@@ -1,4 +1,4 @@
-#include "ui/hotkeys.h"
+#include "ui/shell/hotkeys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -15,13 +15,13 @@
 
 #include "console/app.h"
 #include "support/artnet_receiver.h"
-#include "ui/bounded_range_slider.h"
-#include "ui/channel_scale.h"
-#include "ui/live_pages.h"
-#include "ui/main_window.h"
-#include "ui/operator_fixture.h"
-#include "ui/styles.h"
-#include "ui/top_color_mode_control.h"
+#include "ui/live/live_pages.h"
+#include "ui/live/operator_fixture.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/top_color_mode_control.h"
+#include "ui/widgets/bounded_range_slider.h"
+#include "ui/widgets/channel_scale.h"
+#include "ui/widgets/styles.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -209,7 +209,7 @@ TEST_F(HotkeysTest, TypingInATextFieldOnlyTypes) {
 }
 
 TEST_F(HotkeysTest, PopoutsKeepTheirKeys) {
-    QWidget* popout = window.make_popout("MIDI Debug", "980x520", "midi_debug");
+    QWidget* popout = window.popouts().make_popout("MIDI Debug", "980x520", "midi_debug");
     ASSERT_TRUE(popout);
     auto* button = new QPushButton("Pop", popout);
     popout->show();

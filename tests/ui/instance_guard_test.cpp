@@ -1,4 +1,4 @@
-#include "ui/instance_guard.h"
+#include "ui/qt/instance_guard.h"
 
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "support/fresh_home.h"
-#include "ui/instance_lock.h"
+#include "ui/qt/instance_lock.h"
 #include "ui_test_support.h"
 
 namespace orvane {

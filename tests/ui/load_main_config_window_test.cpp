@@ -1,4 +1,4 @@
-#include "ui/load_main_config_window.h"
+#include "ui/settings/load_main_config_window.h"
 
 #include <QAction>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include "console/app.h"
 #include "console/config_fixture.h"
 #include "persistence/data_folders.h"
-#include "ui/main_window.h"
+#include "ui/shell/main_window.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -28,7 +28,7 @@ protected:
     }
     QWidget* opened() { return window.popouts().find("load_main_config"); }
     QWidget* open() {
-        window.run_command("open_load_main_config");
+        window.commands().run(Command::open_load_main_config);
         return opened();
     }
     QPushButton* button(QWidget* popout, const QString& text) {
@@ -89,7 +89,7 @@ TEST_F(LoadMainConfigWindowTest, ShowsThePathToLoadAndItsButtons) {
     EXPECT_TRUE(labels.contains("Config File"));
     for (const char* text : {"Browse...", "Load", "Load Default", "Cancel"}) EXPECT_NE(button(popout, text), nullptr);
 
-    window.run_command("open_load_main_config");  // a second opening closes it
+    window.commands().run(Command::open_load_main_config);  // a second opening closes it
     settle();
     EXPECT_EQ(opened(), nullptr);
 }

@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include <QComboBox>
 #include <QLayout>
@@ -11,9 +11,9 @@
 
 #include "console/app.h"
 #include "persistence/window_geometry.h"
-#include "ui/channel_scale.h"
-#include "ui/styles.h"
-#include "ui/top_color_mode_control.h"
+#include "ui/shell/top_color_mode_control.h"
+#include "ui/widgets/channel_scale.h"
+#include "ui/widgets/styles.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -66,16 +66,16 @@ TEST_F(MainWindowTest, CueBuilderGoesBeforeAdvancedDmxAndLeavesCuePlayerSelected
 }
 
 TEST_F(MainWindowTest, PopoutTogglesAndReopensWhereItWas) {
-    QWidget* first = window.make_popout("About Orvane Studio", "920x640", "about");
+    QWidget* first = window.popouts().make_popout("About Orvane Studio", "920x640", "about");
     ASSERT_TRUE(first);
     first->show();
     apply_window_geometry(first, "700x500+40+50");
-    EXPECT_EQ(window.make_popout("About Orvane Studio", "920x640", "about"), nullptr);  // closes it
+    EXPECT_EQ(window.popouts().make_popout("About Orvane Studio", "920x640", "about"), nullptr);  // closes it
     QApplication::processEvents();
     EXPECT_EQ(window.popouts().find("about"), nullptr);
     EXPECT_EQ(popout_geometry_for_key(app->persistence, "about", ""), "700x500+40+50");
 
-    QWidget* again = window.make_popout("About Orvane Studio", "920x640", "about");
+    QWidget* again = window.popouts().make_popout("About Orvane Studio", "920x640", "about");
     ASSERT_TRUE(again);
     again->show();
     EXPECT_EQ(again->size(), QSize(700, 500));
@@ -83,15 +83,15 @@ TEST_F(MainWindowTest, PopoutTogglesAndReopensWhereItWas) {
     EXPECT_TRUE(again->windowFlags() & Qt::WindowStaysOnTopHint);
 
     again->showMinimized();
-    EXPECT_EQ(window.make_popout("About Orvane Studio", "920x640", "about"), nullptr);
+    EXPECT_EQ(window.popouts().make_popout("About Orvane Studio", "920x640", "about"), nullptr);
     EXPECT_EQ(window.popouts().find("about"), again);  // the same window, restored
     EXPECT_FALSE(again->isMinimized());
     again->close();
 }
 
 TEST_F(MainWindowTest, PopoutWithoutKeyAlwaysOpensAndIsNotRemembered) {
-    QWidget* one = window.make_popout("Scratch", "300x200", "", false);
-    QWidget* two = window.make_popout("Scratch", "300x200", "", false);
+    QWidget* one = window.popouts().make_popout("Scratch", "300x200", "", false);
+    QWidget* two = window.popouts().make_popout("Scratch", "300x200", "", false);
     ASSERT_TRUE(one && two);
     EXPECT_NE(one, two);
     EXPECT_EQ(one->size(), QSize(300, 200));
@@ -102,8 +102,8 @@ TEST_F(MainWindowTest, PopoutWithoutKeyAlwaysOpensAndIsNotRemembered) {
 }
 
 TEST_F(MainWindowTest, OpenPopoutsAreStoredWhereTheyAreNow) {
-    window.open_popout("midi_debug", "MIDI Debug", "980x520", true,
-                       [](QWidget* w) { apply_window_geometry(w, "600x300+11+12"); });
+    window.popouts().open_popout("midi_debug", "MIDI Debug", "980x520", true,
+                                 [](QWidget* w) { apply_window_geometry(w, "600x300+11+12"); });
     const Json payload = window_geometry_payload(app->persistence);
     EXPECT_EQ(payload["popouts"]["midi_debug"], "600x300+11+12");
     EXPECT_EQ(payload["main"],
@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
                                  "New Blank Config...", "Save Main Config", "Save Main Config As...",
                                  "Set Current As Default Config", "Load Main Config", "-", "About...", "-", "Exit"}));
     bool ran = false;
-    window.set_command("open_about", [&] { ran = true; });
+    window.commands().set(Command::open_about, [&] { ran = true; });
     for (QAction* action : window.menu("File")->actions()) {
         if (action->text() == "About...") action->trigger();
     }

@@ -5,9 +5,9 @@
 #include <QTableWidget>
 #include <cstdlib>
 
-#include "ui/main_window.h"
-#include "ui/midi_config_window.h"
-#include "ui/midi_mapping_table.h"
+#include "ui/midi/midi_config_window.h"
+#include "ui/midi/midi_mapping_table.h"
+#include "ui/shell/main_window.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -45,7 +45,7 @@ TEST_F(MidiWindows, TwoKeysOnOneTargetAreMarkedAndSelectingARowLoadsTheEditor) {
                             {"note_on:0:32", "action:panic"}};
     midi().midi_button_settings = {
         {"note_on:0:32", {{"active", 5}, {"inactive", 0}, {"toggle_mode", "Latched Toggle"}}}};
-    main.run_command("open_midi_config");
+    main.commands().run(Command::open_midi_config);
     ASSERT_TRUE(table());
     ASSERT_EQ(table()->rowCount(), 3);
     EXPECT_EQ(table()->item(0, 10)->text(), "2 mapped");
@@ -64,7 +64,7 @@ TEST_F(MidiWindows, TwoKeysOnOneTargetAreMarkedAndSelectingARowLoadsTheEditor) {
 
 TEST_F(MidiWindows, DeletingTheRowInTheEditorThatIsAlsoActive) {
     midi().midi_mappings = {{"control_change:0:7", "grand:master"}, {"note_on:0:32", "action:panic"}};
-    main.run_command("open_midi_config");
+    main.commands().run(Command::open_midi_config);
     table()->selectRow(1);
     midi().highlight_midi_mapping_row("note_on:0:32");
     dialogs.answers = {"yes"};
@@ -78,7 +78,7 @@ TEST_F(MidiWindows, DeletingTheRowInTheEditorThatIsAlsoActive) {
 
 TEST_F(MidiWindows, TheActiveRowIsRestyledWithoutARebuild) {
     midi().midi_mappings = {{"control_change:0:7", "grand:master"}, {"note_on:0:32", "action:panic"}};
-    main.run_command("open_midi_config");
+    main.commands().run(Command::open_midi_config);
     QTableWidgetItem* first_cell = table()->item(0, 0);
     for (int i = 0; i < 100; ++i) midi().highlight_midi_mapping_row(i % 2 ? "note_on:0:32" : "control_change:0:7");
     QTest::qWait(80);
@@ -88,7 +88,7 @@ TEST_F(MidiWindows, TheActiveRowIsRestyledWithoutARebuild) {
 }
 
 TEST_F(MidiWindows, TheMonitorKeepsTheLast1000LinesThroughPauseAndResume) {
-    main.run_command("open_midi_debug");
+    main.commands().run(Command::open_midi_debug);
     ASSERT_TRUE(monitor());
     ASSERT_TRUE(midi().append_midi_monitor_lines);
     std::vector<std::string> lines;

@@ -1,4 +1,4 @@
-#include "ui/operator_fixture.h"
+#include "ui/live/operator_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,11 +11,11 @@
 
 #include "console/app.h"
 #include "support/artnet_receiver.h"
-#include "ui/bounded_range_slider.h"
-#include "ui/channel_scale.h"
-#include "ui/main_window.h"
-#include "ui/mini_slider.h"
-#include "ui/styles.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/bounded_range_slider.h"
+#include "ui/widgets/channel_scale.h"
+#include "ui/widgets/mini_slider.h"
+#include "ui/widgets/styles.h"
 #include "ui_test_support.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "ui/pattern_preview.h"
+#include "ui/widgets/pattern_preview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "ui/pattern_selection_page.h"
+#include "ui/patterns/pattern_selection_page.h"
 
 #include <QMouseEvent>
 #include <QTabWidget>
 
 #include "console/app.h"
 #include "support/artnet_receiver.h"
-#include "ui/main_window.h"
-#include "ui/pattern_preview.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/pattern_preview.h"
 #include "ui_test_support.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "ui/qt_scheduler.h"
+#include "ui/qt/qt_scheduler.h"
 
 #include <gtest/gtest.h>
 

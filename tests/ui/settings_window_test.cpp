@@ -1,4 +1,4 @@
-#include "ui/settings_window.h"
+#include "ui/settings/settings_window.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -13,8 +13,8 @@
 #include "console/app.h"
 #include "support/artnet_receiver.h"
 #include "support/artnet_test_node.h"
-#include "ui/main_window.h"
-#include "ui/popouts.h"
+#include "ui/host/popouts.h"
+#include "ui/shell/main_window.h"
 #include "ui_test_support.h"
 
 namespace orvane {
@@ -32,7 +32,7 @@ protected:
     }
 
     SettingsWindow* open() {
-        window.run_command("open_settings");
+        window.commands().run(Command::open_settings);
         QWidget* popout = window.popouts().find("settings");
         return popout ? popout->findChild<SettingsWindow*>() : nullptr;
     }
@@ -60,7 +60,7 @@ TEST_F(SettingsWindowTest, OpensWithFourPagesAndASecondRequestClosesIt) {
     QStringList pages;
     for (int i = 0; i < settings->tabs->count(); ++i) pages << settings->tabs->tabText(i);
     EXPECT_EQ(pages, (QStringList{"General", "Random", "Sound", "Diagnostics"}));
-    window.run_command("open_settings");
+    window.commands().run(Command::open_settings);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.popouts().find("settings"), nullptr);
 }

@@ -28,9 +28,9 @@
 #include "console/app.h"
 #include "core/channel_tables.h"
 #include "support/scripted_dialogs.h"
-#include "ui/cue_player_window.h"
-#include "ui/main_window.h"
-#include "ui/qt_scheduler.h"
+#include "ui/cues/cue_player_window.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         orvane::MainWindow window(app);
         window.resize(1920, 1080);
         window.show();
-        window.run_command("open_cue_player");
+        window.commands().run(orvane::Command::open_cue_player);
         QWidget* player = window.popouts().find("cue_player");
         if (!player || orvane::render_cue_player_grid(player, false) < 0) return 1;
         run_events_for(300);

@@ -20,9 +20,9 @@
 #include "core/channel_tables.h"
 #include "support/artnet_receiver.h"
 #include "support/scripted_dialogs.h"
-#include "ui/cue_grid_page.h"
-#include "ui/main_window.h"
-#include "ui/qt_scheduler.h"
+#include "ui/cues/cue_grid_page.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

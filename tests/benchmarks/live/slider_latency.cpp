@@ -14,13 +14,13 @@
 
 #include "console/app.h"
 #include "support/artnet_receiver.h"
-#include "ui/channel_scale.h"
-#include "ui/live_pages.h"
-#include "ui/main_window.h"
-#include "ui/mini_slider.h"
-#include "ui/operator_fixture.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/live/live_pages.h"
+#include "ui/live/operator_fixture.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/channel_scale.h"
+#include "ui/widgets/mini_slider.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "console/app.h"
 #include "jack_controller.h"
 #include "support/artnet_receiver.h"
-#include "ui/main_window.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

@@ -31,10 +31,11 @@
 #include "core/channel_tables.h"
 #include "core/constants.h"
 #include "jack_controller.h"
-#include "ui/main_window.h"
-#include "ui/midi_config_window.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/midi/midi_config_window.h"
+#include "ui/midi/midi_debug_window.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 
@@ -245,8 +246,8 @@ int main(int argc, char** argv) {
         orvane::MainWindow window(app);
         dialogs.set_parent(&window);
         window.show();
-        orvane::open_midi_window(window);
-        orvane::open_midi_debug_window(window);
+        orvane::open_midi_window(window.host());
+        orvane::open_midi_debug_window(window.host());
         run_events_for(300);
         if (status == 0 && !profile_rounds(app, "MIDI Config window showing it", rounds)) status = 1;
 

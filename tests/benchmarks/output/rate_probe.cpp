@@ -16,7 +16,7 @@
 #include "arrival_clock.h"
 #include "console/app.h"
 #include "support/scripted_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/qt/qt_scheduler.h"
 
 namespace {
 

@@ -30,10 +30,10 @@
 
 #include "arrival_clock.h"
 #include "console/app.h"
-#include "ui/main_window.h"
-#include "ui/popouts.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/host/popouts.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "preview/pattern_preview_draw.h"
-#include "ui/pattern_preview.h"
+#include "ui/widgets/pattern_preview.h"
 
 namespace {
 

@@ -31,13 +31,13 @@
 #include "console/app.h"
 #include "console/diagnostics.h"
 #include "support/artnet_receiver.h"
-#include "ui/main_window.h"
-#include "ui/pattern_preview.h"
-#include "ui/pattern_selection_page.h"
-#include "ui/popouts.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
-#include "ui/settings_window.h"
+#include "ui/host/popouts.h"
+#include "ui/patterns/pattern_selection_page.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/settings/settings_window.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/pattern_preview.h"
 
 namespace {
 
@@ -160,12 +160,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 5; ++r) {
         closed_share.push_back(ui_share_pct(1000));
         const double t0 = now_ms();
-        window.run_command("open_settings");
+        window.commands().run(orvane::Command::open_settings);
         QApplication::processEvents();
         opens.push_back(now_ms() - t0);
         receiver.receive();
         open_share.push_back(ui_share_pct(1000));
-        window.run_command("open_settings");  // closes it
+        window.commands().run(orvane::Command::open_settings);  // closes it
         spin(50);
     }
     std::vector<double> delta;
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     print("ui_share_open_pct", open_share);
     print("settings_ui_share_pct", delta);
 
-    window.run_command("open_settings");
+    window.commands().run(orvane::Command::open_settings);
     spin(100);
     receiver.receive();
     // Arrival times taken on a thread of their own, so the measuring never waits on the

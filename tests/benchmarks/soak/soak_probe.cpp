@@ -31,9 +31,9 @@
 #include "console/app.h"
 #include "persistence/window_geometry.h"
 #include "support/artnet_receiver.h"
-#include "ui/main_window.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

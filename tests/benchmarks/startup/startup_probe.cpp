@@ -11,8 +11,8 @@
 #include <string>
 
 #include "console/app.h"
-#include "ui/launch.h"
-#include "ui/main_window.h"
+#include "ui/shell/launch.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "console/app.h"
 #include "support/fake_scheduler.h"
 #include "support/scripted_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/qt/qt_scheduler.h"
 
 namespace {
 

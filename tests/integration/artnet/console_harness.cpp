@@ -13,9 +13,9 @@
 
 #include "console/app.h"
 #include "core/last_resort.h"
-#include "ui/close_signals.h"
-#include "ui/launch.h"
-#include "ui/main_window.h"
+#include "ui/qt/close_signals.h"
+#include "ui/shell/launch.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/instance_guard.h"
-#include "ui/instance_lock.h"
+#include "ui/qt/instance_guard.h"
+#include "ui/qt/instance_lock.h"
 
 extern char** environ;
 

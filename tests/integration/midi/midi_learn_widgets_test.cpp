@@ -8,12 +8,12 @@
 #include "jack_controller.h"
 #include "support/artnet_receiver.h"
 #include "support/peer_skip.h"
-#include "ui/channel_scale.h"
-#include "ui/live_pages.h"
-#include "ui/main_window.h"
-#include "ui/mini_slider.h"
-#include "ui/operator_fixture.h"
+#include "ui/live/live_pages.h"
+#include "ui/live/operator_fixture.h"
+#include "ui/shell/main_window.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/channel_scale.h"
+#include "ui/widgets/mini_slider.h"
 
 namespace orvane {
 namespace {

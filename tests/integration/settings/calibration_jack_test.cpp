@@ -14,9 +14,9 @@
 
 #include "console/app.h"
 #include "support/peer_skip.h"
-#include "ui/main_window.h"
-#include "ui/popouts.h"
-#include "ui/settings_window.h"
+#include "ui/host/popouts.h"
+#include "ui/settings/settings_window.h"
+#include "ui/shell/main_window.h"
 #include "ui/ui_test_support.h"
 
 namespace orvane {
@@ -86,7 +86,7 @@ TEST_F(CalibrationJackTest, SetsGainAndAThreeDecimalThresholdFromTheTone) {
         if (name.ends_with(": " + tone_.name())) app->audio.preview_playlist_audio_input.set(name);
     }
     ASSERT_NE(app->audio.preview_playlist_audio_input.get().find(tone_.name()), std::string::npos);
-    window.run_command("open_settings");
+    window.commands().run(Command::open_settings);
     auto* settings = window.popouts().find("settings")->findChild<SettingsWindow*>();
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(app->audio.audio_stream_open()) << "the meter opens the input";

@@ -19,8 +19,8 @@
 #include "housekeeping/update_check.h"
 #include "support/peer_skip.h"
 #include "support/scripted_dialogs.h"
-#include "ui/qt_http_client.h"
-#include "ui/qt_scheduler.h"
+#include "ui/qt/qt_http_client.h"
+#include "ui/qt/qt_scheduler.h"
 
 namespace orvane {
 namespace {

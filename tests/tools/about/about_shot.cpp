@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "console/app.h"
-#include "ui/main_window.h"
-#include "ui/popouts.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/host/popouts.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     {
         orvane::MainWindow window(app);
         window.show();
-        window.run_command("open_about");
+        window.commands().run(orvane::Command::open_about);
         QWidget* about = window.popouts().find("about");
         if (about && argc > 2) orvane::apply_window_geometry(about, argv[2]);
         QTimer::singleShot(200, [&] {

@@ -12,9 +12,9 @@
 #include "console/app.h"
 #include "core/channel_tables.h"
 #include "persistence/window_geometry.h"
-#include "ui/main_window.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

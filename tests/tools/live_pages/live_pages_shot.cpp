@@ -11,10 +11,10 @@
 
 #include "console/app.h"
 #include "persistence/window_geometry.h"
-#include "ui/main_window.h"
-#include "ui/popouts.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/host/popouts.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
             ok = save(&window, dir + "/advanced_dmx_aperture.png") && ok;
         }
 
-        window.run_command("open_fixture_tools");
+        window.commands().run(orvane::Command::open_fixture_config);
         if (QWidget* tools = window.popouts().find("fixture_tools")) {
             ok = save(tools, dir + "/fixture_config.png") && ok;
         } else {

@@ -14,7 +14,7 @@
 #include "preview/pattern_icons.h"
 #include "preview/pattern_preview_draw.h"
 #include "preview/preview_colors.h"
-#include "ui/pattern_preview.h"
+#include "ui/widgets/pattern_preview.h"
 
 namespace {
 

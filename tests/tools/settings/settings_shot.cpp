@@ -14,13 +14,13 @@
 #include "audio/fake_audio_backend.h"
 #include "console/app.h"
 #include "support/artnet_test_node.h"
-#include "ui/advanced_dmx_tab.h"
-#include "ui/main_window.h"
-#include "ui/pattern_selection_page.h"
-#include "ui/popouts.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
-#include "ui/settings_window.h"
+#include "ui/host/popouts.h"
+#include "ui/live/advanced_dmx_tab.h"
+#include "ui/patterns/pattern_selection_page.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/settings/settings_window.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         app.profile.update_highlights();
         ok = save(advanced->rows_frame, dir + "/advanced_rows_effect.png") && ok;
 
-        window.run_command("open_settings");
+        window.commands().run(orvane::Command::open_settings);
         QWidget* settings = window.popouts().find("settings");
         if (!settings) return 1;
         auto* content = settings->findChild<orvane::SettingsWindow*>();

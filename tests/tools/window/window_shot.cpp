@@ -10,9 +10,9 @@
 
 #include "console/app.h"
 #include "persistence/window_geometry.h"
-#include "ui/main_window.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_scheduler.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -1,0 +1,372 @@
+#include "ui/cues/cue_grid_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <functional>
+#include <set>
+
+#include "console/app.h"
+#include "core/channel_tables.h"
+#include "core/guarded.h"
+#include "cues/cue_tiles.h"
+#include "ui/host/commands.h"
+#include "ui/host/host.h"
+#include "ui/host/popouts.h"
+#include "ui/widgets/bindings.h"
+#include "ui/widgets/palette.h"
+#include "ui/widgets/pattern_preview.h"
+#include "ui/widgets/playlist_transport.h"
+#include "ui/widgets/safe_scroll_frame.h"
+#include "ui/widgets/styles.h"
+#include "ui/widgets/tile_mouse.h"
+
+namespace orvane {
+namespace {
+
+constexpr const char* TILE_PROPERTY = "tile";      // the tile colour without "#"
+constexpr const char* CHOSEN_PROPERTY = "chosen";  // "true" on the selected tile
+constexpr int TILE_WRAP_PX = 132;
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Every tile colour's plain, pressed and selected look, in one sheet on the grid frame:
+// one parse per rebuild instead of one per tile, and a selection change is a property.
+const QString& tile_sheet() {
+    static const QString sheet = [] {
+        std::set<std::string> colors{CUE_TILE_NO_PRESET};
+        for (const NamedColor& preset : COLOR_PRESETS) colors.insert(std::string(preset.swatch));
+        QString s;
+        for (const std::string& color : colors) {
+            const QString c = q(color), key = c.mid(1), text = q(cue_text_color(color));
+            s += QString(
+                     "QPushButton[tile=\"%1\"] { background: %2; color: %3; border: 2px outset %2; "
+                     "font: bold 10pt \"%4\"; padding: 8px; }\n"
+                     "QPushButton[tile=\"%1\"][chosen=\"true\"] { border: 3px inset %2; }\n")
+                     .arg(key, c, text, palette::FONT_FAMILY);
+        }
+        s += QString(
+                 "QPushButton[tile]:pressed { background: %1; color: #000000; }\n"
+                 "QFrame[tile_frame=\"true\"][chosen=\"true\"] { border: 2px solid %1; }\n")
+                 .arg(palette::YELLOW);
+        return s;
+    }();
+    return sheet;
+}
+
+// The name broken into lines no wider than the tile's wrap length.
+QString wrapped(const QFontMetrics& metrics, const QString& text) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > TILE_WRAP_PX) {
+            lines << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines.isEmpty() ? text : lines.join('\n');
+}
+
+void repolish(QWidget* widget) {
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+// Asks for thirty characters but gives way to ten in a narrow window.
+class NarrowCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize minimumSizeHint() const override {
+        return {char_width(this, 10) + 24, QComboBox::minimumSizeHint().height()};
+    }
+};
+
+QPushButton* bar_button(QWidget* parent, const QString& text, const char* style = "TButton") {
+    auto* button = new QPushButton(text, parent);
+    set_style(button, style);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+}  // namespace
+
+CueGridPage::CueGridPage(QWidget* parent, Host& host) : QFrame(parent), host_(host), app_(host.app) {
+    setObjectName("cue_grid");
+    set_style(this, "Dark.TFrame");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(build_bar(this));
+    scroll_ = new SafeScrollFrame(this);
+    // Set once on the holder of every grid frame: parsed once, not on each rebuild.
+    scroll_->inner()->setStyleSheet(tile_sheet());
+    auto* inner = new QVBoxLayout(scroll_->inner());
+    inner->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scroll_, 1);
+
+    follow<std::string>(this, app_.cues.selected_cue_name, [this](const std::string& name) {
+        ignoring_failures([&] {
+            if (combo_ && combo_->currentText() != q(name)) {
+                QSignalBlocker quiet(combo_);
+                combo_->setCurrentIndex(combo_->findText(q(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
+            }
+            refresh_button_selection_styles();
+        });
+    });
+    refresh();
+}
+
+QWidget* CueGridPage::build_bar(QWidget* parent) {
+    auto* bar = new QFrame(parent);
+    set_style(bar, "Card.TFrame");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(8);
+
+    auto* header = new QLabel("Cue Player", bar);
+    set_style(header, "Header.TLabel");
+    row->addWidget(header);
+
+    // Three groups stack in two rows, so the bar fits the narrowest main window.
+    auto* capture = new QVBoxLayout;
+    capture->setSpacing(4);
+    QPushButton* add = bar_button(bar, "Add Current To Cues");
+    host_.commands.attach_learnable(add, Command::add_current_to_cues, "action:add_current_to_cues",
+                                    "Add Current To Cues");
+    capture->addWidget(add);
+
+    auto* stacked = new QVBoxLayout;
+    stacked->setSpacing(4);
+    auto* files = new QHBoxLayout;
+    files->setSpacing(4);
+    CueLibrary& cues = app_.cues;
+    const std::pair<const char*, std::function<void()>> file_actions[] = {
+        {"Load Cues", [&cues] { cues.load_session_cues_from_file(); }},
+        {"Save Cues", [&cues] { cues.save_session_cues(false); }},
+        {"New Cue File", [&cues] { cues.new_session_cues_file(); }},
+        {"Refresh Grid", [this] { refresh(); }},
+    };
+    for (const auto& [text, action] : file_actions) {
+        QPushButton* button = bar_button(bar, text);
+        connect(button, &QPushButton::clicked, this, [action] { ignoring_failures(action); });
+        files->addWidget(button);
+    }
+    stacked->addLayout(files);
+    auto* transport = new QHBoxLayout;
+    transport->setSpacing(4);
+    QPushButton* start = bar_button(bar, "Start Playlist", "PlaylistStartOff.TButton");
+    host_.commands.attach_learnable(start, Command::playlist_start, "action:playlist_start", "Playlist Start");
+    follow_playlist_running(start, app_);
+    QPushButton* stop = bar_button(bar, "Stop Playlist", "PlaylistStop.TButton");
+    host_.commands.attach_learnable(stop, Command::playlist_stop, "action:playlist_stop", "Playlist Stop");
+    QPushButton* fresh = bar_button(bar, "New Playlist");
+    host_.commands.attach(fresh, Command::new_playlist);
+    for (QPushButton* button : {start, stop, fresh}) transport->addWidget(button);
+    stacked->addLayout(transport);
+
+    auto* locks = new QCheckBox("Respect Locks", bar);
+    bind_check(locks, cues.cue_respect_locks);
+    capture->addWidget(locks);
+    row->addLayout(capture);
+    row->addLayout(stacked);
+
+    auto* selection = new QVBoxLayout;
+    selection->setSpacing(4);
+    auto* choose = new QHBoxLayout;
+    choose->setSpacing(4);
+    auto* caption = new QLabel("Selected Cue", bar);
+    caption->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
+    choose->addWidget(caption);
+    combo_ = new NarrowCombo(bar);
+    combo_->setObjectName("selected_cue");
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_->setMinimumContentsLength(30);
+    combo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(combo_, &QComboBox::activated, this, [this](int index) {
+        ignoring_failures([&] {
+            app_.cues.selected_cue_name.set(combo_->itemText(index).toStdString());
+            app_.cue_grid.select_current_cue();
+        });
+    });
+    choose->addWidget(combo_, 1);
+    selection->addLayout(choose);
+    auto* manage = new QHBoxLayout;
+    manage->setSpacing(4);
+    const std::pair<const char*, std::function<void()>> selection_actions[] = {
+        {"Select", [this] { app_.cue_grid.select_current_cue(); }},
+        {"Rename", [this] { app_.cue_grid.rename_selected_cue(); }},
+        {"Delete", [this] { app_.cue_grid.delete_selected_cue(); }},
+    };
+    for (const auto& [text, action] : selection_actions) {
+        QPushButton* button = bar_button(bar, text);
+        connect(button, &QPushButton::clicked, this, [action] { ignoring_failures(action); });
+        manage->addWidget(button);
+    }
+    manage->addStretch(1);
+    selection->addLayout(manage);
+    row->addLayout(selection);
+
+    auto* hint = new QLabel("Click a cue to fire it. Button color follows saved cue color.", bar);
+    hint->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
+    hint->setWordWrap(true);
+    hint->setMinimumWidth(char_width(hint, 16));  // a few lines at most; the combo box gives way first
+    row->addWidget(hint, 1);
+
+    QPushButton* popout = bar_button(bar, "Cue Player Popout");
+    host_.commands.attach(popout, Command::open_cue_player);
+    row->addWidget(popout);
+    return bar;
+}
+
+void CueGridPage::refresh() {
+    // The old frame holds every tile; it goes when the current event is over.
+    if (grid_frame_) {
+        grid_frame_->hide();
+        grid_frame_->deleteLater();
+    }
+    buttons_.clear();
+    last_styled_.clear();
+    notice_ = nullptr;
+
+    auto* frame = new QFrame(scroll_->inner());
+    set_style(frame, "Card.TFrame");
+    grid_ = new QGridLayout(frame);
+    grid_->setContentsMargins(5, 5, 5, 5);
+    grid_->setSpacing(0);
+    if (!cue_thumbnails_shown(static_cast<int>(app_.cues.size()))) {
+        grid_->setContentsMargins(10, 10, 10, 10);
+        grid_->setSpacing(10);
+    }
+    grid_frame_ = frame;
+
+    refresh_selection_controls();
+    const std::vector<std::string> names = app_.cues.cue_names();
+    const int count = static_cast<int>(names.size());
+    if (names.empty()) {
+        notice_ =
+            new QLabel("No cues saved yet. Use Add Current To Cues from this page or the Live Control page.", frame);
+        notice_->setStyleSheet(QString("color: %1;").arg(palette::MUTED));
+        grid_->addWidget(notice_, 0, 0);
+    } else {
+        const bool thumbnails = cue_thumbnails_shown(count);
+        if (!thumbnails) {
+            notice_ = new QLabel(q(cue_thumbnail_notice(count)), frame);
+            notice_->setStyleSheet(QString("color: %1;").arg(palette::MUTED));
+            grid_->addWidget(notice_, 0, 0, 1, CUE_GRID_COLUMNS);
+        }
+        for (int i = 0; i < count; ++i) add_tile(i, count, names[static_cast<std::size_t>(i)], thumbnails);
+        for (int c = 0; c < std::min(count, CUE_GRID_COLUMNS); ++c) grid_->setColumnStretch(c, 1);
+    }
+    grid_->setRowStretch(grid_->rowCount(), 1);
+    scroll_->inner()->layout()->addWidget(frame);
+    refresh_button_selection_styles();
+}
+
+void CueGridPage::add_tile(int index, int count, const std::string& name, bool thumbnail) {
+    const Json* record = app_.cues.find_cue(name);
+    const Json cue = record ? *record : Json();
+    const TilePlace place = cue_tile_place(index, count);
+    // Without a thumbnail the button is the whole tile: half the widgets for a library
+    // of thousands, where a rebuild's cost is the widgets' count.
+    QWidget* holder = grid_frame_;
+    QFrame* tile = nullptr;
+    auto* mouse = new TileMouse(
+        grid_frame_, [this, name] { ignoring_failures([&] { app_.cue_grid.fire_cue(name); }); },
+        [this, name] { learn_cue(name); });
+    if (thumbnail) {
+        tile = new QFrame(grid_frame_);
+        set_style(tile, "Card.TFrame");
+        tile->setProperty("tile_frame", true);
+        tile->setProperty("fires", true);
+        tile->installEventFilter(mouse);
+        mouse->setParent(tile);
+        auto* column = new QVBoxLayout(tile);
+        column->setContentsMargins(5, 5, 5, 5);
+        column->setSpacing(4);
+        auto* preview = new PatternPreview(tile, CUE_THUMBNAIL_WIDTH, CUE_THUMBNAIL_HEIGHT);
+        const CuePreviewSpec thumb = cue_preview_spec(cue);
+        preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value, false);
+        preview->setProperty("fires", true);
+        preview->setProperty("learns", true);
+        preview->installEventFilter(mouse);
+        column->addWidget(preview, 0, Qt::AlignHCenter);
+        holder = tile;
+    }
+
+    const std::string color = cue_color(cue);
+    auto* button = new QPushButton(holder);
+    button->setProperty(TILE_PROPERTY, q(color).mid(1));
+    button->setProperty(CHOSEN_PROPERTY, false);
+    button->setProperty("tile_color", q(color));
+    button->setProperty("text_color", q(cue_text_color(color)));
+    button->setProperty("learns", true);
+    button->setText(wrapped(button->fontMetrics(), q(name)));
+    button->setToolTip(q(name));
+    button->installEventFilter(mouse);
+    if (!tile) mouse->setParent(button);
+    connect(button, &QPushButton::clicked, this,
+            [this, name] { ignoring_failures([&] { app_.cue_grid.fire_cue(name); }); });
+    if (tile) {
+        tile->layout()->addWidget(button);
+        grid_->addWidget(tile, place.row, place.column);
+    } else {
+        grid_->addWidget(button, place.row, place.column);
+    }
+    buttons_[name] = button;
+}
+
+void CueGridPage::refresh_selection_controls() {
+    const std::vector<std::string> names = app_.cues.cue_names();
+    const std::string& selected = app_.cues.selected_cue_name.get();
+    if (!selected.empty() && !app_.cues.has_cue(selected)) app_.cues.selected_cue_name.set("");
+    QSignalBlocker quiet(combo_);
+    combo_->clear();
+    for (const std::string& name : names) combo_->addItem(q(name));
+    combo_->setCurrentIndex(
+        combo_->findText(q(app_.cues.selected_cue_name.get()), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void CueGridPage::style_tile(const std::string& name, bool selected) {
+    const auto it = buttons_.find(name);
+    if (it == buttons_.end()) return;
+    QPushButton* button = it->second;
+    button->setProperty(CHOSEN_PROPERTY, selected);
+    repolish(button);
+    if (QWidget* tile = button->parentWidget(); tile && tile->property("tile_frame").toBool()) {
+        tile->setProperty(CHOSEN_PROPERTY, selected);
+        repolish(tile);
+    }
+}
+
+void CueGridPage::refresh_button_selection_styles() {
+    const std::string selected = app_.cue_grid.selected_cue_name();
+    if (buttons_.empty()) {
+        last_styled_ = selected;
+        return;
+    }
+    if (selected == last_styled_ && buttons_.count(selected)) return;
+    if (!last_styled_.empty()) style_tile(last_styled_, false);
+    if (!selected.empty()) style_tile(selected, true);
+    last_styled_ = selected;
+}
+
+void CueGridPage::learn_cue(const std::string& name) {
+    ignoring_failures([&] { app_.midi.start_midi_learn("cue:" + name, "Cue " + name); });
+}
+
+}  // namespace orvane

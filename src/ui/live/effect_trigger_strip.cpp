@@ -1,0 +1,206 @@
+// The EFFECT TRIGGERS strip of a fixture page: per effect an On/Off and a Trigger
+// button that MIDI can learn, the auto-trigger settings, and the global tempo with Tap.
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "console/app.h"
+#include "core/guarded.h"
+#include "ui/live/operator_fixture.h"
+#include "ui/widgets/bindings.h"
+#include "ui/widgets/learnable.h"
+#include "ui/widgets/palette.h"
+#include "ui/widgets/styles.h"
+
+namespace orvane {
+namespace {
+
+struct StripRow {
+    const char* title;
+    const char* key;
+};
+constexpr StripRow STRIP_ROWS[] = {{"Color Flow", "color_flow"},
+                                   {"Gradient", "gradient"},
+                                   {"Wave", "wave_x"},
+                                   {"Auto Scale", "scale"},
+                                   {"Strobe", "strobe"}};
+
+QString trigger_button_sheet(bool on) {
+    const char* bg = on ? "#2f7f46" : palette::PANEL2;
+    const char* fg = on ? "#ffffff" : palette::TEXT;
+    const char* pressed = on ? "#39a259" : "#263847";
+    return QString(
+               "QPushButton { background: %1; color: %2; border: 1px outset #3a4d5c; font: bold 9pt \"%4\"; "
+               "padding: 2px 4px; }\n"
+               "QPushButton:pressed { background: %3; color: #ffffff; border-style: inset; }\n")
+        .arg(bg, fg, pressed, palette::FONT_FAMILY);
+}
+
+// The mouse on one trigger button: a press (and for Trigger the release) goes to the
+// effect target, or arms learning; the button's own click never runs.
+class TriggerPress : public QObject {
+public:
+    TriggerPress(QPushButton* button, App& app, int fixture, std::string key, std::string mode, std::string label)
+        : QObject(button),
+          app_(app),
+          fixture_(fixture),
+          key_(std::move(key)),
+          mode_(std::move(mode)),
+          label_(std::move(label)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const std::string target = EffectTriggers::effect_trigger_target(fixture_, key_, mode_);
+        ignoring_failures([&] {
+            if (mouse->button() == Qt::RightButton) {
+                if (type == QEvent::MouseButtonPress) app_.midi.start_midi_learn(target, label_);
+                return;
+            }
+            if (mouse->button() != Qt::LeftButton) return;
+            const bool press = type != QEvent::MouseButtonRelease;
+            if (press) {
+                if (app_.midi.maybe_learn_control(target, label_)) return;
+                app_.triggers.trigger_effect_button(fixture_, key_, mode_, true);
+            } else if (mode_ == "piano" && !app_.midi.midi_learn_pick_mode.get()) {
+                app_.triggers.trigger_effect_button(fixture_, key_, mode_, false);
+            }
+        });
+        return mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton;
+    }
+
+private:
+    App& app_;
+    int fixture_;
+    std::string key_;
+    std::string mode_;
+    std::string label_;
+};
+
+// A real spin box on an observable; the operator's value is taken as typed (every
+// reader clamps it), and only once editing is done.
+QDoubleSpinBox* real_spin(QWidget* parent, Observable<double>& value, double low, double high, double step,
+                          int decimals) {
+    auto* spin = new QDoubleSpinBox(parent);
+    spin->setRange(low, high);
+    spin->setSingleStep(step);
+    spin->setDecimals(decimals);
+    spin->setKeyboardTracking(false);
+    follow<double>(spin, value, [spin](const double& v) {
+        if (!std::isfinite(v) || std::abs(spin->value() - v) < 1e-9) return;
+        const QSignalBlocker quiet(spin);
+        spin->setValue(v);
+    });
+    QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [&value](double v) { value.set(v); });
+    return spin;
+}
+
+QComboBox* choice(QWidget* parent, Observable<std::string>& value, const QStringList& items) {
+    auto* combo = new QComboBox(parent);
+    combo->addItems(items);
+    combo->setEditable(false);
+    bind_combo(combo, value);
+    return combo;
+}
+
+QLabel* yellow(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QString("color: %1; font-weight: bold;").arg(palette::YELLOW));
+    return label;
+}
+
+}  // namespace
+
+void OperatorFixture::add_effect_triggers(QWidget* parent) {
+    auto* box = new QGroupBox(" EFFECT TRIGGERS ", parent);
+    set_style(box, "Panel.TLabelframe");
+    box->setAlignment(Qt::AlignHCenter);
+    parent->layout()->addWidget(box);
+    auto* column = new QVBoxLayout(box);
+    column->setSpacing(3);
+    auto* grid = new QGridLayout();
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    column->addLayout(grid);
+
+    grid->addWidget(yellow(box, "Effect"), 0, 0);
+    int header_column = 3;
+    for (const char* title : {"Mode", "BPMx", "Peak", "Band", "Cool s", "Rel s"}) {
+        grid->addWidget(yellow(box, title), 0, header_column++);
+    }
+
+    int row = 1;
+    for (const StripRow& entry : STRIP_ROWS) {
+        const std::string key = entry.key;
+        EffectAutoConfig& config = app.triggers.effect_trigger_auto.ensure_effect_auto_config(model.index, key);
+        grid->addWidget(new QLabel(entry.title, box), row, 0);
+
+        const auto trigger_button = [&](const QString& text, const std::string& mode, const std::string& suffix,
+                                        int characters) {
+            auto* button = new QPushButton(text, box);
+            button->setMinimumWidth(char_width(button, characters) + 8);
+            button->setStyleSheet(trigger_button_sheet(false));
+            button->installEventFilter(
+                new TriggerPress(button, app, model.index, key, mode, model.name + " " + entry.title + " " + suffix));
+            return button;
+        };
+        QPushButton* on_off = trigger_button("On/Off", "toggle", "On/Off", 9);
+        QPushButton* pulse = trigger_button("Trigger", "piano", "Trigger", 8);
+        grid->addWidget(on_off, row, 1);
+        grid->addWidget(pulse, row, 2);
+        effect_trigger_buttons[key] = {on_off, pulse};
+
+        grid->addWidget(choice(box, config.mode, {"manual", "bpm", "peak"}), row, 3);
+        grid->addWidget(real_spin(box, config.bpm_mult, 0.25, 16.0, 0.25, 2), row, 4);
+        grid->addWidget(real_spin(box, config.peak_threshold, 0.01, 1.0, 0.01, 2), row, 5);
+        grid->addWidget(choice(box, config.peak_band, {"full", "low", "mid", "high"}), row, 6);
+        grid->addWidget(real_spin(box, config.peak_cooldown_s, 0.05, 5.0, 0.05, 2), row, 7);
+        grid->addWidget(real_spin(box, config.release_s, 0.03, 7.0, 0.01, 2), row, 8);
+        ++row;
+    }
+    // Every fixture's records exist once any strip is built, in strip order.
+    for (int f = 0; f < FIXTURE_COUNT; ++f) {
+        for (std::string_view key : EFFECT_STRIP_ORDER)
+            app.triggers.effect_trigger_auto.ensure_effect_auto_config(f, key);
+    }
+
+    auto* tempo_row = new QHBoxLayout();
+    column->addLayout(tempo_row);
+    tempo_row->addWidget(yellow(box, "Global BPM"));
+    bpm_spin = real_spin(box, app.tempo.global_bpm, 30.0, 300.0, 0.1, 2);
+    bpm_spin->setMinimumWidth(char_width(bpm_spin, 8) + 24);
+    tempo_row->addWidget(bpm_spin);
+    auto* tap = new QPushButton("Tap", box);
+    make_learnable_button(
+        tap, app, "action:tap_effect_bpm", "Effect Tap BPM", [this] { app.tempo.tap_effect_bpm(); }, true);
+    tempo_row->addWidget(tap);
+    tempo_row->addStretch(1);
+
+    refresh_trigger_buttons = [this] { update_effect_trigger_buttons(); };
+    update_effect_trigger_buttons();
+}
+
+void OperatorFixture::update_effect_trigger_buttons(const std::string& changed_key) {
+    for (const auto& [key, buttons] : effect_trigger_buttons) {
+        if (!changed_key.empty() && key != changed_key) continue;
+        const QString sheet = trigger_button_sheet(app.profile.effect_output_enabled(model.index, key));
+        for (QPushButton* button : {buttons.on_off, buttons.trigger}) {
+            if (button && button->styleSheet() != sheet) button->setStyleSheet(sheet);
+        }
+    }
+}
+
+}  // namespace orvane

@@ -1,0 +1,79 @@
+#include "ui/live/master_rail.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "console/app.h"
+#include "ui/widgets/bindings.h"
+#include "ui/widgets/channel_scale.h"
+#include "ui/widgets/learnable.h"
+#include "ui/widgets/palette.h"
+#include "ui/widgets/styles.h"
+
+namespace orvane {
+
+MasterRail::MasterRail(QWidget* parent, App& app) : QGroupBox(" MASTER ", parent), app_(app) {
+    set_style(this, "Panel.TLabelframe");
+    setAlignment(Qt::AlignHCenter);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 10, 8, 8);
+    column->setSpacing(6);
+
+    auto* caption = new QLabel("Master", this);
+    caption->setStyleSheet(QString("color: %1; font: bold 10pt;").arg(palette::YELLOW));
+    caption->setAlignment(Qt::AlignHCenter);
+    column->addWidget(caption);
+    build_fader();
+    column->addWidget(fader_, 1, Qt::AlignHCenter);
+
+    spin_ = new QSpinBox(this);
+    spin_->setRange(0, 255);
+    spin_->setMinimumWidth(char_width(spin_, 5) + 24);
+    bind_spin(spin_, app_.output.grand, [this](int value) { app_.output.set_grand(value); });
+    column->addWidget(spin_);
+    build_buttons();
+}
+
+void MasterRail::build_fader() {
+    fader_ = new ChannelScale(Qt::Vertical, this);
+    fader_->setObjectName("grand_vertical");
+    fader_->set_length(520);
+    fader_->setMinimumHeight(120);
+    fader_->setFixedWidth(30);
+    fader_->setStyleSheet(QString("QSlider::groove:vertical { background: %1; width: 22px; }\n"
+                                  "QSlider::handle:vertical { background: %2; height: 28px; margin: 0 -3px; "
+                                  "border: 1px solid %4; }\n"
+                                  "QSlider::handle:vertical:hover, QSlider::handle:vertical:pressed "
+                                  "{ background: %3; }")
+                              .arg(palette::TROUGH, palette::HANDLE, palette::YELLOW, palette::MUTED));
+    bind_slider(fader_, app_.output.grand, [this](int value) { app_.output.set_grand(value); });
+    fader_->on_wheel = [this](QWheelEvent* event) {
+        const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+        if (delta != 0) app_.output._master_wheel(delta, event->modifiers() & Qt::ShiftModifier);
+    };
+    make_learnable_control(
+        fader_, app_, [] { return std::string("grand:master"); }, [] { return std::string("Master Dimmer"); }, true);
+}
+
+void MasterRail::build_buttons() {
+    struct MasterButton {
+        const char* text;
+        int value;
+        const char* label;
+    };
+    for (const MasterButton& entry : {MasterButton{"FULL", 255, "Master FULL"}, MasterButton{"50%", 128, "Master 50%"},
+                                      MasterButton{"OUT", 0, "Master OUT"}}) {
+        auto* button = new QPushButton(entry.text, this);
+        set_style(button, "TButton");
+        button->setFocusPolicy(Qt::TabFocus);
+        const int value = entry.value;
+        make_learnable_button(button, app_, "grand_button:" + std::to_string(value), entry.label,
+                              [this, value] { app_.midi.trigger_master_button(value); });
+        layout()->addWidget(button);
+    }
+}
+
+}  // namespace orvane

@@ -1,0 +1,375 @@
+#include "ui/live/operator_fixture.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/app.h"
+#include "core/value_functions.h"
+#include "ui/widgets/bindings.h"
+#include "ui/widgets/bounded_range_slider.h"
+#include "ui/widgets/channel_scale.h"
+#include "ui/widgets/learnable.h"
+#include "ui/widgets/mini_slider.h"
+#include "ui/widgets/palette.h"
+#include "ui/widgets/pattern_preview.h"
+#include "ui/widgets/safe_scroll_frame.h"
+#include "ui/widgets/styles.h"
+
+namespace orvane {
+namespace {
+
+// text left-aligned in at least width characters.
+std::string pad(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string profile_name(const App& app) {
+    return app.profile.current_mode_name();
+}
+
+}  // namespace
+
+const NamedColor& nearest_color_preset(int value) {
+    const NamedColor* best = &COLOR_PRESETS[0];
+    for (const NamedColor& color : COLOR_PRESETS) {
+        if (std::abs(color.value - value) < std::abs(best->value - value)) best = &color;
+    }
+    return *best;
+}
+
+std::string fixture_status_text(const FixtureModel& model) {
+    const int group = model.get("group");
+    const int graphic = model.get("graphic");
+    struct Row {
+        const char* name;
+        std::string value;
+        const char* key;
+    };
+    const auto plain = [&](const char* key) { return std::to_string(model.get(key)); };
+    const Row rows[] = {
+        {"Pattern Group", std::to_string(group) + " [S" + std::to_string(group / 25) + "]", "group"},
+        {"Pattern #", std::to_string(graphic) + " [Slot " + std::to_string(graphic_slot(group, graphic)) + "]",
+         "graphic"},
+        {"Size", plain("size"), "size"},
+        {"X Position", plain("x_pos"), "x_pos"},
+        {"Y Position", plain("y_pos"), "y_pos"},
+        {"Rotate", plain("rot_center"), "rot_center"},
+        {"Master", plain("master"), "master"},
+        {"Color DMX", plain("color"), "color"},
+        {"Effect", plain("effect"), "effect"},
+        {"FX Speed", plain("effect_speed"), "effect_speed"},
+        {"Wave", plain("wave_x"), "wave_x"},
+        {"Scale FX", plain("scale"), "scale"},
+        {"Strobe", plain("strobe"), "strobe"},
+    };
+    std::string out;
+    for (const Row& row : rows) {
+        if (!out.empty()) out += '\n';
+        out += pad(row.name, 14) + " " + pad(row.value, 4) + "  " + model.mode_text(row.key);
+    }
+    return out;
+}
+
+std::string output_box_text(const App& app) {
+    const OutputEngine& output = app.output;
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", output.packet_rate());
+    const bool allowed = output.allowed();
+    const std::pair<const char*, std::string> lines[] = {
+        {"Universe", std::to_string(output.universe.get())},
+        {"Packets/sec", rate},
+        {"Last Send", output.last_send_text()},
+        {"DMX FPS", std::to_string(output.fps.get())},
+        {"DMX Out", allowed ? "LIVE" : "STOPPED"},
+        {"Blackout", allowed ? "CLEAR" : "DISARMED"},
+    };
+    std::string out;
+    for (const auto& [label, value] : lines) {
+        if (!out.empty()) out += '\n';
+        out += pad(label, 14) + value;
+    }
+    return out;
+}
+
+std::string patch_box_text(App& app) {
+    const std::string profile = profile_name(app);
+    const std::string count = std::to_string(app.profile.current_map().size());
+    std::string out = pad("#", 3) + pad("Name", 12) + pad("Start", 8) + pad("Channels", 10) + "Profile";
+    for (const FixtureModel& fixture : app.fixtures) {
+        out += '\n' + pad(std::to_string(fixture.index + 1), 3) + pad(fixture.name, 12) +
+               pad(std::to_string(fixture.start()), 8) + pad(count, 10) + profile;
+    }
+    return out;
+}
+
+OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixture)
+    : QFrame(master), app(owner), model(fixture) {
+    set_style(this, "Card.TFrame");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new SafeScrollFrame(this);
+    outer->addWidget(scroll);
+    QWidget* inner = scroll->inner();
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(5);
+
+    build_top_row(inner);
+
+    auto* grid = new QGridLayout();
+    grid->setSpacing(4);
+    column->addLayout(grid, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 4);
+    grid->setRowStretch(1, 1);
+
+    QGroupBox* pattern = panel(inner, " PATTERN / POSITION ");
+    grid->addWidget(pattern, 0, 0);
+    add_bounded(pattern, "Style Range", "group", range_presets("group"));
+    add_slider(pattern, "Pattern #", "graphic");
+    add_slider(pattern, "Size", "size", true, &model.lock_size);
+    add_slider(pattern, "X Position", "x_pos", true, &model.lock_x);
+    add_slider(pattern, "Y Position", "y_pos", true, &model.lock_y);
+    add_slider(pattern, "Rotate", "rot_center", true, &model.lock_rotate);
+    add_slider(pattern, "X Scale", "rot_x", true, &model.lock_rot_x);
+    add_slider(pattern, "Y Scale", "rot_y", true, &model.lock_rot_y);
+    add_slider(pattern, "Master", "master", true, &model.lock_master);
+    static_cast<QVBoxLayout*>(pattern->layout())->addStretch(1);
+
+    QGroupBox* effects = panel(inner, " EFFECTS / MOTION ");
+    grid->addWidget(effects, 0, 1);
+    add_bounded(effects, "Color Flow", "color_flow", range_presets("color_flow"));
+    BoundedRangeSlider* gradient = add_bounded(effects, "Gradient", "gradient", range_presets("gradient"));
+    // Under 16CH the projector has no gradient channel: the control keeps showing 0.
+    connect(gradient->scale(), &QSlider::valueChanged, this, [this] {
+        if (!model.has("gradient")) model.show("gradient");
+    });
+    add_slider(effects, "Wave", "wave_x");
+    add_slider(effects, "Auto Scaling", "scale");
+    add_slider(effects, "Strobe", "strobe");
+    effects->layout()->addWidget(add_audio_gain_slider(effects));
+    effect_trigger_area_ = new QWidget(effects);
+    auto* trigger_layout = new QVBoxLayout(effect_trigger_area_);
+    trigger_layout->setContentsMargins(0, 0, 0, 0);
+    effects->layout()->addWidget(effect_trigger_area_);
+    add_effect_triggers(effect_trigger_area_);
+    static_cast<QVBoxLayout*>(effects->layout())->addStretch(1);
+
+    QGroupBox* small_preview = panel(inner, " SMALL LIVE PREVIEW ");
+    grid->addWidget(small_preview, 1, 0);
+    small_preview->layout()->setContentsMargins(4, 4, 4, 4);
+    preview = new PatternPreview(small_preview, 300, 130);
+    // Drawn for 300 x 130 and scaled to the panel it fills.
+    preview->setMinimumSize(300, 130);
+    preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    small_preview->layout()->addWidget(preview);
+
+    QGroupBox* boxes = panel(inner, " STATUS / OUTPUT / PATCH ");
+    grid->addWidget(boxes, 1, 1);
+    status_tabs = new QTabWidget(boxes);
+    info_text = make_scrolled_text(status_tabs, 14);
+    out_text = make_scrolled_text(status_tabs, 8);
+    patch_text = make_scrolled_text(status_tabs, 8);
+    status_tabs->addTab(info_text, "Status");
+    status_tabs->addTab(out_text, "Output");
+    status_tabs->addTab(patch_text, "Patch");
+    boxes->layout()->addWidget(status_tabs);
+
+    refresh();
+}
+
+QGroupBox* OperatorFixture::panel(QWidget* parent, const QString& title) {
+    auto* box = new QGroupBox(title, parent);
+    set_style(box, "Panel.TLabelframe");
+    box->setAlignment(Qt::AlignHCenter);
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(1);
+    return box;
+}
+
+void OperatorFixture::build_top_row(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    parent->layout()->addWidget(row);
+
+    auto* enabled = new QCheckBox("Enabled", row);
+    bind_check(enabled, model.enabled, [this](bool on) {
+        model.enabled.set(on);
+        model.changed();
+    });
+    layout->addWidget(enabled);
+
+    layout->addWidget(new QLabel("Address", row));
+    auto* address = new QSpinBox(row);
+    address->setRange(1, 512);
+    address->setFixedWidth(char_width(address, 7) + 24);
+    bind_spin(address, model.start_var, [this](int value) {
+        model.start_var.set(value);
+        model.changed();
+    });
+    layout->addWidget(address);
+
+    const std::string index = std::to_string(model.index);
+    const auto button = [&](const QString& text, std::function<void()> command, const std::string& target,
+                            const std::string& label) {
+        auto* b = new QPushButton(text, row);
+        make_learnable_button(b, app, target, label, std::move(command));
+        layout->addWidget(b);
+        return b;
+    };
+    button(
+        "Default", [this] { model.default_visible(); }, "action:fixture_default_" + index, model.name + " Default");
+    button(
+        "Center", [this] { model.center(); }, "action:fixture_center_" + index, model.name + " Center");
+    button(
+        "Blackout", [this] { model.blackout(); }, "action:fixture_blackout_" + index, model.name + " Blackout");
+    button(
+        "Random", [this] { app.looks.cue_random_main_style_motion(); }, "action:random_main_style_motion",
+        "Random Main Style + FX/Motion");
+    random_sound_button = button(
+        random_sound_button_text, [this] { app.looks.toggle_randomize_effect_sound(); }, "action:toggle_random_sound",
+        "Toggle Sound Random");
+    random_sound_button->setMinimumWidth(char_width(random_sound_button, 13) + 16);
+    follow<bool>(random_sound_button, app.sound.randomize_effect_sound, [this](const bool& on) {
+        set_style(random_sound_button, on ? "SoundRandomOn.TButton" : "SoundRandomOff.TButton");
+    });
+
+    layout->addSpacing(12);
+    auto* config = new QPushButton("Fixture Config", row);
+    connect(config, &QPushButton::clicked, this, [this] {
+        if (open_fixture_config) open_fixture_config();
+    });
+    layout->addWidget(config);
+    layout->addStretch(1);
+}
+
+void OperatorFixture::remember(const std::string& key, QWidget* widget, std::shared_ptr<ChannelDisplay> display) {
+    display->bind(model, key);
+    _key_widgets[key].push_back({widget, display});
+}
+
+MiniSlider* OperatorFixture::add_slider(QWidget* parent, const QString& label, const std::string& key, bool show_lock,
+                                        Observable<bool>* lock) {
+    auto* slider = new MiniSlider(
+        parent, label, model.get(key), [this, key](int value) { model.set(key, value); }, show_lock, lock,
+        "fixture:" + std::to_string(model.index) + ":" + key, model.name + " " + label.toStdString(), &app);
+    parent->layout()->addWidget(slider);
+    remember(key, slider, slider->display(true));
+    return slider;
+}
+
+BoundedRangeSlider* OperatorFixture::add_bounded(QWidget* parent, const QString& label, const std::string& key,
+                                                 std::span<const NamedRange> ranges, bool show_lock,
+                                                 Observable<bool>* lock) {
+    auto* slider = new BoundedRangeSlider(parent, label, app, model, key, ranges, {}, show_lock, lock);
+    parent->layout()->addWidget(slider);
+    remember(key, slider, slider->display());
+    return slider;
+}
+
+QPlainTextEdit* OperatorFixture::make_scrolled_text(QWidget* parent, int height) {
+    auto* text = new QPlainTextEdit(parent);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setFrameShape(QFrame::NoFrame);
+    QFont font("Consolas", 10);
+    font.setStyleHint(QFont::Monospace);
+    text->setFont(font);
+    text->setStyleSheet(QString("QPlainTextEdit { background: %1; color: %2; }").arg(palette::PANEL3, palette::TEXT));
+    const QFontMetrics metrics(font);
+    text->setFixedHeight(metrics.lineSpacing() * height + 2 * static_cast<int>(text->document()->documentMargin()) + 4);
+    return text;
+}
+
+QWidget* OperatorFixture::add_audio_gain_slider(QWidget* parent) {
+    auto* row = new QFrame(parent);
+    set_style(row, "ControlRow.TFrame");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* name = new QLabel("Audio", row);
+    name->setFixedWidth(char_width(name, 11));
+    layout->addWidget(name);
+
+    auto* slider = new ChannelScale(Qt::Horizontal, row);
+    slider->setRange(-100, 300);  // hundredths of the gain
+    slider->setMinimumWidth(130);
+    slider->on_key_step = [slider](int delta) { slider->setValue(slider->value() + delta); };
+    layout->addWidget(slider, 1);
+    audio_slider = slider;
+
+    audio_value_label = new QLabel(row);
+    audio_value_label->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
+    audio_value_label->setFixedWidth(char_width(audio_value_label, 6));
+    layout->addWidget(audio_value_label);
+
+    Observable<double>& gain = app.audio.master_audio_gain;
+    connect(slider, &QSlider::valueChanged, this, [&gain](int hundredths) {
+        const double value = hundredths / 100.0;
+        if (!std::isfinite(value)) return;
+        gain.set(std::clamp(value, -1.0, 3.0));
+    });
+    follow<double>(slider, gain, [this](const double& value) {
+        if (std::abs(audio_slider->value() / 100.0 - value) > 0.000001) {
+            const QSignalBlocker quiet(audio_slider);
+            audio_slider->setValue(static_cast<int>(std::lround(value * 100.0)));
+        }
+        audio_value_label->setText(QString::number(value, 'f', 2) + "x");
+    });
+    make_learnable_control(
+        slider, app, [] { return std::string("audio:master_gain"); }, [] { return std::string("Audio Gain"); });
+    return row;
+}
+
+std::vector<QWidget*> OperatorFixture::controls_for(const std::string& key) const {
+    std::vector<QWidget*> out;
+    const auto it = _key_widgets.find(key);
+    if (it == _key_widgets.end()) return out;
+    for (const KeyWidget& entry : it->second) {
+        if (entry.widget) out.push_back(entry.widget);
+    }
+    return out;
+}
+
+void OperatorFixture::rebind_model_widgets() {
+    for (auto& [key, list] : _key_widgets) {
+        std::erase_if(list, [](const KeyWidget& entry) { return !entry.widget; });
+        if (!model.has(key)) continue;
+        for (const KeyWidget& entry : list) {
+            if (auto display = entry.display.lock()) display->bind(model, key);
+        }
+    }
+}
+
+void OperatorFixture::refresh() {
+    if (refresh_trigger_buttons) refresh_trigger_buttons();
+    const int color = model.get("color");
+    const NamedColor& nearest = nearest_color_preset(color);
+    preview->draw(model.get("group"), model.get("graphic"),
+                  nearest.swatch.empty() ? "#ffffff" : std::string(nearest.swatch), model.get("effect"),
+                  model.get("size"), Json(color));
+    info_text->setPlainText(QString::fromStdString(fixture_status_text(model)));
+    refresh_output_boxes();
+}
+
+void OperatorFixture::refresh_output_boxes() {
+    out_text->setPlainText(QString::fromStdString(output_box_text(app)));
+    patch_text->setPlainText(QString::fromStdString(patch_box_text(app)));
+}
+
+}  // namespace orvane

@@ -1,0 +1,68 @@
+#pragma once
+// The Pattern Library page: a tab per pickable pattern group, each a grid of preview
+// tiles, one per slot. A click sets the current fixture's group and pattern number in one
+// action; a right click (or any click in learn mode) arms MIDI learning for the tile. The
+// live preview beside the tiles shows the current fixture. Tabs are built when first shown,
+// the first one too: nothing of the tiles is made before the page is.
+#include <QFrame>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "core/pattern_slots.h"
+#include "core/views.h"
+
+class QTabWidget;
+
+namespace orvane {
+
+class App;
+struct Host;
+class PatternPreview;
+
+class PatternSelectionPage : public QFrame, public Views {
+    Q_OBJECT
+public:
+    struct Tile {
+        int slot;
+        int graphic;
+        PatternPreview* preview;
+        QWidget* frame;
+        QString caption;  // "Slot {slot}  G:{first}-{last}"
+    };
+    struct StyleSpec {
+        std::string name;
+        int lo;
+        int hi;
+        int step;
+        int count;
+        QWidget* tab;
+        bool built = false;
+        std::vector<Tile> tiles;
+    };
+
+    PatternSelectionPage(QWidget* master, App& app);
+
+    void apply_pattern(const StyleSpec& group_tab, int slot, bool set_graphic = true);
+    void learn_tile(const StyleSpec& group_tab, int slot);
+    void handle_tile_click(const StyleSpec& group_tab, int slot);
+    void refresh_from_current();
+    void _ensure_tab_built(int index);
+
+    // Views: the live preview follows the current fixture while the page shows.
+    void refresh_previews() override;
+
+    App& app;
+    PatternPreview* preview = nullptr;
+    QTabWidget* style_tabs = nullptr;
+    std::vector<StyleSpec> style_specs;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+};
+
+// Fills the Pattern Library page's frame and registers it for redraw requests.
+PatternSelectionPage* install_pattern_selection_page(Host& host, QWidget* holder);
+
+}  // namespace orvane

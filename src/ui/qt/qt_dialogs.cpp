@@ -1,0 +1,120 @@
+#include "ui/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace orvane {
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Always-on-top pop-outs would otherwise hide a box opened behind them.
+int run_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title, const std::string& text,
+            QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, q(title), q(text), buttons, parent);
+    // The engine's texts carry file names and network answers: never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec();
+}
+
+// File dialogs are opened from always-on-top pop-outs too (Load Main Config), so they
+// stay on top as the message boxes do; the platform's own dialog could not promise that.
+std::optional<std::string> run_file_dialog(QWidget* parent, const std::string& title, const QString& start,
+                                           const std::string& filter, QFileDialog::AcceptMode mode,
+                                           const std::string& default_extension = "") {
+    QFileDialog dialog(parent, q(title), start, q(filter));
+    dialog.setAcceptMode(mode);
+    QString suffix = q(default_extension);
+    if (suffix.startsWith('.')) suffix.remove(0, 1);
+    if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().front();
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+}  // namespace
+
+QWidget* QtDialogs::parent() const {
+    if (parent_) return parent_;
+    return QApplication::activeWindow();
+}
+
+void QtDialogs::info(const std::string& title, const std::string& text) {
+    run_box(parent(), QMessageBox::Information, title, text, QMessageBox::Ok);
+}
+
+void QtDialogs::warning(const std::string& title, const std::string& text) {
+    run_box(parent(), QMessageBox::Warning, title, text, QMessageBox::Ok);
+}
+
+void QtDialogs::error(const std::string& title, const std::string& text) {
+    run_box(parent(), QMessageBox::Critical, title, text, QMessageBox::Ok);
+}
+
+bool QtDialogs::ask_yes_no(const std::string& title, const std::string& text) {
+    return run_box(parent(), QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool QtDialogs::ask_ok_cancel(const std::string& title, const std::string& text) {
+    return run_box(parent(), QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
+std::optional<bool> QtDialogs::ask_yes_no_cancel(const std::string& title, const std::string& text) {
+    const int answer =
+        run_box(parent(), QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) return std::nullopt;
+    return answer == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtDialogs::ask_text(const std::string& title, const std::string& prompt,
+                                               const std::string& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent(), q(title), q(prompt), QLineEdit::Normal, q(initial), &ok,
+                                               Qt::WindowStaysOnTopHint);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+std::optional<double> QtDialogs::ask_number(const std::string& title, const std::string& prompt, double initial,
+                                            double low, double high) {
+    bool ok = false;
+    const double value =
+        QInputDialog::getDouble(parent(), q(title), q(prompt), initial, low, high, 2, &ok, Qt::WindowStaysOnTopHint);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+namespace {
+
+QString start_path(const std::string& folder, const std::string& name) {
+    if (name.empty()) return q(folder);
+    return folder.empty() ? q(name) : q(folder) + "/" + q(name);
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::open_file(const std::string& title, const std::string& folder,
+                                                const std::string& filter, const std::string& initial_name) {
+    return run_file_dialog(parent(), title, start_path(folder, initial_name), filter, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtDialogs::save_file(const std::string& title, const std::string& folder,
+                                                const std::string& initial_name, const std::string& filter,
+                                                const std::string& default_extension) {
+    return run_file_dialog(parent(), title, start_path(folder, initial_name), filter, QFileDialog::AcceptSave,
+                           default_extension);
+}
+
+}  // namespace orvane

@@ -1,0 +1,145 @@
+#include "ui/settings/load_main_config_window.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <string>
+
+#include "console/app.h"
+#include "persistence/data_folders.h"
+#include "persistence/json_io.h"
+#include "ui/host/commands.h"
+#include "ui/host/guarded_command.h"
+#include "ui/host/host.h"
+#include "ui/host/popouts.h"
+#include "ui/widgets/styles.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* KEY = "load_main_config";
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Load and Cancel close the window without remembering where it was; only the window
+// frame's close button does that.
+void close_without_geometry(Host& host, QWidget* window) {
+    host.popouts.forget(KEY, window);
+    window->hide();
+    window->deleteLater();
+}
+
+std::string initial_path(App& app) {
+    const std::string current = unquoted_text(app.persistence.current_main_config_path);
+    if (!current.empty()) return current;
+    try {
+        return working_main_config_path();
+    } catch (...) {
+        return "";
+    }
+}
+
+// Where the file dialog opens: the entry's folder and file, or the default file's folder.
+std::string browse_start(const std::string& entry) {
+    std::error_code ec;
+    const fs::path path(entry);
+    if (!entry.empty() && fs::is_directory(path.parent_path(), ec)) return entry;
+    try {
+        return fs::path(main_config_path()).parent_path().string();
+    } catch (...) {
+        return "";
+    }
+}
+
+void build(Host& host, QWidget* window) {
+    App& app = host.app;
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QFrame(window);
+    set_style(body, "PopoutBody.TFrame");
+    outer->addWidget(body);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(10, 10, 10, 10);
+
+    auto* hint = new QLabel("Choose a main config JSON to load.", body);
+    grid->addWidget(hint, 0, 0, 1, 3);
+
+    auto* label = new QLabel("Config File", body);
+    label->setMinimumWidth(char_width(label, 14));
+    grid->addWidget(label, 1, 0);
+    auto* entry = new QLineEdit(q(initial_path(app)), body);
+    grid->addWidget(entry, 1, 1);
+    auto* browse = new QPushButton("Browse...", body);
+    grid->addWidget(browse, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    auto* card = new QFrame(body);
+    set_style(card, "Card.TFrame");
+    auto* buttons = new QHBoxLayout(card);
+    auto* load = new QPushButton("Load", card);
+    auto* load_default = new QPushButton("Load Default", card);
+    auto* cancel = new QPushButton("Cancel", card);
+    for (QPushButton* button : {load, load_default, cancel}) buttons->addWidget(button);
+    grid->addWidget(card, 2, 0, 1, 3, Qt::AlignRight);
+    grid->setRowStretch(3, 1);
+
+    QObject::connect(browse, &QPushButton::clicked, window, [&app, entry] {
+        guarded(app, "Load Main Config", [&] {
+            const std::string start = browse_start(unquoted_text(entry->text().toStdString()));
+            if (auto chosen = app.dialogs.open_file("Load Main Config", start, MAIN_CONFIG_FILE_TYPES)) {
+                entry->setText(q(*chosen));
+            }
+        });
+    });
+    QObject::connect(load, &QPushButton::clicked, window, [&host, &app, entry, window] {
+        guarded(app, "Load Main Config", [&] {
+            const std::string path = unquoted_text(entry->text().toStdString());
+            if (path.empty()) {
+                app.dialogs.warning("Load Main Config", "Select a config file first.");
+                return;
+            }
+            if (app.persistence.load_main_config(false, path)) close_without_geometry(host, window);
+        });
+    });
+    QObject::connect(load_default, &QPushButton::clicked, window,
+                     [&app] { guarded(app, "Load Main Config", [&] { app.persistence.load_main_config(false); }); });
+    QObject::connect(cancel, &QPushButton::clicked, window, [&host, window] { close_without_geometry(host, window); });
+
+    window->setFixedSize(window->size());
+    entry->setFocus();
+    entry->selectAll();
+}
+
+}  // namespace
+
+void open_load_main_config_window(Host& host) {
+    host.popouts.open_popout(KEY, "Load Main Config", "860x220", true,
+                             [&host](QWidget* window) { build(host, window); });
+}
+
+void install_main_config_commands(Host& host) {
+    App& app = host.app;
+    host.commands.set(Command::new_main_config,
+                      [&app] { guarded(app, "New Blank Config", [&] { app.persistence.new_main_config(false); }); });
+    host.commands.set(Command::save_main_config,
+                      [&app] { guarded(app, "Save Main Config", [&] { app.persistence.save_main_config(false); }); });
+    host.commands.set(Command::save_main_config_as, [&app] {
+        guarded(app, "Save Main Config As", [&] { app.persistence.save_main_config_as(false); });
+    });
+    host.commands.set(Command::save_main_config_default, [&app] {
+        guarded(app, "Set Default Main Config", [&] { app.persistence.save_main_config_default(false); });
+    });
+    host.commands.set(Command::open_load_main_config,
+                      [&host] { guarded(host.app, "Load Main Config", [&] { open_load_main_config_window(host); }); });
+}
+
+}  // namespace orvane

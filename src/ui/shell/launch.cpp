@@ -1,0 +1,37 @@
+#include "ui/shell/launch.h"
+
+#include <QApplication>
+
+#include "console/app.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_http_client.h"
+#include "ui/qt/qt_scheduler.h"
+#include "ui/shell/main_window.h"
+
+namespace orvane {
+
+int run_console(int argc, char** argv, const LaunchHooks& hooks) {
+    QApplication qt_app(argc, argv);
+    QtScheduler scheduler;
+    QtDialogs dialogs;
+    // Before the App, so a check still in flight at the end is aborted before they go.
+    QtHttpClient http;
+    QtUrlOpener browser;
+    App app(scheduler, dialogs);
+    app.update.use_network(&http, &browser);
+    if (hooks.app_made) hooks.app_made(app);
+    int status = 0;
+    {
+        MainWindow window(app);
+        dialogs.set_parent(&window);
+        app.start();
+        window.show();
+        if (hooks.window_shown) hooks.window_shown(window);
+        status = QApplication::exec();
+        app.close();
+        dialogs.set_parent(nullptr);
+    }
+    return status;
+}
+
+}  // namespace orvane

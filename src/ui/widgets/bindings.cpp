@@ -1,0 +1,99 @@
+#include "ui/widgets/bindings.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include "ui/widgets/styles.h"
+
+namespace orvane {
+
+void bind_label(QLabel* label, Observable<std::string>& text) {
+    follow<std::string>(label, text, [label](const std::string& t) { label->setText(QString::fromStdString(t)); });
+}
+
+void bind_label(QAbstractButton* button, Observable<std::string>& text) {
+    follow<std::string>(button, text, [button](const std::string& t) { button->setText(QString::fromStdString(t)); });
+}
+
+void bind_style(QWidget* widget, Observable<std::string>& style) {
+    follow<std::string>(widget, style, [widget](const std::string& name) { set_style(widget, name); });
+}
+
+void bind_spin(QSpinBox* spin, Observable<int>& value, std::function<void(int)> command) {
+    follow<int>(spin, value, [spin](const int& v) {
+        if (spin->value() == v) return;
+        QSignalBlocker quiet(spin);
+        spin->setValue(v);
+    });
+    if (!command) command = [&value](int v) { value.set(v); };
+    QObject::connect(spin, &QSpinBox::valueChanged, spin, [command](int v) { command(v); });
+}
+
+void bind_slider(QAbstractSlider* slider, Observable<int>& value, std::function<void(int)> command) {
+    follow<int>(slider, value, [slider](const int& v) {
+        if (slider->value() == v) return;
+        QSignalBlocker quiet(slider);
+        slider->setValue(v);
+    });
+    if (!command) command = [&value](int v) { value.set(v); };
+    QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [command](int v) { command(v); });
+}
+
+void bind_check(QCheckBox* check, Observable<bool>& value, std::function<void(bool)> command) {
+    follow<bool>(check, value, [check](const bool& v) {
+        if (check->isChecked() == v) return;
+        QSignalBlocker quiet(check);
+        check->setChecked(v);
+    });
+    if (!command) command = [&value](bool v) { value.set(v); };
+    QObject::connect(check, &QCheckBox::toggled, check, [command](bool v) { command(v); });
+}
+
+void bind_combo(QComboBox* combo, Observable<std::string>& value, std::function<void(const std::string&)> command) {
+    follow<std::string>(combo, value, [combo](const std::string& v) {
+        const QString text = QString::fromStdString(v);
+        if (combo->currentText() == text) return;
+        QSignalBlocker quiet(combo);
+        const int index = combo->findText(text);
+        if (index >= 0) {
+            combo->setCurrentIndex(index);
+        } else if (combo->isEditable()) {
+            combo->setEditText(text);
+        }
+    });
+    if (!command) command = [&value](const std::string& v) { value.set(v); };
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo,
+                     [command](const QString& text) { command(text.toStdString()); });
+}
+
+void bind_double_spin(QDoubleSpinBox* spin, Observable<double>& value, std::function<void(double)> command) {
+    follow<double>(spin, value, [spin](const double& v) {
+        QSignalBlocker quiet(spin);
+        spin->setValue(v);
+    });
+    if (!command) command = [&value](double v) { value.set(v); };
+    QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [command](double v) { command(v); });
+}
+
+void bind_line_edit(QLineEdit* edit, Observable<std::string>& value, std::function<void(const std::string&)> command) {
+    follow<std::string>(edit, value, [edit](const std::string& v) {
+        const QString text = QString::fromStdString(v);
+        if (edit->text() == text) return;
+        QSignalBlocker quiet(edit);
+        edit->setText(text);
+    });
+    if (!command) command = [&value](const std::string& v) { value.set(v); };
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, &value, command] {
+        const std::string text = edit->text().toStdString();
+        if (text != value.get()) command(text);
+    });
+}
+
+}  // namespace orvane

@@ -1,0 +1,257 @@
+#include "ui/widgets/styles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+#include "ui/widgets/palette.h"
+
+namespace orvane {
+namespace {
+
+using namespace palette;
+
+QString sel(const char* widget, const char* style) {
+    return QString("%1[%2=\"%3\"]").arg(widget, STYLE_PROPERTY, style);
+}
+
+// A button style: colours, then the pointer-over state.
+QString button(const char* style, const char* bg, const char* fg, const char* hover_bg, const char* hover_fg,
+               int points = 9, const char* padding = "4px 8px") {
+    return QString(
+               "%1 { background: %2; color: %3; font: bold %6pt; padding: %7; border: 0; }\n"
+               "%1:hover, %1:focus:hover { background: %4; color: %5; }\n"
+               "%1:pressed { background: %4; color: %5; }\n"
+               "%1:disabled { color: #5d6d79; }\n")
+        .arg(sel("QPushButton", style), bg, fg, hover_bg, hover_fg, QString::number(points), padding);
+}
+
+QString label(const char* style, const char* bg, const char* fg, int points, bool bold) {
+    return QString("%1 { background: %2; color: %3; font: %4 %5pt; }\n")
+        .arg(sel("QLabel", style), bg, fg, bold ? "bold" : "normal", QString::number(points));
+}
+
+QString frame(const char* style, const QString& settings) {
+    return QString("%1 { %2 }\n").arg(sel("QFrame", style), settings);
+}
+
+// The combo boxes' arrow is yellow; everything else is drawn as the base style does.
+class ConsoleStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_IndicatorArrowDown && option && qobject_cast<const QComboBox*>(widget)) {
+            QStyleOption yellow(*option);
+            yellow.palette = yellow_arrow_palette(option->palette);
+            yellow.palette.setCurrentColorGroup(option->palette.currentColorGroup());
+            QProxyStyle::drawPrimitive(element, &yellow, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    // The base style keeps each arrow it draws in the pixmap cache, keyed by the identity
+    // of the palette it was given, and the style sheet hands over a new copy of the same
+    // palette on every paint. Recolouring each copy would give every paint a key of its
+    // own and grow the cache with each page shown; reusing one recoloured palette per
+    // distinct palette keeps the key, and the cache, the same from paint to paint.
+    const QPalette& yellow_arrow_palette(const QPalette& source) const {
+        for (const auto& [from, yellow] : yellow_palettes_) {
+            if (from == source) return yellow;
+        }
+        if (yellow_palettes_.size() >= MAX_ARROW_PALETTES) yellow_palettes_.erase(yellow_palettes_.begin());
+        QPalette yellow(source);
+        for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) {
+            yellow.setColor(role, QColor(YELLOW));
+        }
+        yellow_palettes_.emplace_back(source, yellow);
+        return yellow_palettes_.back().second;
+    }
+
+    static constexpr std::size_t MAX_ARROW_PALETTES = 16;
+    mutable std::vector<std::pair<QPalette, QPalette>> yellow_palettes_;
+};
+
+}  // namespace
+
+QString style_sheet() {
+    QString s;
+    // Base looks, the unnamed "T..." styles.
+    s += QString("QMainWindow, QDialog { background: %1; }\n").arg(BG);
+    s += QString("QFrame { background: %1; }\n").arg(BG);
+    s += QString("QLabel { background: %1; color: %2; font: 9pt; }\n").arg(PANEL, TEXT);
+    s += QString(
+             "QPushButton { background: %1; color: %2; font: bold 9pt; padding: 4px 8px; border: 0; }\n"
+             "QPushButton:hover, QPushButton:pressed { background: #263847; color: #ffffff; }\n"
+             "QPushButton:disabled { color: #5d6d79; }\n")
+             .arg(PANEL2, TEXT);
+    // The platform's indicator is drawn dark on dark; an outlined box that fills yellow
+    // when ticked reads at a glance, as the lock boxes must.
+    s += QString(
+             "QCheckBox { background: %1; color: %2; font: 9pt; }\n"
+             "QCheckBox::indicator { width: 12px; height: 12px; background: %3; border: 1px solid %4; }\n"
+             "QCheckBox::indicator:checked { background: %5; border: 1px solid %5; }\n"
+             "QCheckBox::indicator:disabled { border: 1px solid %6; }\n")
+             .arg(PANEL, TEXT, FIELD, MUTED, YELLOW, BORDER);
+    s += QString(
+             "QLineEdit, QSpinBox, QDoubleSpinBox, QTextEdit, QPlainTextEdit { background: %1; color: %2; "
+             "border: 1px solid %3; selection-background-color: %4; selection-color: #ffffff; }\n")
+             .arg(FIELD, TEXT, BORDER, SELECTION);
+    s += QString(
+             "QComboBox { background: %1; color: %2; border: 1px solid %3; padding: 2px 2px; "
+             "selection-background-color: %4; selection-color: #ffffff; }\n"
+             "QComboBox:focus, QComboBox:!editable:on { background: %1; color: %2; }\n"
+
+             "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %4; "
+             "selection-color: #ffffff; font: 9pt; outline: 0; }\n")
+             .arg(FIELD, TEXT, BORDER, SELECTION);
+    s += QString(
+             "QTabWidget::pane { background: %1; border: 0; }\n"
+             "QTabBar { background: %1; qproperty-drawBase: 0; }\n"
+             "QTabBar::tab { background: %2; color: %3; padding: 6px 14px; font: bold 9pt; border: 0; "
+             "margin-right: 2px; }\n"
+             "QTabBar::tab:selected { background: %4; color: #000000; }\n"
+             "QTabBar::tab:hover:!selected { background: #31404d; color: #ffffff; }\n")
+             .arg(BG, PANEL2, TEXT, YELLOW);
+    s += QString(
+             "QSlider { background: %1; }\n"
+             "QSlider::groove:horizontal { background: %2; height: 10px; border: 0; }\n"
+             "QSlider::groove:vertical { background: %2; width: 10px; border: 0; }\n"
+             "QSlider::handle:horizontal { background: %5; border: 1px solid %4; width: 16px; margin: -4px 0; }\n"
+             "QSlider::handle:vertical { background: %5; border: 1px solid %4; height: 16px; margin: 0 -4px; }\n"
+             "QSlider::handle:hover, QSlider::handle:pressed { background: %3; }\n")
+             .arg(PANEL, TROUGH, BLUE, MUTED, HANDLE);
+    s += QString("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: 0; }\n").arg(BG);
+    s += QString(
+             "QScrollBar:vertical { background: %1; width: 14px; }\n"
+             "QScrollBar::handle:vertical { background: %2; min-height: 24px; }\n"
+             "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }\n")
+             .arg(PANEL, TROUGH);
+    s += QString(
+             "QMenuBar { background: %1; color: %2; }\n"
+             "QMenuBar::item:selected { background: %3; }\n"
+             "QMenu { background: %4; color: %2; border: 1px solid %5; }\n"
+             "QMenu::item:selected { background: %6; color: #ffffff; }\n"
+             "QMenu::item:disabled { color: #5d6d79; }\n"
+             "QMenu::separator { height: 1px; background: %5; margin: 3px 6px; }\n")
+             .arg(PANEL, TEXT, PANEL2, PANEL, BORDER, SELECTION);
+    s += QString("QToolTip { background: %1; color: %2; border: 1px solid %3; }\n").arg(PANEL, TEXT, BORDER);
+
+    // Frames.
+    s += frame("Dark.TFrame", QString("background: %1;").arg(BG));
+    s += frame("TFrame", QString("background: %1;").arg(BG));
+    s += frame("Card.TFrame", QString("background: %1; border: 1px solid %2;").arg(PANEL, BORDER));
+    s += frame("PopoutBody.TFrame", QString("background: %1; border: 0;").arg(PANEL));
+    s += frame("ControlRow.TFrame", QString("background: %1; border: 0;").arg(PANEL));
+    s += frame("NormalRow.TFrame", QString("background: %1;").arg(PANEL));
+    s += frame("ActiveRow.TFrame", QString("background: %1;").arg(ACTIVE));
+    s += frame("EffectRow.TFrame", QString("background: %1;").arg(EFFECT_ACTIVE));
+    s += frame("AdvancedDivider.TFrame", "background: #3d5667;");
+    // The labels inside a card take the card's colour, not the plain label's.
+    s += QString("QFrame[%1=\"ActiveRow.TFrame\"] > QLabel { background: %2; }\n").arg(STYLE_PROPERTY, ACTIVE);
+    s += QString("QFrame[%1=\"EffectRow.TFrame\"] > QLabel { background: %2; }\n").arg(STYLE_PROPERTY, EFFECT_ACTIVE);
+
+    // Labels.
+    s += label("TLabel", PANEL, TEXT, 9, false);
+    s += label("Header.TLabel", BG, TEXT, 18, true);
+    s += label("SubHeader.TLabel", PANEL, YELLOW, 11, true);
+    s += label("Status.TLabel", BG, YELLOW, 10, true);
+    s += label("SendLive.TLabel", BG, "#39e37a", 10, true);
+    s += label("SendBlackout.TLabel", BG, "#ff5a5a", 10, true);
+    s += label("SendStopped.TLabel", BG, "#9fb1bf", 10, true);
+    // The value and mode-text labels of the channel controls.
+    s += label("Value.TLabel", PANEL, YELLOW, 9, false);
+    s += label("Mode.TLabel", PANEL, MUTED, 9, false);
+
+    // Buttons.
+    s += button("TButton", PANEL2, TEXT, "#263847", "#ffffff");
+    s += button("ConnectReady.TButton", "#2f6f42", "#ffffff", "#3a8650", "#ffffff");
+    s += button("ConnectActive.TButton", "#1f4d7a", "#eaf4ff", "#285e93", "#ffffff");
+    s += button("DisconnectReady.TButton", "#8b2d2d", "#ffffff", "#a53636", "#ffffff");
+    s += button("DisconnectIdle.TButton", "#34434e", "#9fb1bf", "#3f525f", "#c9d7e2");
+    s += button("LearnOn.TButton", "#2d5d44", "#ffffff", "#367255", "#ffffff");
+    // Arm and panic keep their colours under the pointer: they must always read the same.
+    s += button("Arm.TButton", YELLOW, "#000000", YELLOW, "#000000", 15, "10px 14px");
+    s += button("Panic.TButton", RED, "#ffffff", RED, "#ffffff", 13, "10px 14px");
+    s += button("PlaylistStartOff.TButton", "#2a6040", "#ffffff", "#347850", "#ffffff");
+    s += button("PlaylistStartOn.TButton", "#3edb78", "#04110a", "#4ef18a", "#04110a");
+    s += button("PlaylistStop.TButton", "#8d2f2f", "#ffffff", "#a93b3b", "#ffffff");
+    s += button("SoundRandomOff.TButton", "#34434e", "#c9d7e2", "#41525f", "#ffffff");
+    s += button("SoundRandomOn.TButton", "#35cc70", "#04110a", "#45df80", "#04110a");
+
+    // Tables of the playlist.
+    s += QString(
+             "%1 { background: %2; alternate-background-color: %2; color: %3; border: 1px solid %4; "
+             "gridline-color: %4; selection-background-color: %5; selection-color: #ffffff; }\n"
+             "%1::item { height: 24px; }\n"
+             "%1 QHeaderView::section { background: #0f1b24; color: %6; border: 0; font: bold 9pt; "
+             "padding: 2px 4px; }\n"
+             "%1 QHeaderView::section:hover { background: #1a2a36; color: #ffffff; }\n")
+             .arg(QString("QAbstractItemView[%1=\"Playlist.Treeview\"]").arg(STYLE_PROPERTY), FIELD, TEXT, BORDER,
+                  SELECTION, YELLOW);
+
+    // Labelled frames.
+    s += QString(
+             "%1 { background: %2; border: 1px solid %3; margin-top: 10px; padding: 6px 4px 4px 4px; "
+             "font: bold 10pt; color: %4; }\n"
+             "%1::title { subcontrol-origin: margin; subcontrol-position: top center; background: %2; "
+             "color: %4; padding: 0 2px; }\n")
+             .arg(sel("QGroupBox", "Panel.TLabelframe"), PANEL, BORDER, YELLOW);
+    return s;
+}
+
+void install_styles(QApplication& app) {
+    // The fusion style draws every state from the palette and the style sheet alone,
+    // like the "clam" theme; without it the platform style stays with the same sheet.
+    if (!dynamic_cast<ConsoleStyle*>(app.style())) {
+        QStyle* fusion = QStyleFactory::create("Fusion");
+        app.setStyle(new ConsoleStyle(fusion ? fusion : QStyleFactory::create(app.style()->name())));
+    }
+    QPalette colors = app.palette();
+    colors.setColor(QPalette::Window, QColor(palette::BG));
+    colors.setColor(QPalette::WindowText, QColor(palette::TEXT));
+    colors.setColor(QPalette::Base, QColor(palette::FIELD));
+    colors.setColor(QPalette::Text, QColor(palette::TEXT));
+    colors.setColor(QPalette::Button, QColor(palette::PANEL2));
+    colors.setColor(QPalette::ButtonText, QColor(palette::TEXT));
+    colors.setColor(QPalette::Highlight, QColor(palette::SELECTION));
+    colors.setColor(QPalette::HighlightedText, QColor("#ffffff"));
+    app.setPalette(colors);
+    QFont font(palette::FONT_FAMILY, 9);
+    app.setFont(font);
+    app.setStyleSheet(style_sheet());
+}
+
+void set_style(QWidget* widget, std::string_view name) {
+    if (!widget) return;
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+    if (widget->property(STYLE_PROPERTY).toString() == wanted) return;
+    widget->setProperty(STYLE_PROPERTY, wanted);
+    // A widget not yet polished takes the style when it is first shown; polishing it now
+    // as well would style every new page twice.
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+QString style_of(const QWidget* widget) {
+    return widget ? widget->property(STYLE_PROPERTY).toString() : QString();
+}
+
+int char_width(const QWidget* widget, int chars) {
+    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * chars;
+}
+
+}  // namespace orvane
