@@ -83,11 +83,9 @@ private:
     mutable std::vector<std::pair<QPalette, QPalette>> yellow_palettes_;
 };
 
-}  // namespace
-
-QString style_sheet() {
+// The unnamed "T..." looks of the plain controls.
+QString base_controls() {
     QString s;
-    // Base looks, the unnamed "T..." styles.
     s += QString("QMainWindow, QDialog { background: %1; }\n").arg(BG);
     s += QString("QFrame { background: %1; }\n").arg(BG);
     s += QString("QLabel { background: %1; color: %2; font: 9pt; }\n").arg(PANEL, TEXT);
@@ -116,6 +114,12 @@ QString style_sheet() {
              "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %4; "
              "selection-color: #ffffff; font: 9pt; outline: 0; }\n")
              .arg(FIELD, TEXT, BORDER, SELECTION);
+    return s;
+}
+
+// Notebooks, sliders, scroll areas, menus and tooltips.
+QString base_containers() {
+    QString s;
     s += QString(
              "QTabWidget::pane { background: %1; border: 0; }\n"
              "QTabBar { background: %1; qproperty-drawBase: 0; }\n"
@@ -148,7 +152,12 @@ QString style_sheet() {
              .arg(PANEL, TEXT, PANEL2, PANEL, BORDER, SELECTION);
     s += QString("QToolTip { background: %1; color: %2; border: 1px solid %3; }\n").arg(PANEL, TEXT, BORDER);
 
-    // Frames.
+    return s;
+}
+
+// Named frames, and the labels inside a card.
+QString named_frames() {
+    QString s;
     s += frame("Dark.TFrame", QString("background: %1;").arg(BG));
     s += frame("TFrame", QString("background: %1;").arg(BG));
     s += frame("Card.TFrame", QString("background: %1; border: 1px solid %2;").arg(PANEL, BORDER));
@@ -162,11 +171,20 @@ QString style_sheet() {
     s += QString("QFrame[%1=\"ActiveRow.TFrame\"] > QLabel { background: %2; }\n").arg(STYLE_PROPERTY, ACTIVE);
     s += QString("QFrame[%1=\"EffectRow.TFrame\"] > QLabel { background: %2; }\n").arg(STYLE_PROPERTY, EFFECT_ACTIVE);
 
-    // Labels.
+    return s;
+}
+
+// Named labels.
+QString named_labels() {
+    QString s;
     s += label("TLabel", PANEL, TEXT, 9, false);
     s += label("Header.TLabel", BG, TEXT, 18, true);
     s += label("SubHeader.TLabel", PANEL, YELLOW, 11, true);
     s += label("Status.TLabel", BG, YELLOW, 10, true);
+    // Text colours by role: a caption or hint, a note that says little, a reading.
+    s += label("Caption.TLabel", PANEL, YELLOW, 9, false);
+    s += label("Note.TLabel", PANEL, MUTED, 9, false);
+    s += label("Reading.TLabel", PANEL, CYAN, 9, false);
     s += label("SendLive.TLabel", BG, "#39e37a", 10, true);
     s += label("SendBlackout.TLabel", BG, "#ff5a5a", 10, true);
     s += label("SendStopped.TLabel", BG, "#9fb1bf", 10, true);
@@ -174,7 +192,12 @@ QString style_sheet() {
     s += label("Value.TLabel", PANEL, YELLOW, 9, false);
     s += label("Mode.TLabel", PANEL, MUTED, 9, false);
 
-    // Buttons.
+    return s;
+}
+
+// Named buttons.
+QString named_buttons() {
+    QString s;
     s += button("TButton", PANEL2, TEXT, "#263847", "#ffffff");
     s += button("ConnectReady.TButton", "#2f6f42", "#ffffff", "#3a8650", "#ffffff");
     s += button("ConnectActive.TButton", "#1f4d7a", "#eaf4ff", "#285e93", "#ffffff");
@@ -190,7 +213,12 @@ QString style_sheet() {
     s += button("SoundRandomOff.TButton", "#34434e", "#c9d7e2", "#41525f", "#ffffff");
     s += button("SoundRandomOn.TButton", "#35cc70", "#04110a", "#45df80", "#04110a");
 
-    // Tables of the playlist.
+    return s;
+}
+
+// The playlist tables and the labelled frames.
+QString named_tables_and_panels() {
+    QString s;
     s += QString(
              "%1 { background: %2; alternate-background-color: %2; color: %3; border: 1px solid %4; "
              "gridline-color: %4; selection-background-color: %5; selection-color: #ffffff; }\n"
@@ -209,6 +237,50 @@ QString style_sheet() {
              "color: %4; padding: 0 2px; }\n")
              .arg(sel("QGroupBox", "Panel.TLabelframe"), PANEL, BORDER, YELLOW);
     return s;
+}
+
+// The Live Control, Advanced DMX and Fixture Config pages' own styles.
+QString live_styles() {
+    QString s;
+    return s;
+}
+
+// The Pattern Library's own styles.
+QString pattern_styles() {
+    QString s;
+    return s;
+}
+
+// The cue pages' and the Cue Player's own styles.
+QString cue_styles() {
+    QString s;
+    return s;
+}
+
+// The MIDI windows' own styles.
+QString midi_styles() {
+    QString s;
+    return s;
+}
+
+// The Settings, Load Main Config and About windows' own styles.
+QString settings_styles() {
+    QString s;
+    return s;
+}
+
+// The main window's, toolbar's and shared widgets' own styles.
+QString shell_styles() {
+    QString s;
+    return s;
+}
+
+}  // namespace
+
+QString style_sheet() {
+    return base_controls() + base_containers() + named_frames() + named_labels() + named_buttons() +
+           named_tables_and_panels() + live_styles() + pattern_styles() + cue_styles() + midi_styles() +
+           settings_styles() + shell_styles();
 }
 
 void install_styles(QApplication& app) {
@@ -248,6 +320,19 @@ void set_style(QWidget* widget, std::string_view name) {
 
 QString style_of(const QWidget* widget) {
     return widget ? widget->property(STYLE_PROPERTY).toString() : QString();
+}
+
+void set_fill(QWidget* widget, const QString& background, const QString& border) {
+    if (!widget) return;
+    const QString sheet = border.isEmpty() ? QString("background: %1; border: 0;").arg(background)
+                                           : QString("background: %1; border: 1px solid %2;").arg(background, border);
+    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
+void set_text_color(QWidget* widget, const QString& color) {
+    if (!widget) return;
+    const QString sheet = QString("color: %1;").arg(color);
+    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
 }
 
 int char_width(const QWidget* widget, int chars) {

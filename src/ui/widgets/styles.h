@@ -18,6 +18,10 @@ void install_styles(QApplication& app);
 // Gives widget a named style (re-polished at once when it changes).
 void set_style(QWidget* widget, std::string_view name);
 QString style_of(const QWidget* widget);
+// A colour that comes from the show's data (a swatch, a level, a cue's colour): the looks
+// that cannot be named styles. An empty border keeps none.
+void set_fill(QWidget* widget, const QString& background, const QString& border = {});
+void set_text_color(QWidget* widget, const QString& color);
 // The width of chars average characters of widget's font, as "width in characters" asks.
 int char_width(const QWidget* widget, int chars);
 

@@ -8,7 +8,7 @@
 #include "console/app.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/safe_scroll_frame.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

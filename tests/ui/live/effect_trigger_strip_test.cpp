@@ -7,7 +7,7 @@
 #include "console/app.h"
 #include "ui/live/operator_fixture.h"
 #include "ui/shell/main_window.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

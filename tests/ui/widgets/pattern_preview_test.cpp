@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "preview/preview_colors.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "support/fresh_home.h"
 #include "ui/qt/instance_lock.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

@@ -15,7 +15,7 @@
 #include "support/artnet_test_node.h"
 #include "ui/host/popouts.h"
 #include "ui/shell/main_window.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

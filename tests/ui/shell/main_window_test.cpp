@@ -14,7 +14,7 @@
 #include "ui/shell/top_color_mode_control.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/styles.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

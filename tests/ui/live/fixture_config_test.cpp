@@ -7,7 +7,7 @@
 #include "console/app.h"
 #include "ui/live/fixture_config_window.h"
 #include "ui/shell/main_window.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

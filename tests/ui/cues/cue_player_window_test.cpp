@@ -10,7 +10,7 @@
 
 #include "ui/cues/cue_player_layout.h"
 #include "ui/shell/main_window.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

@@ -22,7 +22,7 @@
 #include "ui/widgets/bounded_range_slider.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/styles.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

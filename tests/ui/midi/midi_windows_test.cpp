@@ -8,7 +8,7 @@
 #include "ui/midi/midi_config_window.h"
 #include "ui/midi/midi_mapping_table.h"
 #include "ui/shell/main_window.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

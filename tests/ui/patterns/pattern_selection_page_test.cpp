@@ -7,7 +7,7 @@
 #include "support/artnet_receiver.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/pattern_preview.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

@@ -10,7 +10,7 @@
 #include "console/config_fixture.h"
 #include "persistence/data_folders.h"
 #include "ui/shell/main_window.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {

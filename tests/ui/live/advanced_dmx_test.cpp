@@ -13,7 +13,7 @@
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/mini_slider.h"
 #include "ui/widgets/styles.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {
