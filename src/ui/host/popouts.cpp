@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 
 #include "console/app.h"
+#include "core/guarded.h"
 #include "persistence/json_io.h"
 #include "persistence/window_geometry.h"
 #include "ui/widgets/app_icon.h"
@@ -27,11 +28,9 @@ void Popout::closeEvent(QCloseEvent* event) {
         if (!isHidden()) close_for_good();  // a window that cannot hide goes
         return;
     }
-    try {
-        if (!key_.empty()) capture_popout_geometry(app_.persistence, key_, read_window_geometry(this));
-    } catch (...) {
-        // Losing the remembered place never keeps a window from closing.
-    }
+    // Losing the remembered place never keeps a window from closing.
+    if (!key_.empty())
+        ignoring_failures([&] { capture_popout_geometry(app_.persistence, key_, read_window_geometry(this)); });
     event->accept();
     if (auto closed = std::move(on_closed)) closed();
 }
@@ -111,14 +110,10 @@ std::vector<std::pair<std::string, std::string>> PopoutRegistry::open_geometries
 
 std::string read_window_geometry(QWidget* window) {
     if (!window) return "";
-    try {
-        // Pending layout work first, so a window just built reports its real size.
-        QApplication::sendPostedEvents(window, QEvent::LayoutRequest);
-        const QRect frame = window->frameGeometry();
-        return geometry_text(window->width(), window->height(), frame.x(), frame.y());
-    } catch (...) {
-        return "";
-    }
+    // Pending layout work first, so a window just built reports its real size.
+    QApplication::sendPostedEvents(window, QEvent::LayoutRequest);
+    const QRect frame = window->frameGeometry();
+    return geometry_text(window->width(), window->height(), frame.x(), frame.y());
 }
 
 void apply_window_geometry(QWidget* window, const std::string& geometry) {

@@ -5,17 +5,15 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "ui/qt/text.h"
+
 namespace orvane {
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Always-on-top pop-outs would otherwise hide a box opened behind them.
 int run_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title, const std::string& text,
             QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, q(title), q(text), buttons, parent);
+    QMessageBox box(icon, qt_text(title), qt_text(text), buttons, parent);
     // The engine's texts carry file names and network answers: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -28,9 +26,9 @@ int run_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title, c
 std::optional<std::string> run_file_dialog(QWidget* parent, const std::string& title, const QString& start,
                                            const std::string& filter, QFileDialog::AcceptMode mode,
                                            const std::string& default_extension = "") {
-    QFileDialog dialog(parent, q(title), start, q(filter));
+    QFileDialog dialog(parent, qt_text(title), start, qt_text(filter));
     dialog.setAcceptMode(mode);
-    QString suffix = q(default_extension);
+    QString suffix = qt_text(default_extension);
     if (suffix.startsWith('.')) suffix.remove(0, 1);
     if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -81,8 +79,8 @@ std::optional<bool> QtDialogs::ask_yes_no_cancel(const std::string& title, const
 std::optional<std::string> QtDialogs::ask_text(const std::string& title, const std::string& prompt,
                                                const std::string& initial) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent(), q(title), q(prompt), QLineEdit::Normal, q(initial), &ok,
-                                               Qt::WindowStaysOnTopHint);
+    const QString text = QInputDialog::getText(parent(), qt_text(title), qt_text(prompt), QLineEdit::Normal,
+                                               qt_text(initial), &ok, Qt::WindowStaysOnTopHint);
     if (!ok) return std::nullopt;
     return text.toStdString();
 }
@@ -90,8 +88,8 @@ std::optional<std::string> QtDialogs::ask_text(const std::string& title, const s
 std::optional<double> QtDialogs::ask_number(const std::string& title, const std::string& prompt, double initial,
                                             double low, double high) {
     bool ok = false;
-    const double value =
-        QInputDialog::getDouble(parent(), q(title), q(prompt), initial, low, high, 2, &ok, Qt::WindowStaysOnTopHint);
+    const double value = QInputDialog::getDouble(parent(), qt_text(title), qt_text(prompt), initial, low, high, 2, &ok,
+                                                 Qt::WindowStaysOnTopHint);
     if (!ok) return std::nullopt;
     return value;
 }
@@ -99,8 +97,8 @@ std::optional<double> QtDialogs::ask_number(const std::string& title, const std:
 namespace {
 
 QString start_path(const std::string& folder, const std::string& name) {
-    if (name.empty()) return q(folder);
-    return folder.empty() ? q(name) : q(folder) + "/" + q(name);
+    if (name.empty()) return qt_text(folder);
+    return folder.empty() ? qt_text(name) : qt_text(folder) + "/" + qt_text(name);
 }
 
 }  // namespace

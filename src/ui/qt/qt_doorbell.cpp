@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/guarded.h"
 #include "ui/qt/qt_scheduler.h"
 
 namespace orvane {
@@ -53,11 +54,8 @@ void QtDoorbell::answer() {
 #endif
     // Cleared before the call: a ring while it runs wakes the loop again.
     pending_ = false;
-    try {
-        on_ring_();
-    } catch (...) {
-        // The callers report their own failures; none may leave an event handler.
-    }
+    // No failure may leave an event handler; one that gets this far is logged.
+    ignoring_failures(on_ring_);
 }
 
 std::unique_ptr<Doorbell> QtScheduler::make_doorbell(std::function<void()> on_ring) {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/guarded.h"
+
 #ifdef __linux__
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -114,11 +116,8 @@ void QtScheduler::run_due() {
         std::function<void()> fn = std::move(it->second.fn);
         queue_.erase({it->second.due, id});
         timers_.erase(it);
-        try {
-            fn();
-        } catch (...) {
-            // No failure may leave a timer callback; the callbacks report their own.
-        }
+        // No failure may leave a timer callback; one that gets this far is logged.
+        ignoring_failures(fn);
     }
     arm();
 }
@@ -133,14 +132,7 @@ double QtScheduler::wall_time() const {
 
 void QtScheduler::post(std::function<void()> fn) {
     QMetaObject::invokeMethod(
-        this,
-        [fn = std::move(fn)] {
-            try {
-                fn();
-            } catch (...) {
-            }
-        },
-        Qt::QueuedConnection);
+        this, [fn = std::move(fn)] { ignoring_failures(fn); }, Qt::QueuedConnection);
 }
 
 void QtScheduler::pause_ms(double ms) {

@@ -34,7 +34,7 @@ ColorBar::ColorBar(QWidget* parent, App& app) : QWidget(parent), app_(app) {
 
     swatch_ = new QFrame(bar);
     swatch_->setFixedSize(72, 54);
-    swatch_->setStyleSheet("background: #ffffff; border: 1px solid #4a5d6e;");
+    set_fill(swatch_, "#ffffff", "#4a5d6e");
     grid->addWidget(swatch_, 0, 0, 2, 1, Qt::AlignCenter);
     grid->setColumnMinimumWidth(0, 78);
 
@@ -46,8 +46,7 @@ ColorBar::ColorBar(QWidget* parent, App& app) : QWidget(parent), app_(app) {
 
 QWidget* ColorBar::build_quick_buttons(QWidget* parent) {
     auto* row = new QFrame(parent);
-    set_style(row, "Card.TFrame");
-    row->setStyleSheet(QString("QFrame { background: %1; border: 0; }").arg(palette::PANEL));
+    set_style(row, "QuickColors.TFrame");
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);
@@ -56,10 +55,8 @@ QWidget* ColorBar::build_quick_buttons(QWidget* parent) {
         auto* button = new CharButton(5, name.left(3), row);
         const QString background = colour.swatch.empty() ? "#777777" : qt_text(colour.swatch);
         const bool dark_text = colour.name == "White" || colour.name == "Yellow";
-        button->setStyleSheet(QString("QPushButton { background: %1; color: %2; font: bold 8pt; "
-                                      "border: 1px outset #9aa7b1; padding: 2px 0; }\n"
-                                      "QPushButton:pressed { border-style: inset; }")
-                                  .arg(background, dark_text ? "#000000" : "#ffffff"));
+        set_style(button, "QuickColor.TButton");
+        set_button_colors(button, background, dark_text ? "#000000" : "#ffffff");
         button->setMinimumWidth(char_width(button, 2));  // the seven share what room there is
         button->setFocusPolicy(Qt::TabFocus);
         const std::string colour_name(colour.name);
@@ -79,8 +76,7 @@ void ColorBar::sync_from_current() {
     try {
         const int value = app_.profile.current_fixture().get("color");
         mode_control_->set_from_value(value);
-        swatch_->setStyleSheet(
-            QString("background: %1; border: 1px solid #4a5d6e;").arg(qt_text(preset_swatch_near(value))));
+        set_fill(swatch_, qt_text(preset_swatch_near(value)), "#4a5d6e");
     } catch (const std::exception& e) {
         app_.status.set(std::string("Colour display failed: ") + e.what());
     }

@@ -117,8 +117,6 @@ bool MainWindowHotkeys::eventFilter(QObject* watched, QEvent* event) {
         }
     } catch (const std::exception& e) {
         app_.status.set(std::string("Hotkey failed: ") + e.what());
-    } catch (...) {
-        app_.status.set("Hotkey failed.");
     }
     return true;
 }

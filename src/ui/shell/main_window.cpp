@@ -32,7 +32,6 @@
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/bindings.h"
-#include "ui/widgets/palette.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -154,7 +153,7 @@ QWidget* MainWindow::build_bottom_bar(QWidget* parent) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(6, 4, 6, 4);
     auto* output = new QLabel(card);
-    output->setStyleSheet(QString("color: %1;").arg(palette::CYAN));
+    set_style(output, "Reading.TLabel");
     bind_label(output, app_.output.output);
     row->addWidget(output, 1);
     auto* patch = new QLabel(card);

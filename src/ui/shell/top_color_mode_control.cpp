@@ -6,10 +6,12 @@
 
 #include "console/app.h"
 #include "core/channel_tables.h"
+#include "core/guarded.h"
 #include "core/value_functions.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/control_row.h"
 #include "ui/widgets/learnable.h"
+#include "ui/widgets/styles.h"
 
 namespace orvane {
 TopColorModeControl::TopColorModeControl(QWidget* master, App& app) : QFrame(master), app_(app) {
@@ -21,7 +23,7 @@ TopColorModeControl::TopColorModeControl(QWidget* master, App& app) : QFrame(mas
     scale_ = new ChannelScale(Qt::Horizontal, this);
     scale_->setRange(0, 4);
     scale_->set_length(235);
-    scale_->setStyleSheet("QSlider::handle:horizontal { width: 20px; }");
+    set_style(scale_, "ColorMode.Horizontal.TScale");
     grid->addWidget(scale_, 0, 2);
     grid->setColumnStretch(2, 1);
 
@@ -79,15 +81,15 @@ void TopColorModeControl::_key_step(int delta) {
 void TopColorModeControl::set_from_value(int value) {
     const bool saved = ignore_;
     ignore_ = true;
-    try {
+    // A value that cannot be shown leaves the control as it was; the failure is logged.
+    ignoring_failures([&] {
         const int v = clamp(value);
         const auto [low, high] = follow_value_range(combo_, COLOR_RANGE_PRESETS, v);
         scale_->setRange(low, high);
         if (scale_->value() != v) scale_->setValue(v);
         value_label_->setText(QString::number(v));
         mode_label_->setText(QString::fromStdString(mode_for_value(COLOR_RANGES, v)));
-    } catch (...) {
-    }
+    });
     ignore_ = saved;
 }
 

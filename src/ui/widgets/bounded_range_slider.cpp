@@ -6,6 +6,7 @@
 
 #include "console/app.h"
 #include "core/fixture_model.h"
+#include "core/guarded.h"
 #include "core/value_functions.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/control_row.h"
@@ -78,15 +79,15 @@ void BoundedRangeSlider::_key_step(int delta) {
 
 void BoundedRangeSlider::set_value(int value) {
     ignore_ = true;
-    try {
+    // A value that cannot be shown leaves the control as it was; the failure is logged.
+    ignoring_failures([&] {
         const int v = clamp(value);
         const auto [low, high] = follow_value_range(combo_, ranges_, v);
         scale_->setRange(low, high);
         if (scale_->value() != v) scale_->setValue(v);
         value_label_->setText(QString::number(v));
         mode_label_->setText(QString::fromStdString(model_.mode_text(key_)));
-    } catch (...) {
-    }
+    });
     ignore_ = false;
 }
 

@@ -5,19 +5,12 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/char_label.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
-namespace {
-
-QString text_of(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-}  // namespace
-
 QGridLayout* control_row_grid(QWidget* row) {
     set_style(row, "ControlRow.TFrame");
     auto* grid = new QGridLayout(row);
@@ -60,7 +53,7 @@ QLabel* add_mode_label(QGridLayout* grid, const QString& text, int chars, int sp
 QComboBox* add_range_combo(QGridLayout* grid, std::span<const NamedRange> ranges) {
     auto* combo = new QComboBox(grid->parentWidget());
     combo->setEditable(false);
-    for (const NamedRange& range : ranges) combo->addItem(text_of(range.name));
+    for (const NamedRange& range : ranges) combo->addItem(qt_text(range.name));
     combo->setMinimumContentsLength(18);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumWidth(char_width(combo, 6));  // gives way in a narrow window
@@ -72,7 +65,7 @@ QComboBox* add_range_combo(QGridLayout* grid, std::span<const NamedRange> ranges
 std::pair<int, int> selected_bounds(const QComboBox* combo, std::span<const NamedRange> ranges) {
     const QString selected = combo->currentText();
     for (const NamedRange& range : ranges) {
-        if (text_of(range.name) == selected) return {range.low, range.high};
+        if (qt_text(range.name) == selected) return {range.low, range.high};
     }
     return {0, 255};
 }

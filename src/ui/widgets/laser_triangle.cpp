@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "ui/widgets/palette.h"
+#include "ui/widgets/styles.h"
 
 namespace orvane {
 
@@ -73,7 +74,7 @@ QWidget* create_toolbar_laser_widget(QWidget* parent, int size, const QString& f
         if (picture.isNull()) break;  // the first file found decides; a broken one gives the drawing
         auto* label = new QLabel(parent);
         label->setPixmap(QPixmap::fromImage(reduce_picture(picture, size)));
-        label->setStyleSheet(QString("background: %1; border: 0;").arg(palette::PANEL));
+        set_style(label, "Sign.TLabel");
         label->setFocusPolicy(Qt::NoFocus);
         return label;
     }

@@ -32,7 +32,8 @@ protected:
                 return true;
             }
             if (left_ && mouse->button() == Qt::LeftButton) app_.midi.maybe_learn_control(target_(), label_());
-        } catch (...) {
+        } catch (const std::exception& e) {
+            app_.status.set(std::string("MIDI learn failed: ") + e.what());
         }
         return false;
     }
@@ -55,8 +56,6 @@ void make_learnable_button(QAbstractButton* button, App& app, const std::string&
             if (command) command();
         } catch (const std::exception& e) {
             app.status.set(std::string("Command failed: ") + e.what());
-        } catch (...) {
-            app.status.set("Command failed.");
         }
     });
     if (right_click) {

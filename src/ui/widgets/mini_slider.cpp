@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "core/guarded.h"
 #include "core/value_functions.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/control_row.h"
@@ -64,12 +65,12 @@ void MiniSlider::_key_step(int delta) {
 
 void MiniSlider::set_value(int value) {
     ignore_ = true;
-    try {
+    // A value that cannot be shown leaves the control as it was; the failure is logged.
+    ignoring_failures([&] {
         const int v = clamp(value);
         if (scale_->value() != v) scale_->setValue(v);
         value_label_->setText(QString::number(v));
-    } catch (...) {
-    }
+    });
     ignore_ = false;
 }
 

@@ -58,25 +58,63 @@ void set_fill_brush(QPainter& painter, const PreviewItem& item) {
     }
 }
 
+QPolygonF polygon_of(const PreviewItem& item) {
+    QPolygonF polygon;
+    for (const PreviewPoint& p : item.points) polygon << QPointF(p.x, p.y);
+    return polygon;
+}
+
+void paint_line(QPainter& painter, const PreviewItem& item) {
+    QColor color;
+    if (item.points.size() < 2 || !to_qcolor(item.fill, color)) return;
+    QPen pen(color, item.width);
+    pen.setCapStyle(item.round_caps ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    if (item.points.size() == 2) {
+        painter.drawLine(QPointF(item.points[0].x, item.points[0].y), QPointF(item.points[1].x, item.points[1].y));
+    } else {
+        painter.drawPolyline(polygon_of(item));
+    }
+}
+
+void paint_arc(QPainter& painter, const PreviewItem& item) {
+    set_outline_pen(painter, item);
+    const QRectF box = box_of(item);
+    const int start = static_cast<int>(item.start * 16);
+    const int span = static_cast<int>(item.extent * 16);
+    if (item.arc_style == ArcStyle::Arc) {
+        painter.drawArc(box, start, span);
+        return;
+    }
+    set_fill_brush(painter, item);
+    if (item.arc_style == ArcStyle::Chord) {
+        painter.drawChord(box, start, span);
+    } else {
+        painter.drawPie(box, start, span);
+    }
+}
+
+void paint_text(QPainter& painter, const PreviewItem& item, const QFont& default_font) {
+    QColor color;
+    if (item.points.empty() || !to_qcolor(item.fill, color)) return;
+    painter.setPen(color);
+    painter.setFont(font_for(item, default_font));
+    const QPointF at(item.points[0].x, item.points[0].y);
+    const QString text = QString::fromStdString(item.text);
+    constexpr double room = 2000;
+    if (item.anchor == TextAnchor::TopLeft) {
+        painter.drawText(QRectF(at, QSizeF(room, room)), Qt::AlignLeft | Qt::AlignTop, text);
+    } else {
+        painter.drawText(QRectF(at.x() - room / 2, at.y() - room / 2, room, room), Qt::AlignCenter, text);
+    }
+}
+
 void paint_item(QPainter& painter, const PreviewItem& item, const QFont& default_font) {
     switch (item.kind) {
-        case ItemKind::Line: {
-            QColor color;
-            if (item.points.size() < 2 || !to_qcolor(item.fill, color)) return;
-            QPen pen(color, item.width);
-            pen.setCapStyle(item.round_caps ? Qt::RoundCap : Qt::FlatCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            painter.setPen(pen);
-            if (item.points.size() == 2) {
-                painter.drawLine(QPointF(item.points[0].x, item.points[0].y),
-                                 QPointF(item.points[1].x, item.points[1].y));
-            } else {
-                QPolygonF line;
-                for (const PreviewPoint& p : item.points) line << QPointF(p.x, p.y);
-                painter.drawPolyline(line);
-            }
+        case ItemKind::Line:
+            paint_line(painter, item);
             return;
-        }
         case ItemKind::Oval:
             set_outline_pen(painter, item);
             set_fill_brush(painter, item);
@@ -87,46 +125,17 @@ void paint_item(QPainter& painter, const PreviewItem& item, const QFont& default
             set_fill_brush(painter, item);
             painter.drawRect(box_of(item));
             return;
-        case ItemKind::Polygon: {
+        case ItemKind::Polygon:
             set_outline_pen(painter, item);
             set_fill_brush(painter, item);
-            QPolygonF polygon;
-            for (const PreviewPoint& p : item.points) polygon << QPointF(p.x, p.y);
-            painter.drawPolygon(polygon);
+            painter.drawPolygon(polygon_of(item));
             return;
-        }
-        case ItemKind::Arc: {
-            set_outline_pen(painter, item);
-            const QRectF box = box_of(item);
-            const int start = static_cast<int>(item.start * 16);
-            const int span = static_cast<int>(item.extent * 16);
-            if (item.arc_style == ArcStyle::Arc) {
-                painter.drawArc(box, start, span);
-            } else {
-                set_fill_brush(painter, item);
-                if (item.arc_style == ArcStyle::Chord) {
-                    painter.drawChord(box, start, span);
-                } else {
-                    painter.drawPie(box, start, span);
-                }
-            }
+        case ItemKind::Arc:
+            paint_arc(painter, item);
             return;
-        }
-        case ItemKind::Text: {
-            QColor color;
-            if (item.points.empty() || !to_qcolor(item.fill, color)) return;
-            painter.setPen(color);
-            painter.setFont(font_for(item, default_font));
-            const QPointF at(item.points[0].x, item.points[0].y);
-            const QString text = QString::fromStdString(item.text);
-            constexpr double room = 2000;
-            if (item.anchor == TextAnchor::TopLeft) {
-                painter.drawText(QRectF(at, QSizeF(room, room)), Qt::AlignLeft | Qt::AlignTop, text);
-            } else {
-                painter.drawText(QRectF(at.x() - room / 2, at.y() - room / 2, room, room), Qt::AlignCenter, text);
-            }
+        case ItemKind::Text:
+            paint_text(painter, item, default_font);
             return;
-        }
     }
 }
 

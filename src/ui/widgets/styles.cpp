@@ -272,6 +272,16 @@ QString settings_styles() {
 // The main window's, toolbar's and shared widgets' own styles.
 QString shell_styles() {
     QString s;
+    // The laser sign's picture sits on the toolbar card without a frame of its own.
+    s += QString("%1 { background: %2; border: 0; }\n").arg(sel("QLabel", "Sign.TLabel"), PANEL);
+    s += QString("%1::handle:horizontal { width: 20px; }\n").arg(sel("QSlider", "ColorMode.Horizontal.TScale"));
+    // The colour bar's row of quick colour buttons, and the buttons' shared shape; each
+    // button's colours are its colour's own.
+    s += QString("%1 { background: %2; border: 0; }\n").arg(sel("QFrame", "QuickColors.TFrame"), PANEL);
+    s += QString(
+             "%1 { font: bold 8pt; border: 1px outset #9aa7b1; padding: 2px 0; }\n"
+             "%1:pressed { border-style: inset; }\n")
+             .arg(sel("QPushButton", "QuickColor.TButton"));
     return s;
 }
 
@@ -333,6 +343,12 @@ void set_text_color(QWidget* widget, const QString& color) {
     if (!widget) return;
     const QString sheet = QString("color: %1;").arg(color);
     if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
+void set_button_colors(QWidget* button, const QString& background, const QString& text) {
+    if (!button) return;
+    const QString sheet = QString("QPushButton { background: %1; color: %2; }").arg(background, text);
+    if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
 }
 
 int char_width(const QWidget* widget, int chars) {

@@ -22,6 +22,9 @@ QString style_of(const QWidget* widget);
 // that cannot be named styles. An empty border keeps none.
 void set_fill(QWidget* widget, const QString& background, const QString& border = {});
 void set_text_color(QWidget* widget, const QString& color);
+// A button whose colours are its content's (a colour button, a cue tile); the rest of its
+// look comes from its named style.
+void set_button_colors(QWidget* button, const QString& background, const QString& text);
 // The width of chars average characters of widget's font, as "width in characters" asks.
 int char_width(const QWidget* widget, int chars);
 
