@@ -96,6 +96,14 @@ void load_mode(App& app, const Json* mode, const Json&) {
     app.profile.load_mode(profile_mode_text(wanted));
 }
 
+Json save_grand(App& app) {
+    return app.output.grand().get();
+}
+// No number reads as 0.
+void load_grand(App& app, const Json* value, const Json&) {
+    if (value) app.output.restore_grand(clamp(*value, 0, 255));
+}
+
 Json save_session_cues_path(App& app) {
     return app.cues.session_cues_file_path.get();
 }
@@ -369,7 +377,7 @@ constexpr Member MEMBERS[] = {
     text("target_ip", output, [](App& a) -> auto& { return a.output.target_ip; }),
     required_integer("universe", output, [](App& a) -> auto& { return a.output.universe; }),
     required_integer("fps", output, [](App& a) -> auto& { return a.output.fps; }),
-    level("grand", output, [](App& a) -> auto& { return a.output.grand; }, 0, 255),
+    custom("grand", output, save_grand, load_grand),
     flag("cue_respect_locks", cue_settings, [](App& a) -> auto& { return a.cues.cue_respect_locks; }),
     // The window shows or hides the tab as soon as this is read.
     flag("show_cue_builder_tab", cue_settings, [](App& a) -> auto& { return a.cues.show_cue_builder_tab; }),

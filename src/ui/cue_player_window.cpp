@@ -222,8 +222,8 @@ QWidget* CuePlayerPanel::top_bar() {
     row->addStretch(1);
     add("Blackout", [this] { app_.output.panic(); });
     add("Enable", [this] {
-        if (!app_.output.armed.get()) app_.output.toggle_arm();
-        if (app_.output.armed.get() && !app_.output.running) app_.output.start_output();
+        if (!app_.output.armed().get()) app_.output.toggle_arm();
+        if (app_.output.armed().get() && !app_.output.running()) app_.output.start_output();
     });
     return bar;
 }

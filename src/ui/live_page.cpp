@@ -116,7 +116,7 @@ QWidget* MainWindow::build_master_rail(QWidget* parent) {
                                            "QSlider::handle:vertical:hover, QSlider::handle:vertical:pressed "
                                            "{ background: %3; }")
                                        .arg(palette::TROUGH, palette::HANDLE, palette::YELLOW, palette::MUTED));
-    bind_slider(grand_vertical_, app_.output.grand, [this](int value) { app_.output.set_grand(value); });
+    bind_slider(grand_vertical_, app_.output.grand(), [this](int value) { app_.output.set_grand(value); });
     grand_vertical_->on_wheel = [this](QWheelEvent* event) {
         const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
         if (delta != 0) app_.output._master_wheel(delta, event->modifiers() & Qt::ShiftModifier);
@@ -129,7 +129,7 @@ QWidget* MainWindow::build_master_rail(QWidget* parent) {
     grand_spin_ = new QSpinBox(rail);
     grand_spin_->setRange(0, 255);
     grand_spin_->setMinimumWidth(char_width(grand_spin_, 5) + 24);
-    bind_spin(grand_spin_, app_.output.grand, [this](int value) { app_.output.set_grand(value); });
+    bind_spin(grand_spin_, app_.output.grand(), [this](int value) { app_.output.set_grand(value); });
     column->addWidget(grand_spin_);
 
     struct MasterButton {

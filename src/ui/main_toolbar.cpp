@@ -207,7 +207,7 @@ void MainWindow::build_status_bar(QWidget* parent) {
     row->setContentsMargins(6, 4, 6, 4);
     auto* output = new QLabel(card);
     output->setStyleSheet(QString("color: %1;").arg(palette::CYAN));
-    bind_label(output, app_.output.output);
+    bind_label(output, app_.output.output());
     row->addWidget(output, 1);
     auto* patch = new QLabel(card);
     set_style(patch, "Status.TLabel");
@@ -216,11 +216,11 @@ void MainWindow::build_status_bar(QWidget* parent) {
 }
 
 void MainWindow::bind_output_state() {
-    bind_label(arm_btn_, app_.output.arm_text);
-    bind_label(toolbar_send_label_, app_.output.send_indicator);
-    bind_style(toolbar_send_label_, app_.output.send_indicator_style);
-    bind_style(connect_btn_, app_.output.connect_style);
-    bind_style(disconnect_btn_, app_.output.disconnect_style);
+    bind_label(arm_btn_, app_.output.arm_text());
+    bind_label(toolbar_send_label_, app_.output.send_indicator());
+    bind_style(toolbar_send_label_, app_.output.send_indicator_style());
+    bind_style(connect_btn_, app_.output.connect_style());
+    bind_style(disconnect_btn_, app_.output.disconnect_style());
     follow<bool>(learn_midi_btn_, app_.midi.midi_learn_pick_mode, [this](const bool& on) {
         learn_midi_btn_->setText(on ? "LEARN MIDI: ON" : "LEARN MIDI: OFF");
         set_style(learn_midi_btn_, on ? "LearnOn.TButton" : "TButton");
