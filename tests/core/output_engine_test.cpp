@@ -59,7 +59,9 @@ TEST(OutputEngineLiveTest, OnlyALiveOutputSendsNowAndLiftsTheBlackout) {
         EXPECT_EQ(out.blackout().get(), !c.sent && c.blackout) << c.armed << c.running << c.blackout;
         const auto got = rig.receiver.receive(c.sent ? 1 : 0);
         ASSERT_EQ(got.size(), c.sent ? 1u : 0u) << c.armed << c.running << c.blackout;
-        if (c.sent) EXPECT_EQ(got[0].data[0], 70);  // fixture 1's master, lit
+        if (c.sent) {
+            EXPECT_EQ(got[0].data[0], 70);  // fixture 1's master, lit
+        }
     }
 }
 
