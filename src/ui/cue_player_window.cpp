@@ -404,9 +404,9 @@ QWidget* CuePlayerPanel::playlist_panel() {
     timing->addWidget(new QLabel("Mode", panel));
     mode_ = new QComboBox(panel);
     mode_->addItems({"ms", "bpm", "sound"});
-    mode_->setCurrentText(q(editor_.mode));
+    mode_->setCurrentText(q(std::string(playlist_mode_text(editor_.mode))));
     connect(mode_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        editor_.mode = text.toStdString();
+        editor_.mode = parse_playlist_mode(text.toStdString()).value_or(PlaylistMode::ms);
         meter_timer_.start(0);
     });
     timing->addWidget(mode_);
@@ -488,7 +488,7 @@ void CuePlayerPanel::commit(bool silent, bool to_disk) {
 void CuePlayerPanel::reload_working_state() {
     editor_.load_from(app_.playlist);
     name_->setText(q(editor_.name));
-    mode_->setCurrentText(q(editor_.mode));
+    mode_->setCurrentText(q(std::string(playlist_mode_text(editor_.mode))));
     refresh_available(true);
     refresh_playlist_table({}, true);
 }
@@ -740,7 +740,7 @@ void CuePlayerPanel::meter_tick() {
         meter_timer_.start(300);
         return;
     }
-    const bool sound = lower_text(trimmed_text(editor_.mode)) == "sound";
+    const bool sound = editor_.mode == PlaylistMode::sound;
     const bool running = app_.playlist.preview_playlist_running.get();
     if (sound && !app_.audio.audio_stream_open()) app_.audio.start_audio_peak_monitor();
     const double level = sound || running ? std::clamp(app_.audio.read_audio_peak_latest(), 0.0, 1.0) : 0.0;

@@ -204,14 +204,14 @@ QWidget* SettingsWindow::build_general() {
     profile_combo->setEditable(false);
     follow<std::string>(profile_combo, app.profile.mode_var, [this](const std::string& mode) {
         QSignalBlocker quiet(profile_combo);
-        profile_combo->setCurrentIndex(mode.find("20") != std::string::npos ? 1 : 0);
+        profile_combo->setCurrentIndex(parse_profile_mode(mode) == ProfileMode::ch20 ? 1 : 0);
     });
     // Only the operator's choice of the other profile switches: it resets every start
     // address and value, so choosing the one in force (or a load setting the mode
     // while the window is open) must not.
     connect(profile_combo, &QComboBox::textActivated, this, [this](const QString& text) {
         guarded(app_, "Profile", [&] {
-            const std::string mode = text.contains("20") ? "20CH" : "16CH";
+            const std::string mode(profile_mode_text(parse_profile_mode(text.toStdString())));
             if (mode != app_.profile.current_mode_name()) app_.profile.load_mode(mode);
         });
     });

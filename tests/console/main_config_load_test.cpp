@@ -92,14 +92,14 @@ TEST_F(LoadConfigTest, TextsAreCleanedAsTheirSettingsExpect) {
     EXPECT_EQ(app->output.target_ip.get(), "5");
     EXPECT_EQ(app->cues.session_cues_file_path.get(), "/keep.json");  // blank: not applied
     EXPECT_EQ(app->playlist.preview_playlist_name.get(), "Default Playlist");
-    EXPECT_EQ(app->playlist.preview_playlist_mode.get(), "bpm");
+    EXPECT_EQ(app->playlist.preview_playlist_mode.get(), PlaylistMode::bpm);
     EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "Default");
     EXPECT_EQ(app->sound.random_sound_peak_band.get(), "full");
     EXPECT_EQ(app->playlist.preview_playlist_file.get(), "");
     EXPECT_EQ(app->midi.midi_config_file.get(), "midi_config_Club_Rig__2.json");
 
     ASSERT_TRUE(app->persistence.load_main_config(true, write_config("m.json", {{"preview_playlist_mode", "beats"}})));
-    EXPECT_EQ(app->playlist.preview_playlist_mode.get(), "ms");
+    EXPECT_EQ(app->playlist.preview_playlist_mode.get(), PlaylistMode::ms);
 }
 
 TEST_F(LoadConfigTest, TheTempoComesFromTheFirstTempoPresent) {

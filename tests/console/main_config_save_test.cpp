@@ -150,7 +150,7 @@ void change_everything(App& app) {
     app.midi.midi_config_name.set("club");
     app.midi.apc40_alternate_mode.set(false);
     app.playlist.preview_playlist_name.set("Friday");
-    app.playlist.preview_playlist_mode.set("sound");
+    app.playlist.preview_playlist_mode.set(PlaylistMode::sound);
     app.playlist.preview_playlist_peak_threshold.set(0.33);
     app.playlist.preview_playlist_peak_cooldown_ms.set(420);
     app.playlist.preview_playlist_peak_smooth_ms.set(77);
