@@ -76,7 +76,7 @@ void App::wire() {
         .add_current_cue = [this] { cue_grid.add_current_cue(); },
     };
     // The peak-to-speed step runs with every refresh of the output monitor's text.
-    output.output.watch([this](const std::string&) { ignoring_failures([&] { sound.apply_peak_to_effects(); }); });
+    output.output().watch([this](const std::string&) { ignoring_failures([&] { sound.apply_peak_to_effects(); }); });
 }
 
 void App::on_channel_change(const ChannelChange& change) {
@@ -150,10 +150,7 @@ void App::start() {
 void App::close() {
     if (closed_) return;
     closed_ = true;
-    ignoring_failures([&] {
-        if (output.arm_restore_after_id) scheduler.cancel(output.arm_restore_after_id);
-        output.arm_restore_after_id = 0;
-    });
+    ignoring_failures([&] { output.cancel_arm_restore(); });
     if (persistence.save_on_close.get()) {
         ignoring_failures([&] { persistence.save_main_config(true); });
         ignoring_failures([&] { cues.save_session_cues(true); });

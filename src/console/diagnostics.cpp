@@ -149,7 +149,7 @@ std::vector<std::pair<std::string, std::string>> Diagnostics::rows() {
         const auto mib = process_rss_mib();
         return mib ? fixed(*mib, 1) + " MB" : std::string("Unavailable");
     });
-    row("Output Loop", [&] { return std::string(output.running ? "Running" : "Stopped"); });
+    row("Output Loop", [&] { return std::string(output.running() ? "Running" : "Stopped"); });
     row("Configured/Effective FPS", [&] {
         const int fps = std::clamp(output.fps.get(), 1, 60);
         return std::to_string(fps) + " / " + fixed(output.output_effective_fps(), 1);
@@ -168,7 +168,7 @@ std::vector<std::pair<std::string, std::string>> Diagnostics::rows() {
     row("MIDI Peak Queue", [&] { return std::to_string(midi.midi_peak_queue_length); });
     row("MIDI Dropped", [&] { return std::to_string(midi.midi_dropped_count); });
     row("Engine State", [&] {
-        return std::string("Arm=") + on_off(output.armed.get()) + " | Blackout=" + on_off(output.blackout.get());
+        return std::string("Arm=") + on_off(output.armed().get()) + " | Blackout=" + on_off(output.blackout().get());
     });
     row("Main Config (Default)", [] { return main_config_path_view(); });
     row("Main Config Last Saved", [&] {

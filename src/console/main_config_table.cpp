@@ -22,7 +22,6 @@ using Member = MainConfigMember;
 // The five effect gates, in the order the file lists them.
 constexpr std::string_view GATE_KEYS[] = {"color_flow", "gradient", "scale", "strobe", "wave_x"};
 constexpr std::string_view POSITION_KEYS[] = {"x_pos", "y_pos", "size", "rot_center", "rot_x", "rot_y"};
-constexpr std::string_view PLAYLIST_MODES[] = {"ms", "bpm", "sound"};
 
 struct FlagMember {
     const char* key;
@@ -42,10 +41,6 @@ constexpr FlagMember LOCKS[] = {{"x", &FixtureModel::lock_x},          {"y", &Fi
                                 {"size", &FixtureModel::lock_size},    {"rot_center", &FixtureModel::lock_rotate},
                                 {"rot_x", &FixtureModel::lock_rot_x},  {"rot_y", &FixtureModel::lock_rot_y},
                                 {"master", &FixtureModel::lock_master}};
-
-bool is_20ch(std::string_view mode) {
-    return mode.find("20") != std::string_view::npos;
-}
 
 // Row makers, one per rule.
 constexpr Member flag(const char* key, LoadStep step, Member::Flag field) {
@@ -91,9 +86,16 @@ Json save_mode(App& app) {
 // Any text that holds "20" is the 20-channel profile; without a member the profile in
 // force is put in force again.
 void load_mode(App& app, const Json* mode, const Json&) {
-    const ProfileMode wanted =
-        mode ? (is_20ch(text_of(*mode)) ? ProfileMode::ch20 : ProfileMode::ch16) : app.profile.current_mode();
+    const ProfileMode wanted = mode ? parse_profile_mode(text_of(*mode)) : app.profile.current_mode();
     app.profile.load_mode(profile_mode_text(wanted));
+}
+
+Json save_grand(App& app) {
+    return app.output.grand().get();
+}
+// No number reads as 0.
+void load_grand(App& app, const Json* value, const Json&) {
+    if (value) app.output.restore_grand(clamp(*value, 0, 255));
 }
 
 Json save_session_cues_path(App& app) {
@@ -191,12 +193,11 @@ void load_midi_config_name(App& app, const Json* value, const Json&) {
 }
 
 Json save_playlist_mode(App& app) {
-    return app.playlist.preview_playlist_mode.get();
+    return playlist_mode_text(app.playlist.preview_playlist_mode.get());
 }
 void load_playlist_mode(App& app, const Json* value, const Json&) {
     if (!value) return;
-    const std::string mode = lower_text(trimmed_text(text_of(*value)));
-    app.playlist.preview_playlist_mode.set(key_in(PLAYLIST_MODES, mode) ? mode : "ms");
+    app.playlist.preview_playlist_mode.set(parse_playlist_mode(text_of(*value)).value_or(PlaylistMode::ms));
 }
 
 Json save_effect_auto(App& app) {
@@ -369,7 +370,7 @@ constexpr Member MEMBERS[] = {
     text("target_ip", output, [](App& a) -> auto& { return a.output.target_ip; }),
     required_integer("universe", output, [](App& a) -> auto& { return a.output.universe; }),
     required_integer("fps", output, [](App& a) -> auto& { return a.output.fps; }),
-    level("grand", output, [](App& a) -> auto& { return a.output.grand; }, 0, 255),
+    custom("grand", output, save_grand, load_grand),
     flag("cue_respect_locks", cue_settings, [](App& a) -> auto& { return a.cues.cue_respect_locks; }),
     // The window shows or hides the tab as soon as this is read.
     flag("show_cue_builder_tab", cue_settings, [](App& a) -> auto& { return a.cues.show_cue_builder_tab; }),

@@ -135,6 +135,15 @@ enum class ProfileMode { ch16, ch20 };
 constexpr std::string_view profile_mode_text(ProfileMode mode) {
     return mode == ProfileMode::ch20 ? "20CH" : "16CH";
 }
+// What the profile field holds: "16CH Profile" or "20CH Profile".
+constexpr std::string_view profile_mode_label(ProfileMode mode) {
+    return mode == ProfileMode::ch20 ? MODE_20_NAME : MODE_16_NAME;
+}
+// Files and the field have said the profile in many ways ("20", "20CH", "20CH Profile"):
+// any text holding "20" is the 20-channel profile, any other the 16-channel one.
+constexpr ProfileMode parse_profile_mode(std::string_view text) {
+    return text.find("20") != std::string_view::npos ? ProfileMode::ch20 : ProfileMode::ch16;
+}
 
 // --- colours ------------------------------------------------------------------------
 inline constexpr NamedColor FIXED_COLORS[] = {

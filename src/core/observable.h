@@ -24,12 +24,13 @@ public:
         written_.emit(value_);
     }
 
-    WatchId watch(Watcher watcher) { return written_.connect(std::move(watcher)); }
-    void unwatch(WatchId id) { written_.disconnect(id); }
+    // Watching leaves the value as it is, so a read-only view may watch too.
+    WatchId watch(Watcher watcher) const { return written_.connect(std::move(watcher)); }
+    void unwatch(WatchId id) const { written_.disconnect(id); }
 
 private:
     T value_{};
-    Signal<const T&> written_;
+    mutable Signal<const T&> written_;
 };
 
 }  // namespace orvane

@@ -23,7 +23,7 @@ constexpr int MAX_CHANNELS = 32;  // room for the largest profile's footprint
 OutputEngine::OutputEngine(Scheduler& scheduler, Dialogs& dialogs, Observable<std::string>& status, Fixtures& fixtures,
                            ProfileGates& profile)
     : streamer(scheduler),
-      start_time(scheduler.wall_time()),
+      start_time_(scheduler.wall_time()),
       scheduler_(scheduler),
       dialogs_(dialogs),
       status_(status),
@@ -40,7 +40,7 @@ OutputEngine::OutputEngine(Scheduler& scheduler, Dialogs& dialogs, Observable<st
 }
 
 OutputEngine::~OutputEngine() {
-    for (TimerId id : {arm_restore_after_id, monitor_after_id}) {
+    for (TimerId id : {arm_restore_after_id_, monitor_after_id_}) {
         if (id) scheduler_.cancel(id);
     }
     for (const auto& unwatch : unwatch_) unwatch();
@@ -56,9 +56,9 @@ void OutputEngine::watch_frame_inputs() {
         const auto id = signal.connect([this](const auto&...) { republish(); });
         unwatch_.push_back([&signal, id] { signal.disconnect(id); });
     };
-    follow(armed);
-    follow(blackout);
-    follow(grand);
+    follow(armed_);
+    follow(blackout_);
+    follow(grand_);
     follow(profile_.mode_var);
     follow(profile_.aperture_fx_unlocked);
     follow(profile_.scale_speed_zone_enabled);
@@ -85,7 +85,7 @@ DmxFrame OutputEngine::build_values() const {
     const ChannelMap map = profile_.current_map();
     const ChannelEntry* master = find_channel(map, "master");
     const ChannelEntry* size = find_channel(map, "size");
-    const double gm = clamp(grand.get());
+    const double gm = clamp(grand_.get());
     std::array<int, MAX_CHANNELS> vals{};
     // In index order, so where footprints overlap the higher fixture wins.
     for (const FixtureModel& fixture : fixtures_) {
@@ -180,15 +180,15 @@ void OutputEngine::close_stream() {
 }
 
 void OutputEngine::start_output() {
-    if (running) return;
-    running = true;
+    if (running_) return;
+    running_ = true;
     streamer.start();
     update_send_indicator();
     status_.set("Live output loop running.");
 }
 
 void OutputEngine::stop_output() {
-    running = false;
+    running_ = false;
     streamer.stop();
     send_blackout_burst();
     update_send_indicator();
@@ -196,7 +196,19 @@ void OutputEngine::stop_output() {
 }
 
 void OutputEngine::send_live() {
-    if (live_var.get() && running) send_once(true);
+    if (live_var.get() && running_) send_once(true);
+}
+
+bool OutputEngine::send_now_if_live() {
+    if (!armed_.get() || !running_) return false;
+    if (blackout_.get()) set_blackout(false);
+    send_once(true);
+    return true;
+}
+
+void OutputEngine::set_blackout(bool on) {
+    blackout_.set(on);
+    update_send_indicator();
 }
 
 void OutputEngine::master_feedback(int value) {
@@ -204,26 +216,26 @@ void OutputEngine::master_feedback(int value) {
 }
 
 void OutputEngine::toggle_arm() {
-    if (arm_restore_after_id) scheduler_.cancel(arm_restore_after_id);
-    arm_restore_after_id = 0;
-    armed.set(!armed.get());
-    if (armed.get()) {
-        blackout.set(false);
-        int target = clamp(grand.get());
-        if (target == 0 && arm_pending_restore_value > 0) target = arm_pending_restore_value;
-        if (running && target > 0) {
+    cancel_arm_restore();
+    armed_.set(!armed_.get());
+    if (armed_.get()) {
+        blackout_.set(false);
+        int target = clamp(grand_.get());
+        if (target == 0 && arm_pending_restore_value_ > 0) target = arm_pending_restore_value_;
+        if (running_ && target > 0) {
             // The first lit frame carries master 0; the master comes back a moment later.
-            arm_pending_restore_value = target;
-            grand.set(0);
+            arm_pending_restore_value_ = target;
+            grand_.set(0);
             master_feedback(0);
             send_once(true);
-            arm_restore_after_id = scheduler_.after(ARM_RAMP_MS, [this, target] { _restore_master_after_arm(target); });
+            arm_restore_after_id_ =
+                scheduler_.after(ARM_RAMP_MS, [this, target] { _restore_master_after_arm(target); });
             status_.set("ARMED — output allowed (safe master ramp-in).");
         } else {
             status_.set("ARMED — output allowed.");
         }
     } else {
-        blackout.set(true);
+        blackout_.set(true);
         const bool queued = send_blackout_burst([this](const std::string&) {
             if (status_.get() == "DISARMED — blackout sent.") status_.set("DISARMED — blackout send failed.");
         });
@@ -234,19 +246,24 @@ void OutputEngine::toggle_arm() {
 }
 
 void OutputEngine::_restore_master_after_arm(int value) {
-    arm_restore_after_id = 0;
+    arm_restore_after_id_ = 0;
     // Disarmed meanwhile: the master stays at 0 and the value waits for the next arming.
-    if (!armed.get() || blackout.get()) return;
+    if (!armed_.get() || blackout_.get()) return;
     const int v = clamp(value);
-    grand.set(v);
-    if (v > 0) arm_pending_restore_value = v;
+    grand_.set(v);
+    if (v > 0) arm_pending_restore_value_ = v;
     master_feedback(v);
-    if (running) send_once(true);
+    if (running_) send_once(true);
+}
+
+void OutputEngine::cancel_arm_restore() {
+    if (arm_restore_after_id_) scheduler_.cancel(arm_restore_after_id_);
+    arm_restore_after_id_ = 0;
 }
 
 void OutputEngine::panic() {
-    armed.set(false);
-    blackout.set(true);
+    armed_.set(false);
+    blackout_.set(true);
     for (FixtureModel& fixture : fixtures_) ignoring_failures([&] { fixture.blackout(false); });
     send_blackout_burst();
     update_arm();
@@ -255,27 +272,31 @@ void OutputEngine::panic() {
 }
 
 void OutputEngine::disarm_for_new_profile() {
-    blackout.set(true);
-    armed.set(false);
+    blackout_.set(true);
+    armed_.set(false);
     update_arm();
 }
 
 void OutputEngine::update_arm() {
-    arm_text.set(armed.get() ? "LASER ARMED\nOutput enabled" : "LASER DISARMED\nOutput disabled");
+    arm_text_.set(armed_.get() ? "LASER ARMED\nOutput enabled" : "LASER DISARMED\nOutput disabled");
 }
 
 void OutputEngine::set_grand(const Json& value) {
     const int v = clamp(value);
-    grand.set(v);
+    grand_.set(v);
     master_feedback(v);
     send_live();
+}
+
+void OutputEngine::restore_grand(int value) {
+    grand_.set(clamp(value));
 }
 
 void OutputEngine::_master_wheel(int delta, bool shift) {
     if (delta == 0) return;
     int step = std::clamp(profile_.mouse_wheel_step.get(), 1, 20);
     if (shift) step *= 2;
-    set_grand(grand.get() + (delta > 0 ? step : -step));
+    set_grand(grand_.get() + (delta > 0 ? step : -step));
 }
 
 void OutputEngine::refresh_monitor() {
@@ -283,7 +304,7 @@ void OutputEngine::refresh_monitor() {
     ignoring_failures([&] { republish(); });
     ignoring_failures([&] { update_send_indicator(); });
     // The peak-to-speed step of the sound triggers joins here with the audio work.
-    ignoring_failures([&] { output.set(monitor_text()); });
+    ignoring_failures([&] { output_.set(monitor_text()); });
     ignoring_failures([&] { profile_.refresh_info(); });
     schedule_monitor(MONITOR_PERIOD_MS);
 }
@@ -301,26 +322,26 @@ std::string OutputEngine::monitor_text() const {
     }
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.1f", packet_rate());
-    return std::string("Output: ") + (running ? "RUNNING" : "STOPPED") + " | " + (armed.get() ? "ARMED" : "DISARMED") +
-           " | Universe " + std::to_string(universe.get()) + " | Target " + target_ip.get() + " | " + fixtures +
-           " | Packets/sec avg " + rate + " | Last send " + last_send_text();
+    return std::string("Output: ") + (running_ ? "RUNNING" : "STOPPED") + " | " +
+           (armed_.get() ? "ARMED" : "DISARMED") + " | Universe " + std::to_string(universe.get()) + " | Target " +
+           target_ip.get() + " | " + fixtures + " | Packets/sec avg " + rate + " | Last send " + last_send_text();
 }
 
 void OutputEngine::schedule_monitor(double ms) {
     cancel_monitor();
-    monitor_after_id = scheduler_.after(ms, [this] {
-        monitor_after_id = 0;
+    monitor_after_id_ = scheduler_.after(ms, [this] {
+        monitor_after_id_ = 0;
         refresh_monitor();
     });
 }
 
 void OutputEngine::cancel_monitor() {
-    if (monitor_after_id) scheduler_.cancel(monitor_after_id);
-    monitor_after_id = 0;
+    if (monitor_after_id_) scheduler_.cancel(monitor_after_id_);
+    monitor_after_id_ = 0;
 }
 
 double OutputEngine::packet_rate() const {
-    return static_cast<double>(packet_count()) / std::max(0.001, scheduler_.wall_time() - start_time);
+    return static_cast<double>(packet_count()) / std::max(0.001, scheduler_.wall_time() - start_time_);
 }
 
 std::string OutputEngine::last_send_text() const {
@@ -331,20 +352,20 @@ std::string OutputEngine::last_send_text() const {
 }
 
 void OutputEngine::update_send_indicator() {
-    if (running) {
+    if (running_) {
         const bool live = allowed();
-        send_indicator.set(live ? "SENDING LIVE" : "BLACKOUT");
-        send_indicator_style.set(live ? "SendLive.TLabel" : "SendBlackout.TLabel");
+        send_indicator_.set(live ? "SENDING LIVE" : "BLACKOUT");
+        send_indicator_style_.set(live ? "SendLive.TLabel" : "SendBlackout.TLabel");
     } else {
-        send_indicator.set("NOT SENDING");
-        send_indicator_style.set("SendStopped.TLabel");
+        send_indicator_.set("NOT SENDING");
+        send_indicator_style_.set("SendStopped.TLabel");
     }
     update_output_buttons();
 }
 
 void OutputEngine::update_output_buttons() {
-    connect_style.set(running ? "ConnectActive.TButton" : "ConnectReady.TButton");
-    disconnect_style.set(running ? "DisconnectReady.TButton" : "DisconnectIdle.TButton");
+    connect_style_.set(running_ ? "ConnectActive.TButton" : "ConnectReady.TButton");
+    disconnect_style_.set(running_ ? "DisconnectReady.TButton" : "DisconnectIdle.TButton");
 }
 
 }  // namespace orvane

@@ -30,7 +30,15 @@ public:
     OutputEngine& operator=(const OutputEngine&) = delete;
     ~OutputEngine();
 
-    bool allowed() const { return armed.get() && !blackout.get(); }
+    bool allowed() const { return armed_.get() && !blackout_.get(); }
+    // The show state: only the operations below change it.
+    const Observable<bool>& armed() const { return armed_; }
+    const Observable<bool>& blackout() const { return blackout_; }
+    const Observable<int>& grand() const { return grand_; }
+    bool running() const { return running_; }
+    // The master an arming brings back when the master stands at 0.
+    int arm_pending_restore_value() const { return arm_pending_restore_value_; }
+
     // The 512 slots as they go on the wire: gated fixture values, grand master and size
     // inversion applied; all zeros unless allowed.
     DmxFrame build_values() const;
@@ -38,6 +46,9 @@ public:
     // A frame at once, silently, when the output is live and running: what every change
     // of a value that goes into the frame asks for.
     void send_live();
+    // What a look or a recall asks for: when armed and running, the blackout is lifted and
+    // the frame goes out at once. False, with nothing sent, otherwise.
+    bool send_now_if_live();
     // Five all-zero frames 25 ms apart, queued to the stream ahead of every later frame;
     // nothing waits for them. Throws ArtNetError at once when the target is no address;
     // a send that fails later ends the burst, is counted, and tells on_failure.
@@ -52,10 +63,19 @@ public:
     void panic();
     void toggle_arm();
     void _restore_master_after_arm(int value);
+    // At close: the master ramp of an arming does not come back.
+    void cancel_arm_restore();
     void update_arm();
+    // Holds every frame at zero without disarming, or lets the frames go again; arming
+    // and disarming set it as well.
+    void set_blackout(bool on);
     // A profile was loaded: disarmed and in blackout.
     void disarm_for_new_profile();
+    // The operator's master: controllers hear of it and a live output sends it.
     void set_grand(const Json& value);
+    // A master a recall or a file brings, limited to 0..255; nobody hears of it and
+    // nothing is sent.
+    void restore_grand(int value);
     // The master slider's wheel: delta > 0 is the wheel turned away from the user.
     void _master_wheel(int delta, bool shift);
 
@@ -73,18 +93,14 @@ public:
     FrameStreamer streamer;
     // Its sender, for tests that point the port at a receiver of their own.
     ArtNetSender& sender = streamer.sender;
-    bool running = false;
-    TimerId arm_restore_after_id = 0;
-    TimerId monitor_after_id = 0;
-    int arm_pending_restore_value = 0;
-    Observable<bool> armed{false};
-    Observable<bool> blackout{true};
-    Observable<int> grand{255};
+
+    // The configuration: the operator's input, which the settings window edits and the
+    // main configuration reads and writes. The stream follows every write.
     Observable<bool> live_var{true};
     Observable<std::string> target_ip{"255.255.255.255"};
     Observable<int> universe{0};
     Observable<int> fps{30};
-    double start_time = 0.0;
+
     // The stream's figures, read across threads.
     double last_send() const { return streamer.last_send(); }  // wall-clock seconds; 0 = never
     long long packet_count() const { return streamer.packet_count(); }
@@ -93,14 +109,14 @@ public:
     double output_last_tick() const { return streamer.output_last_tick(); }  // the stream's ms
     double output_effective_fps() const { return streamer.output_effective_fps(); }
     double output_tick_jitter_ms() const { return streamer.output_tick_jitter_ms(); }
-    Observable<std::string> output{"Output idle."};
 
     // What the toolbar and settings window show; the window binds to these.
-    Observable<std::string> send_indicator{"NOT SENDING"};
-    Observable<std::string> send_indicator_style{"SendStopped.TLabel"};
-    Observable<std::string> connect_style{"ConnectReady.TButton"};
-    Observable<std::string> disconnect_style{"DisconnectIdle.TButton"};
-    Observable<std::string> arm_text{"LASER DISARMED\nOutput disabled"};
+    const Observable<std::string>& output() const { return output_; }
+    const Observable<std::string>& send_indicator() const { return send_indicator_; }
+    const Observable<std::string>& send_indicator_style() const { return send_indicator_style_; }
+    const Observable<std::string>& connect_style() const { return connect_style_; }
+    const Observable<std::string>& disconnect_style() const { return disconnect_style_; }
+    const Observable<std::string>& arm_text() const { return arm_text_; }
 
     // The grand master moved: controllers show the value.
     Signal<int> grand_feedback;
@@ -116,6 +132,21 @@ private:
     void master_feedback(int value);
     // Every value that goes into the frame builds it again when written.
     void watch_frame_inputs();
+
+    bool running_ = false;
+    TimerId arm_restore_after_id_ = 0;
+    TimerId monitor_after_id_ = 0;
+    int arm_pending_restore_value_ = 0;
+    Observable<bool> armed_{false};
+    Observable<bool> blackout_{true};
+    Observable<int> grand_{255};
+    double start_time_ = 0.0;
+    Observable<std::string> output_{"Output idle."};
+    Observable<std::string> send_indicator_{"NOT SENDING"};
+    Observable<std::string> send_indicator_style_{"SendStopped.TLabel"};
+    Observable<std::string> connect_style_{"ConnectReady.TButton"};
+    Observable<std::string> disconnect_style_{"DisconnectIdle.TButton"};
+    Observable<std::string> arm_text_{"LASER DISARMED\nOutput disabled"};
 
     Scheduler& scheduler_;
     Dialogs& dialogs_;

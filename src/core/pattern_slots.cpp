@@ -17,10 +17,9 @@ std::string trimmed_lower(std::string_view text) {
 
 }  // namespace
 
-SlotPlan slot_plan_for_group(int lo) {
-    switch (lo / 25) {
+SlotPlan slot_plan_for_group(int group) {
+    switch (std::clamp(group, 0, 255) / 25) {
         case 9:
-        case 10:
             return {256, 1};
         case 5:
             return {5, 53};

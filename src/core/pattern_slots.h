@@ -13,9 +13,10 @@ struct SlotPlan {
     int count;  // slots in the group
 };
 
-// From the group's first value: hand drawn (225 up) one slot of everything, ILDA
-// animation 1 and 2 slots of 5, edge and punch slots of 6, the rest slots of 4.
-SlotPlan slot_plan_for_group(int lo);
+// By style (the group value over 25): hand drawn (225-249) one slot of everything, ILDA
+// animation 1 and 2 slots of 5, edge and punch slots of 6, the rest slots of 4, 250-255
+// included. The one table for the picker's tiles and the words shown for a graphic value.
+SlotPlan slot_plan_for_group(int group);
 
 struct PatternGroup {
     std::string name;

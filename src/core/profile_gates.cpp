@@ -44,7 +44,7 @@ ProfileGates::~ProfileGates() {
 }
 
 ProfileMode ProfileGates::current_mode() const {
-    return mode_var.get().find("20") != std::string::npos ? ProfileMode::ch20 : ProfileMode::ch16;
+    return parse_profile_mode(mode_var.get());
 }
 
 ChannelMap ProfileGates::current_map() const {
@@ -52,8 +52,10 @@ ChannelMap ProfileGates::current_map() const {
 }
 
 void ProfileGates::load_mode(std::string_view mode) {
-    const bool twenty = mode == profile_mode_text(ProfileMode::ch20);
-    mode_var.set(std::string(twenty ? MODE_20_NAME : MODE_16_NAME));
+    // Only the exact name selects the 20-channel profile here: this is a command, not a file.
+    const ProfileMode wanted = mode == profile_mode_text(ProfileMode::ch20) ? ProfileMode::ch20 : ProfileMode::ch16;
+    const bool twenty = wanted == ProfileMode::ch20;
+    mode_var.set(std::string(profile_mode_label(wanted)));
     for (int i = 0; i < 4; ++i) start_vars[i]->set(twenty ? DEFAULT_STARTS_20[i] : DEFAULT_STARTS_16[i]);
     for (FixtureModel& fixture : fixtures_) fixture.rebuild_vars(current_map());
     ignoring_failures([&] { views_().rebind_model_widgets(); });

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/constants.h"
+#include "core/pattern_slots.h"
 #include "core/text.h"
 
 namespace orvane {
@@ -100,25 +101,9 @@ std::string mode_for_value(std::span<const ValueRange> ranges, int value) {
     return "Unknown range";
 }
 
-GraphicSlots graphic_slots_for_group(int group) {
-    switch (clamp(group) / 25) {
-        case 9:
-            return {256, 1};
-        case 5:
-            return {5, 53};
-        case 6:
-            return {5, 8};
-        case 2:
-        case 3:
-            return {6, 43};
-        default:
-            return {4, 64};
-    }
-}
-
 int graphic_slot(int group, int graphic) {
-    const GraphicSlots rule = graphic_slots_for_group(group);
-    return std::min(rule.slot_count - 1, clamp(graphic) / rule.step);
+    const SlotPlan plan = slot_plan_for_group(group);
+    return std::min(plan.count - 1, clamp(graphic) / plan.step);
 }
 
 const NamedColor& nearest_fixed_color(int value) {
@@ -145,10 +130,10 @@ std::string mode_text(ChannelMap map, std::string_view key, int value, int group
         return base + " / style " + std::to_string(value / 25) + " (" + name + ")";
     }
     if (key == "graphic") {
-        const GraphicSlots rule = graphic_slots_for_group(group);
+        const SlotPlan plan = slot_plan_for_group(group);
         const int slot = graphic_slot(group, value);
-        const int start = slot * rule.step;
-        const int end = std::min(255, start + rule.step - 1);
+        const int start = slot_graphic(slot, plan.step);
+        const int end = slot_last_graphic(slot, plan.step);
         return base + " / slot " + std::to_string(slot) + " (G:" + std::to_string(start) + "-" + std::to_string(end) +
                ")";
     }

@@ -23,12 +23,8 @@ int percent(const Json& value);
 // "{name} ({low}-{high})" of the first range holding the clamped value.
 std::string mode_for_value(std::span<const ValueRange> ranges, int value);
 
-// How many pattern slots a group value offers and how many graphic values each spans.
-struct GraphicSlots {
-    int step;
-    int slot_count;
-};
-GraphicSlots graphic_slots_for_group(int group);
+// The slot of the pattern picker's plan for the group (core/pattern_slots.h) that holds
+// the graphic value; the last slot holds every value beyond it.
 int graphic_slot(int group, int graphic);
 
 // The words for one channel value; group matters for the graphic slot. Empty when the

@@ -3,17 +3,13 @@
 namespace orvane {
 
 void cue_enable_send(OutputEngine& output, Observable<std::string>& status, const std::string& message) {
-    if (!output.armed.get()) {
+    if (output.send_now_if_live()) {
+        status.set(message);
+    } else if (!output.armed().get()) {
         status.set(message + " Arm output to send live.");
-        return;
-    }
-    if (!output.running) {
+    } else {
         status.set(message + " Connect output to transmit.");
-        return;
     }
-    output.blackout.set(false);
-    output.send_once(true);
-    status.set(message);
 }
 
 void zero_motion(Fixtures& fixtures, OutputEngine& output, Observable<std::string>& status) {

@@ -32,10 +32,7 @@ void CueGrid::fire_cue(const std::string& name, bool playlist_mode) {
         if (playlist_mode) {
             if (library_.apply_cue_snapshot(cue, name, true)) return;
             builder_.apply_cue_data(cue, {.refresh_ui = false, .update_form = false, .suppress_links = true});
-            if (output_.armed.get() && output_.running) {
-                output_.blackout.set(false);
-                output_.send_once(true);
-            }
+            output_.send_now_if_live();
             return;
         }
         if (library_.apply_cue_snapshot(cue, name)) return;

@@ -68,7 +68,7 @@ Json CueLibrary::cue_from_current_state(const std::string& name, const FixtureMo
     }
     cue["capture"] = "full_state";
     cue["mode"] = profile_.current_mode_name();
-    cue["grand"] = output_.grand.get();
+    cue["grand"] = output_.grand().get();
     cue["fixture_snapshots"] = std::move(snapshots);
     return cue;
 }
@@ -116,7 +116,7 @@ bool CueLibrary::apply_cue_snapshot(const Json& cue, const std::string& cue_name
     if (const auto grand = cue.find("grand"); grand != cue.end()) {
         if (const std::optional<int> value = cue_grand(*grand)) {
             if (fast) {
-                output_.grand.set(*value);
+                output_.restore_grand(*value);
             } else {
                 output_.set_grand(*value);
             }
@@ -124,10 +124,7 @@ bool CueLibrary::apply_cue_snapshot(const Json& cue, const std::string& cue_name
     }
 
     if (fast) {
-        if (output_.armed.get() && output_.running) {
-            output_.blackout.set(false);
-            output_.send_once(true);
-        }
+        output_.send_now_if_live();
         return true;
     }
     profile_.refresh_previews();

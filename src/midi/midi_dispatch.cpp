@@ -86,7 +86,7 @@ double MidiControl::default_midi_knob_scale(std::string_view target) const {
 
 std::optional<int> MidiControl::midi_target_current_value(std::string_view target) const {
     target = trimmed(target);
-    if (target == "grand:master") return clamp(output_.grand.get());
+    if (target == "grand:master") return clamp(output_.grand().get());
     if (target == "audio:master_gain") {
         const double gain = std::clamp(audio_.master_audio_gain.get(), -1.0, 3.0);
         return static_cast<int>(round_half_even((gain + 1.0) / 4.0 * 255.0));
@@ -176,7 +176,7 @@ void MidiControl::apply_midi_target(const std::string& target_text, int value, c
         return;
     }
     if (target == "grand:master" && fields.size() == 2) {
-        const int grand = step ? output_.grand.get() + *step : (settings.reverse ? 255 - value : value);
+        const int grand = step ? output_.grand().get() + *step : (settings.reverse ? 255 - value : value);
         output_.set_grand(clamp(grand));
         return;
     }

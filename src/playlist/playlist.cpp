@@ -47,16 +47,12 @@ void Playlist::set_entries(Json entries) {
     entries_changed.emit();
 }
 
-std::string Playlist::mode() const {
-    return lower_text(trimmed_text(preview_playlist_mode.get()));
-}
-
 int Playlist::poll_period_ms() const {
     return std::clamp(preview_playlist_peak_poll_ms.get(), 10, 250);
 }
 
-double Playlist::step_length_ms(const Json& entry, const std::string& mode) const {
-    if (mode == "bpm") return tempo_.playlist_beat_ms(entry.value("beats", Json(1.0)));
+double Playlist::step_length_ms(const Json& entry, PlaylistMode mode) const {
+    if (mode == PlaylistMode::bpm) return tempo_.playlist_beat_ms(entry.value("beats", Json(1.0)));
     return std::max<long long>(100, integer_or(entry.value("ms", Json(1500)), 1500));
 }
 
@@ -80,7 +76,7 @@ void Playlist::start_preview_playlist() {
     preview_playlist_last_peak_time = -std::numeric_limits<double>::infinity();
     preview_playlist_peak_over = false;
     preview_playlist_peak_smoothed = 0.0;
-    if (mode() == "sound" && !audio_.start_audio_peak_monitor()) {
+    if (mode() == PlaylistMode::sound && !audio_.start_audio_peak_monitor()) {
         status_.set(SOUND_UNAVAILABLE);
         return;
     }
@@ -124,8 +120,8 @@ void Playlist::_preview_playlist_step() {
         _fire_preview_playlist_cue(trimmed_text(text_of(last_entry_.value("cue", Json("")))));
         preview_playlist_index = i + 1;
         if (!preview_playlist_running.get()) return;
-        const std::string current = mode();
-        if (current == "sound") {
+        const PlaylistMode current = mode();
+        if (current == PlaylistMode::sound) {
             if (!audio_.start_audio_peak_monitor()) {
                 stop_preview_playlist(false);
                 status_.set(SOUND_UNAVAILABLE);
@@ -158,8 +154,8 @@ void Playlist::_preview_playlist_sound_poll() {
     preview_playlist_peak_after_id = 0;
     if (!preview_playlist_running.get()) return;
     try {
-        const std::string current = mode();
-        if (current != "sound") {
+        const PlaylistMode current = mode();
+        if (current != PlaylistMode::sound) {
             // The mode changed while waiting for a peak: the step showing now lasts its
             // length in the new mode, counted from now.
             step_due_ms_ = scheduler_.monotonic_ms();
@@ -217,7 +213,7 @@ Json Playlist::file_object(const Json& entries) const {
     std::string name = trimmed_text(preview_playlist_name.get());
     if (name.empty()) name = "Default Playlist";
     return Json{{"name", name},
-                {"mode", mode()},
+                {"mode", playlist_mode_text(mode())},
                 {"bpm", std::clamp(tempo_.global_bpm.get(), BPM_MIN, BPM_MAX)},
                 {"peak_threshold", std::clamp(preview_playlist_peak_threshold.get(), 0.01, 1.0)},
                 {"peak_cooldown_ms", std::clamp(preview_playlist_peak_cooldown_ms.get(), 50, 5000)},
@@ -295,9 +291,9 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
     stop_preview_playlist(false);
     std::string name = trimmed_text(text_of(file->value("name", Json(preview_playlist_name.get()))));
     preview_playlist_name.set(name.empty() ? "Default Playlist" : name);
-    const std::string loaded_mode = lower_text(trimmed_text(text_of(file->value("mode", Json(mode())))));
-    preview_playlist_mode.set(loaded_mode == "ms" || loaded_mode == "bpm" || loaded_mode == "sound" ? loaded_mode
-                                                                                                    : "ms");
+    if (const auto loaded = file->find("mode"); loaded != file->end()) {
+        preview_playlist_mode.set(parse_playlist_mode(text_of(*loaded)).value_or(PlaylistMode::ms));
+    }
     if (const auto bpm = file->find("bpm"); bpm != file->end()) tempo_.set_global_bpm(*bpm);
     if (const auto v = file->find("peak_threshold"); v != file->end())
         preview_playlist_peak_threshold.set(clamp_real_or(*v, 0.01, 1.0, preview_playlist_peak_threshold.get()));

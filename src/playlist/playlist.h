@@ -13,6 +13,7 @@
 #include "core/scheduler.h"
 #include "core/signal.h"
 #include "persistence/persistence.h"
+#include "playlist/playlist_mode.h"
 #include "playlist/tempo.h"
 
 namespace orvane {
@@ -51,7 +52,7 @@ public:
     // The entries changed (here, by a rename or delete of cues, or by a configuration load).
     Signal<> entries_changed;
 
-    Observable<std::string> preview_playlist_mode{"ms"};
+    Observable<PlaylistMode> preview_playlist_mode{PlaylistMode::ms};
     Observable<std::string> preview_playlist_name{"Default Playlist"};
     Observable<std::string> preview_playlist_file{""};
     // Entries: {"cue": name, "ms": step time, "beats": step length}.
@@ -70,10 +71,10 @@ public:
     Observable<int> preview_playlist_peak_poll_ms{SOUND_INSTALL_DEFAULTS.peak_poll_ms};
 
 private:
-    std::string mode() const;
+    PlaylistMode mode() const { return preview_playlist_mode.get(); }
     int poll_period_ms() const;
-    // The length of a step of entry in the mode's timing ("ms" or "bpm").
-    double step_length_ms(const Json& entry, const std::string& mode) const;
+    // The length of a step of entry in the mode's timing (milliseconds or beats).
+    double step_length_ms(const Json& entry, PlaylistMode mode) const;
     // The next step due one exact step length after the last one was due.
     void schedule_next_step(double length_ms);
     void schedule_poll();

@@ -12,7 +12,7 @@ void PlaylistEditor::load_from(const Playlist& playlist) {
     entries = playlist.clean_preview_playlist_entries();
     name = trimmed_text(playlist.preview_playlist_name.get());
     if (name.empty()) name = "Default Playlist";
-    mode = lower_text(trimmed_text(playlist.preview_playlist_mode.get()));
+    mode = playlist.preview_playlist_mode.get();
     peak_threshold = playlist.preview_playlist_peak_threshold.get();
     peak_cooldown_ms = playlist.preview_playlist_peak_cooldown_ms.get();
     peak_smooth_ms = playlist.preview_playlist_peak_smooth_ms.get();
@@ -21,8 +21,7 @@ void PlaylistEditor::load_from(const Playlist& playlist) {
 void PlaylistEditor::commit_to(Playlist& playlist) const {
     const std::string trimmed = trimmed_text(name);
     playlist.preview_playlist_name.set(trimmed.empty() ? "Default Playlist" : trimmed);
-    const std::string m = lower_text(trimmed_text(mode));
-    playlist.preview_playlist_mode.set(m == "ms" || m == "bpm" || m == "sound" ? m : "ms");
+    playlist.preview_playlist_mode.set(mode);
     playlist.preview_playlist_peak_threshold.set(std::clamp(peak_threshold, 0.01, 1.0));
     playlist.preview_playlist_peak_cooldown_ms.set(std::clamp(peak_cooldown_ms, 50, 5000));
     playlist.preview_playlist_peak_smooth_ms.set(std::clamp(peak_smooth_ms, 10, 5000));

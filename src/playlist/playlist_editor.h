@@ -35,7 +35,7 @@ public:
     Rows valid(const Rows& rows) const;
 
     std::string name = "Default Playlist";
-    std::string mode = "ms";
+    PlaylistMode mode = PlaylistMode::ms;
     double peak_threshold = 0.62;
     int peak_cooldown_ms = 150;
     int peak_smooth_ms = 160;

@@ -14,9 +14,9 @@ TEST_F(AppStartTest, ComesUpStoppedDisarmedAndInBlackout) {
     app->start();
     EXPECT_EQ(app->profile.current_mode_name(), "16CH");
     for (int i = 0; i < 4; ++i) EXPECT_EQ(app->profile.start_vars[i]->get(), 1 + 16 * i);
-    EXPECT_FALSE(app->output.armed.get());
-    EXPECT_TRUE(app->output.blackout.get());
-    EXPECT_EQ(app->output.grand.get(), 255);
+    EXPECT_FALSE(app->output.armed().get());
+    EXPECT_TRUE(app->output.blackout().get());
+    EXPECT_EQ(app->output.grand().get(), 255);
     EXPECT_TRUE(app->output.live_var.get());
     EXPECT_EQ(app->output.target_ip.get(), "127.0.0.1");  // the fixture moves it off the broadcast default
     // The fixture points its App at loopback; an App of its own shows the default
@@ -24,10 +24,10 @@ TEST_F(AppStartTest, ComesUpStoppedDisarmedAndInBlackout) {
     EXPECT_EQ(App(scheduler, dialogs).output.target_ip.get(), "255.255.255.255");
     EXPECT_EQ(app->output.universe.get(), 0);
     EXPECT_EQ(app->output.fps.get(), 30);
-    EXPECT_FALSE(app->output.running);
-    EXPECT_EQ(app->output.send_indicator.get(), "NOT SENDING");
+    EXPECT_FALSE(app->output.running());
+    EXPECT_EQ(app->output.send_indicator().get(), "NOT SENDING");
     scheduler.advance_ms(5000);
-    EXPECT_FALSE(app->output.running);
+    EXPECT_FALSE(app->output.running());
 }
 
 TEST_F(AppStartTest, TempoIsOneValueForEffectsAndPlaylist) {
@@ -57,16 +57,16 @@ using AppOutputTest = testing::WiredAppTest;
 
 TEST_F(AppOutputTest, MonitorSummarisesTheOutputEvery250Ms) {
     app->start();
-    EXPECT_EQ(app->output.output.get(), "Output idle.");
+    EXPECT_EQ(app->output.output().get(), "Output idle.");
     scheduler.advance_ms(250);
-    EXPECT_EQ(app->output.output.get(),
+    EXPECT_EQ(app->output.output().get(),
               "Output: STOPPED | DISARMED | Universe 0 | Target 127.0.0.1 | F1 1-16 | F2 17-32 | F3 33-48 | F4 49-64 | "
               "Packets/sec avg 0.0 | Last send never");
     fixture(2).link_enabled.set(true);
     fixture(2).link_source.set(0);
     app->output.start_output();
     scheduler.advance_ms(1750);  // 2 s since construction; 53 frames, the last at 1983.3 ms
-    EXPECT_EQ(app->output.output.get(),
+    EXPECT_EQ(app->output.output().get(),
               "Output: RUNNING | DISARMED | Universe 0 | Target 127.0.0.1 | F1 1-16 | F2 17-32 | F3 33-48<-F1 | F4 "
               "49-64 | Packets/sec avg 26.5 | Last send 16 ms ago");
     scheduler.advance_ms(10);
@@ -76,8 +76,7 @@ TEST_F(AppOutputTest, MonitorSummarisesTheOutputEvery250Ms) {
 }
 
 TEST_F(AppOutputTest, ClosingSendsTenZeroFrames) {
-    app->output.armed.set(true);
-    app->output.blackout.set(false);
+    app->output.toggle_arm();
     app->output.start_output();
     scheduler.advance_ms(0);
     receiver.receive(1);

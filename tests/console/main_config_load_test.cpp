@@ -19,7 +19,7 @@ TEST_F(LoadConfigTest, FilesThatAreNoObjectStopWithTheBoxAndKeepThePath) {
         EXPECT_EQ(dialogs.shown[0].title, "Load Main Config");
         EXPECT_FALSE(dialogs.shown[0].text.empty());
         EXPECT_EQ(app->persistence.current_main_config_path, "/before.json");
-        EXPECT_EQ(app->output.grand.get(), 255);
+        EXPECT_EQ(app->output.grand().get(), 255);
     }
 }
 
@@ -42,7 +42,7 @@ TEST_F(LoadConfigTest, AnUnreadableUniverseStopsTheLoadWhereItIs) {
         EXPECT_FALSE(app->persistence.load_main_config(false, path));
         EXPECT_TRUE(boxed("error", "Load Main Config")) << key;
         EXPECT_EQ(app->output.target_ip.get(), "127.0.0.9");  // the steps before it stay applied
-        EXPECT_EQ(app->output.grand.get(), 255);              // the steps after it never ran
+        EXPECT_EQ(app->output.grand().get(), 255);            // the steps after it never ran
         EXPECT_EQ(app->profile.start_vars[0]->get(), 1);
         EXPECT_EQ(app->persistence.current_main_config_path, "/before.json");
     }
@@ -63,7 +63,7 @@ TEST_F(LoadConfigTest, NumbersAreConvertedAndClamped) {
     ASSERT_TRUE(app->persistence.load_main_config(true, path));
     EXPECT_EQ(app->output.universe.get(), 3);
     EXPECT_EQ(app->output.fps.get(), 12);
-    EXPECT_EQ(app->output.grand.get(), 0);  // a word loads as the lower limit
+    EXPECT_EQ(app->output.grand().get(), 0);  // a word loads as the lower limit
     EXPECT_EQ(app->profile.mouse_wheel_step.get(), 20);
     EXPECT_EQ(app->sound.random_sound_peak_threshold.get(), 0.62);  // no number: kept
     EXPECT_EQ(app->sound.random_sound_peak_cooldown_s.get(), 5.0);
@@ -92,14 +92,14 @@ TEST_F(LoadConfigTest, TextsAreCleanedAsTheirSettingsExpect) {
     EXPECT_EQ(app->output.target_ip.get(), "5");
     EXPECT_EQ(app->cues.session_cues_file_path.get(), "/keep.json");  // blank: not applied
     EXPECT_EQ(app->playlist.preview_playlist_name.get(), "Default Playlist");
-    EXPECT_EQ(app->playlist.preview_playlist_mode.get(), "bpm");
+    EXPECT_EQ(app->playlist.preview_playlist_mode.get(), PlaylistMode::bpm);
     EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "Default");
     EXPECT_EQ(app->sound.random_sound_peak_band.get(), "full");
     EXPECT_EQ(app->playlist.preview_playlist_file.get(), "");
     EXPECT_EQ(app->midi.midi_config_file.get(), "midi_config_Club_Rig__2.json");
 
     ASSERT_TRUE(app->persistence.load_main_config(true, write_config("m.json", {{"preview_playlist_mode", "beats"}})));
-    EXPECT_EQ(app->playlist.preview_playlist_mode.get(), "ms");
+    EXPECT_EQ(app->playlist.preview_playlist_mode.get(), PlaylistMode::ms);
 }
 
 TEST_F(LoadConfigTest, TheTempoComesFromTheFirstTempoPresent) {
@@ -128,19 +128,18 @@ TEST_F(LoadConfigTest, TheProfileComesFirstAndAnyLoadDisarms) {
                                                      {20, "20CH"},
                                                      {nullptr, "16CH"},
                                                      {"20CH", "20CH"}}) {
-        app->output.blackout.set(false);
-        app->output.armed.set(true);
+        app->output.toggle_arm();  // every load disarms
         ASSERT_TRUE(app->persistence.load_main_config(true, write_config("p.json", {{"mode", c.mode}})));
         EXPECT_EQ(app->profile.current_mode_name(), c.want) << c.mode.dump();
-        EXPECT_FALSE(app->output.armed.get());
-        EXPECT_TRUE(app->output.blackout.get());
+        EXPECT_FALSE(app->output.armed().get());
+        EXPECT_TRUE(app->output.blackout().get());
     }
     // Without a mode the profile in force is put in force again, with the same reset.
-    app->output.armed.set(true);
+    app->output.toggle_arm();
     app->profile.start_vars[1]->set(300);
     ASSERT_TRUE(app->persistence.load_main_config(true, write_config("p.json", {{"grand", 1}})));
     EXPECT_EQ(app->profile.current_mode_name(), "20CH");
-    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_FALSE(app->output.armed().get());
     EXPECT_EQ(app->profile.start_vars[1]->get(), 21);
 }
 
@@ -301,7 +300,7 @@ TEST_F(LoadConfigTest, ASuccessfulLoadBecomesTheCurrentFileAndThePointer) {
 TEST_F(LoadConfigTest, NoPathLoadsTheDefaultFile) {
     testing::spit(default_file(), dump_json({{"grand", 66}}));
     ASSERT_TRUE(app->persistence.load_main_config(false));
-    EXPECT_EQ(app->output.grand.get(), 66);
+    EXPECT_EQ(app->output.grand().get(), 66);
     EXPECT_EQ(app->persistence.current_main_config_path, default_file().string());
 }
 
@@ -309,14 +308,14 @@ TEST_F(LoadConfigTest, StartUpHonoursThePointerThenTheNamedFile) {
     const std::string named = write_config("named.json", {{"grand", 21}});
     write_config("v7_main_config.json", {{"grand", 1}, {"current_main_config_path", " \"" + named + "\" "}});
     app->start();
-    EXPECT_EQ(app->output.grand.get(), 21);
+    EXPECT_EQ(app->output.grand().get(), 21);
     EXPECT_EQ(app->persistence.current_main_config_path, named);
 
     const std::string pointed = write_config("pointed.json", {{"grand", 33}});
     testing::spit(config_dir() / "last_main_config_path.txt", "  \"" + pointed + "\"  ");
     auto second = make_app();
     second->start();
-    EXPECT_EQ(second->output.grand.get(), 33);
+    EXPECT_EQ(second->output.grand().get(), 33);
     second->close();
     app->close();
 }

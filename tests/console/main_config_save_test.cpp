@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/config_fixture.h"
-#include "persistence/failing_folders.h"
 #include "console/main_config.h"
+#include "persistence/failing_folders.h"
 
 namespace orvane {
 namespace {
@@ -120,7 +120,7 @@ void change_everything(App& app) {
     app.output.target_ip.set("127.0.0.1");
     app.output.universe.set(3);
     app.output.fps.set(44);
-    app.output.grand.set(201);
+    app.output.restore_grand(201);
     app.output.live_var.set(false);
     app.cues.cue_respect_locks.set(false);
     app.cues.show_cue_builder_tab.set(true);
@@ -150,7 +150,7 @@ void change_everything(App& app) {
     app.midi.midi_config_name.set("club");
     app.midi.apc40_alternate_mode.set(false);
     app.playlist.preview_playlist_name.set("Friday");
-    app.playlist.preview_playlist_mode.set("sound");
+    app.playlist.preview_playlist_mode.set(PlaylistMode::sound);
     app.playlist.preview_playlist_peak_threshold.set(0.33);
     app.playlist.preview_playlist_peak_cooldown_ms.set(420);
     app.playlist.preview_playlist_peak_smooth_ms.set(77);
@@ -222,7 +222,7 @@ TEST_F(SaveConfigTest, SaveAsWritesTheChosenFileAndMakesItCurrent) {
 
     const std::string chosen = (config_dir() / "club").string();
     dialogs.answers = {chosen};
-    app->output.grand.set(9);
+    app->output.restore_grand(9);
     ASSERT_TRUE(app->persistence.save_main_config_as());
     const Json data = read(chosen + ".json");
     EXPECT_EQ(data["grand"], 9);
@@ -234,7 +234,7 @@ TEST_F(SaveConfigTest, SaveAsWritesTheChosenFileAndMakesItCurrent) {
 
 TEST_F(SaveConfigTest, SaveAsDefaultLeavesTheCurrentFileAndPointerAlone) {
     app->persistence.current_main_config_path = "/shows/a.json";
-    app->output.grand.set(12);
+    app->output.restore_grand(12);
     ASSERT_TRUE(app->persistence.save_main_config_default());
     const Json data = read(default_file());
     EXPECT_EQ(data["grand"], 12);
@@ -250,10 +250,10 @@ TEST_F(SaveConfigTest, ANewBlankFileIsFilledByTheNextSave) {
     EXPECT_FALSE(app->persistence.new_main_config());
     const std::string chosen = (config_dir() / "new_config.json").string();
     dialogs.answers = {chosen};
-    app->output.grand.set(77);
+    app->output.restore_grand(77);
     ASSERT_TRUE(app->persistence.new_main_config());
     EXPECT_EQ(testing::slurp(chosen), "{}\n");
-    EXPECT_EQ(app->output.grand.get(), 77);  // the running settings stay
+    EXPECT_EQ(app->output.grand().get(), 77);  // the running settings stay
     EXPECT_EQ(app->status.get(), "Created blank config: new_config.json");
     ASSERT_TRUE(app->persistence.save_main_config(false));
     EXPECT_EQ(read(chosen)["grand"], 77);
@@ -265,7 +265,7 @@ TEST_F(SaveConfigTest, ClosingWithSaveOnCloseOffChangesOnlyThatMember) {
     testing::spit(default_file(), dump_json(Json{{"save_on_close", true}, {"fps", 9}}));
     app->persistence.current_main_config_path = current;
     app->persistence.save_on_close.set(false);
-    app->output.grand.set(99);
+    app->output.restore_grand(99);
     app->close();
     EXPECT_EQ(testing::slurp(current),
               "{\n  \"grand\": 5,\n  \"x\": [\n    1,\n    2.5\n  ],\n  \"save_on_close\": false\n}");
@@ -286,7 +286,7 @@ TEST_F(SaveConfigTest, RememberingTheChoiceLeavesAnUnreadableFileAsItIs) {
 }
 
 TEST_F(SaveConfigTest, ClosingWithSaveOnCloseOnSavesEverything) {
-    app->output.grand.set(99);
+    app->output.restore_grand(99);
     app->close();
     Json want = main_config_payload(*app);
     want["current_main_config_path"] = working_file().string();

@@ -7,13 +7,11 @@
 namespace orvane {
 namespace {
 
-
 class ProfileGatesTest : public testing::WiredAppTest {
 protected:
     ProfileGates& gates() { return app->profile; }
     void arm_directly() {
-        app->output.armed.set(true);
-        app->output.blackout.set(false);
+        if (!app->output.armed().get()) app->output.toggle_arm();
     }
 };
 
@@ -37,7 +35,7 @@ TEST_F(ProfileGatesTest, LoadModeRebuildsRebindsDisarmsAndPatchesInOrder) {
     bool armed_at_rebind = false;
     views.on_rebind = [&] {
         rebind_count = fixture(0).count();
-        armed_at_rebind = app->output.armed.get();
+        armed_at_rebind = app->output.armed().get();
     };
     std::string patch_at_previews;
     views.on_previews = [&] { patch_at_previews = gates().patch.get(); };
@@ -49,14 +47,14 @@ TEST_F(ProfileGatesTest, LoadModeRebuildsRebindsDisarmsAndPatchesInOrder) {
     EXPECT_TRUE(armed_at_rebind);             // ...before the console disarms
     EXPECT_EQ(fixture(0).get("master"), 70);  // the default look, locks ignored
     EXPECT_EQ(fixture(0).get("red"), 255);
-    EXPECT_FALSE(app->output.armed.get());
-    EXPECT_TRUE(app->output.blackout.get());
-    EXPECT_EQ(app->output.arm_text.get(), "LASER DISARMED\nOutput disabled");
+    EXPECT_FALSE(app->output.armed().get());
+    EXPECT_TRUE(app->output.blackout().get());
+    EXPECT_EQ(app->output.arm_text().get(), "LASER DISARMED\nOutput disabled");
     EXPECT_EQ(gates().patch.get(), "Patch OK | F1 1-20  F2 21-40  F3 41-60  F4 61-80");
     EXPECT_EQ(patch_at_previews, gates().patch.get());
     EXPECT_EQ(app->status.get(), "20CH loaded. Disarmed.");
     EXPECT_TRUE(gates().effect_output_enabled(0, "strobe"));  // switches survive a switch
-    EXPECT_TRUE(app->output.running);                         // the loop keeps running, dark
+    EXPECT_TRUE(app->output.running());                       // the loop keeps running, dark
 
     gates().load_mode("20CH Profile");  // only "20CH" selects the 20-channel profile
     EXPECT_EQ(gates().current_mode_name(), "16CH");

@@ -91,18 +91,17 @@ TEST(OutputEngineThreadTest, PanicsZeroFramesPrecedeTheNextLitFrameAndCloseJoins
     testing::CoreRig app(true);
     OutputEngine& out = app.output;
     out.fps.set(60);
+    out.toggle_arm();
     out.start_output();
-    out.armed.set(true);
-    out.blackout.set(false);
     // Lit frames flow from the stream's thread.
     bool lit = false;
     while (!lit) {
         for (const ArtDmx& frame : app.receiver.receive(1)) lit = lit || frame.data[0] != 0;
     }
     out.panic();
-    out.armed.set(true);
-    out.blackout.set(false);
+    out.toggle_arm();
     app.fixtures[0].set("master", 200);
+    app.scheduler.advance_ms(300);  // the master's ramp-in is over
     // Zeros first, five of them in a row, then light again.
     std::vector<ArtDmx> got;
     int zeros_in_a_row = 0;
@@ -112,6 +111,8 @@ TEST(OutputEngineThreadTest, PanicsZeroFramesPrecedeTheNextLitFrameAndCloseJoins
             const bool zero = std::all_of(frame.data.begin(), frame.data.end(), [](std::uint8_t v) { return v == 0; });
             if (zero) {
                 ++zeros_in_a_row;
+            } else if (frame.data[0] == 0) {
+                continue;  // the ramp-in's frames: master 0, no light
             } else if (zeros_in_a_row > 0) {
                 EXPECT_GE(zeros_in_a_row, 5);
                 EXPECT_EQ(frame.data[0], 200);

@@ -16,8 +16,7 @@ class OutputEngineTest : public testing::CoreTest {
 protected:
     OutputEngine& out() { return app->output; }
     void arm_directly() {
-        out().armed.set(true);
-        out().blackout.set(false);
+        if (!out().armed().get()) out().toggle_arm();
     }
     std::vector<ArtDmx> frames(std::size_t at_least = 0) { return receiver.receive(at_least); }
     static bool all_zero(const ArtDmx& frame) {
@@ -33,11 +32,36 @@ TEST_F(OutputEngineTest, FramesAreZeroUnlessArmedWithoutBlackout) {
     };
     for (const Case& c :
          {Case{false, true, false}, Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
-        out().armed.set(c.armed);
-        out().blackout.set(c.blackout);
+        if (out().armed().get() != c.armed) out().toggle_arm();
+        out().set_blackout(c.blackout);
+        ASSERT_EQ(out().armed().get(), c.armed);
         EXPECT_EQ(out().allowed(), c.lit);
         const DmxFrame frame = out().build_values();
         EXPECT_EQ(frame[0] != 0, c.lit) << c.armed << c.blackout;  // fixture 1's master 70
+    }
+}
+
+TEST(OutputEngineLiveTest, OnlyALiveOutputSendsNowAndLiftsTheBlackout) {
+    struct Case {
+        bool armed, running, blackout, sent;
+    };
+    for (const Case& c :
+         {Case{false, false, true, false}, Case{true, false, true, false}, Case{false, true, true, false},
+          Case{true, true, true, true}, Case{true, true, false, true}}) {
+        testing::CoreRig rig;
+        OutputEngine& out = rig.output;
+        if (c.armed) out.toggle_arm();  // before the start: no ramp-in
+        if (c.running) out.start_output();
+        out.set_blackout(c.blackout);
+        rig.scheduler.advance_ms(0);
+        rig.receiver.receive();
+        EXPECT_EQ(out.send_now_if_live(), c.sent) << c.armed << c.running << c.blackout;
+        EXPECT_EQ(out.blackout().get(), !c.sent && c.blackout) << c.armed << c.running << c.blackout;
+        const auto got = rig.receiver.receive(c.sent ? 1 : 0);
+        ASSERT_EQ(got.size(), c.sent ? 1u : 0u) << c.armed << c.running << c.blackout;
+        if (c.sent) {
+            EXPECT_EQ(got[0].data[0], 70);  // fixture 1's master, lit
+        }
     }
 }
 
@@ -170,32 +194,32 @@ TEST_F(OutputEngineTest, StopWhileStoppedStillSendsABurst) {
     scheduler.advance_ms(100);
     EXPECT_EQ(frames(5).size(), 5u);
     EXPECT_EQ(app->status.get(), "Output loop stopped.");
-    EXPECT_FALSE(out().running);
+    EXPECT_FALSE(out().running());
 }
 
 TEST_F(OutputEngineTest, StartAndStopDriveTheLoopAndTheIndicators) {
-    EXPECT_EQ(out().connect_style.get(), "ConnectReady.TButton");
+    EXPECT_EQ(out().connect_style().get(), "ConnectReady.TButton");
     out().start_output();
     out().start_output();  // a second start changes nothing
     EXPECT_EQ(app->status.get(), "Live output loop running.");
-    EXPECT_EQ(out().send_indicator.get(), "BLACKOUT");
-    EXPECT_EQ(out().send_indicator_style.get(), "SendBlackout.TLabel");
-    EXPECT_EQ(out().connect_style.get(), "ConnectActive.TButton");
-    EXPECT_EQ(out().disconnect_style.get(), "DisconnectReady.TButton");
+    EXPECT_EQ(out().send_indicator().get(), "BLACKOUT");
+    EXPECT_EQ(out().send_indicator_style().get(), "SendBlackout.TLabel");
+    EXPECT_EQ(out().connect_style().get(), "ConnectActive.TButton");
+    EXPECT_EQ(out().disconnect_style().get(), "DisconnectReady.TButton");
     scheduler.advance_ms(0);
     EXPECT_EQ(frames(1).size(), 1u);  // the first tick runs at once
     scheduler.advance_ms(1001);
     EXPECT_EQ(frames(30).size(), 30u);
 
     out().toggle_arm();
-    EXPECT_EQ(out().send_indicator.get(), "SENDING LIVE");
-    EXPECT_EQ(out().send_indicator_style.get(), "SendLive.TLabel");
+    EXPECT_EQ(out().send_indicator().get(), "SENDING LIVE");
+    EXPECT_EQ(out().send_indicator_style().get(), "SendLive.TLabel");
     frames();
 
     out().stop_output();
-    EXPECT_EQ(out().send_indicator.get(), "NOT SENDING");
-    EXPECT_EQ(out().send_indicator_style.get(), "SendStopped.TLabel");
-    EXPECT_EQ(out().disconnect_style.get(), "DisconnectIdle.TButton");
+    EXPECT_EQ(out().send_indicator().get(), "NOT SENDING");
+    EXPECT_EQ(out().send_indicator_style().get(), "SendStopped.TLabel");
+    EXPECT_EQ(out().disconnect_style().get(), "DisconnectIdle.TButton");
     scheduler.advance_ms(100);
     EXPECT_EQ(frames(5).size(), 5u);
     scheduler.advance_ms(1000);
@@ -291,16 +315,21 @@ TEST_F(OutputEngineTest, EveryWriteThatGoesIntoTheFrameRepublishesIt) {
          }},
         {"start address", [&] { profile.start_vars[2]->set(100); }},
         {"enable", [&] { fixture(3).enabled.set(false); }},
-        {"grand master", [&] { out().grand.set(100); }},
+        {"grand master", [&] { out().restore_grand(100); }},
         {"aperture gate", [&] { profile.aperture_fx_unlocked.set(true); }},
         {"speed zone gate", [&] { profile.scale_speed_zone_enabled.set(true); }},
         {"effect switch", [&] { profile.set_effect_output_enabled(0, "strobe", true, false); }},
         {"ILDA offset", [&] { fixture(0).ilda_x_offset.set(10); }},
         {"ILDA calibration", [&] { fixture(0).ilda_calibration_enabled.set(false); }},
-        {"blackout on", [&] { out().blackout.set(true); }},
-        {"blackout off", [&] { out().blackout.set(false); }},
-        {"disarmed", [&] { out().armed.set(false); }},
-        {"armed", [&] { out().armed.set(true); }},
+        {"blackout on", [&] { out().set_blackout(true); }},
+        {"blackout off", [&] { out().set_blackout(false); }},
+        {"disarmed", [&] { out().disarm_for_new_profile(); }},
+        // A master at 0 arms without the ramp-in's own frame.
+        {"armed",
+         [&] {
+             out().restore_grand(0);
+             out().toggle_arm();
+         }},
         {"profile", [&] { profile.load_mode("20CH"); }},
     };
     for (const Case& c : cases) {
@@ -340,7 +369,7 @@ TEST_F(OutputEngineTest, SendFailuresNeverStopTheLoop) {
     out().target_ip.set("not-an-ip");
     out().start_output();
     scheduler.advance_ms(1001);
-    EXPECT_TRUE(out().running);
+    EXPECT_TRUE(out().running());
     EXPECT_EQ(out().send_error_count(), 31);
     EXPECT_EQ(app->status.get(), "Send failed.");
     out().target_ip.set("127.0.0.1");
@@ -349,68 +378,68 @@ TEST_F(OutputEngineTest, SendFailuresNeverStopTheLoop) {
 }
 
 TEST_F(OutputEngineTest, ArmingWhileRunningRampsTheMasterIn) {
-    out().grand.set(200);
+    out().restore_grand(200);
     out().start_output();
     scheduler.advance_ms(0);
     frames(1);
     out().toggle_arm();
     EXPECT_EQ(app->status.get(), "ARMED — output allowed (safe master ramp-in).");
-    EXPECT_EQ(out().grand.get(), 0);
+    EXPECT_EQ(out().grand().get(), 0);
     auto got = frames(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].data[0], 0);  // lit, but master 0
     EXPECT_EQ(got[0].data[6], 170);
     scheduler.advance_ms(249);
-    EXPECT_EQ(out().grand.get(), 0);
+    EXPECT_EQ(out().grand().get(), 0);
     frames();
     scheduler.advance_ms(1);
-    EXPECT_EQ(out().grand.get(), 200);
+    EXPECT_EQ(out().grand().get(), 200);
     got = frames(1);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back().data[0], 70 * 200 / 255);
-    EXPECT_EQ(out().arm_pending_restore_value, 200);
-    EXPECT_EQ(out().arm_text.get(), "LASER ARMED\nOutput enabled");
+    EXPECT_EQ(out().arm_pending_restore_value(), 200);
+    EXPECT_EQ(out().arm_text().get(), "LASER ARMED\nOutput enabled");
 }
 
 TEST_F(OutputEngineTest, DisarmDuringTheRampKeepsTheMasterForTheNextArming) {
-    out().grand.set(200);
+    out().restore_grand(200);
     out().start_output();
     out().toggle_arm();
     scheduler.advance_ms(100);
     out().toggle_arm();  // disarm
     EXPECT_EQ(app->status.get(), "DISARMED — blackout sent.");
-    EXPECT_EQ(out().arm_text.get(), "LASER DISARMED\nOutput disabled");
+    EXPECT_EQ(out().arm_text().get(), "LASER DISARMED\nOutput disabled");
     scheduler.advance_ms(500);
-    EXPECT_EQ(out().grand.get(), 0);
+    EXPECT_EQ(out().grand().get(), 0);
     out().toggle_arm();
-    EXPECT_EQ(out().grand.get(), 0);
+    EXPECT_EQ(out().grand().get(), 0);
     scheduler.advance_ms(250);
-    EXPECT_EQ(out().grand.get(), 200);
+    EXPECT_EQ(out().grand().get(), 200);
 }
 
 TEST_F(OutputEngineTest, ArmingWhileStoppedLeavesTheMaster) {
-    out().grand.set(200);
+    out().restore_grand(200);
     out().toggle_arm();
     EXPECT_EQ(app->status.get(), "ARMED — output allowed.");
-    EXPECT_EQ(out().grand.get(), 200);
-    EXPECT_FALSE(out().blackout.get());
+    EXPECT_EQ(out().grand().get(), 200);
+    EXPECT_FALSE(out().blackout().get());
     EXPECT_TRUE(frames().empty());
     scheduler.advance_ms(1000);
-    EXPECT_EQ(out().grand.get(), 200);
+    EXPECT_EQ(out().grand().get(), 200);
 }
 
 TEST_F(OutputEngineTest, DisarmSetsBlackoutAndSendsABurstEvenWhenItFails) {
     out().toggle_arm();
     out().toggle_arm();
-    EXPECT_TRUE(out().blackout.get());
+    EXPECT_TRUE(out().blackout().get());
     scheduler.advance_ms(100);
     EXPECT_EQ(frames(5).size(), 5u);
     out().toggle_arm();
     out().target_ip.set("not-an-ip");
     out().toggle_arm();
-    EXPECT_FALSE(out().armed.get());
-    EXPECT_TRUE(out().blackout.get());
-    EXPECT_EQ(out().arm_text.get(), "LASER DISARMED\nOutput disabled");
+    EXPECT_FALSE(out().armed().get());
+    EXPECT_TRUE(out().blackout().get());
+    EXPECT_EQ(out().arm_text().get(), "LASER DISARMED\nOutput disabled");
     EXPECT_EQ(app->status.get(), "DISARMED — blackout send failed.");
     EXPECT_EQ(out().send_error_count(), 1);
 }
@@ -421,10 +450,10 @@ TEST_F(OutputEngineTest, PanicDisarmsZeroesUnlockedChannelsAndKeepsTheLoopRunnin
     scheduler.advance_ms(300);
     fixture(0).lock_x.set(true);
     out().panic();
-    EXPECT_FALSE(out().armed.get());
-    EXPECT_TRUE(out().blackout.get());
+    EXPECT_FALSE(out().armed().get());
+    EXPECT_TRUE(out().blackout().get());
     EXPECT_EQ(app->status.get(), "PANIC BLACKOUT — DISARMED.");
-    EXPECT_EQ(out().send_indicator.get(), "BLACKOUT");
+    EXPECT_EQ(out().send_indicator().get(), "BLACKOUT");
     EXPECT_EQ(fixture(0).get("x_pos"), 127);
     EXPECT_EQ(fixture(0).get("master"), 0);
     EXPECT_EQ(fixture(2).get("size"), 0);
@@ -433,7 +462,7 @@ TEST_F(OutputEngineTest, PanicDisarmsZeroesUnlockedChannelsAndKeepsTheLoopRunnin
     const auto got = frames(3);
     ASSERT_GE(got.size(), 3u);
     for (const ArtDmx& frame : got) EXPECT_TRUE(all_zero(frame));
-    EXPECT_TRUE(out().running);
+    EXPECT_TRUE(out().running());
 
     out().target_ip.set("not-an-ip");
     out().panic();
@@ -442,9 +471,9 @@ TEST_F(OutputEngineTest, PanicDisarmsZeroesUnlockedChannelsAndKeepsTheLoopRunnin
 
 TEST_F(OutputEngineTest, GrandMasterAndItsWheel) {
     out().set_grand(300);
-    EXPECT_EQ(out().grand.get(), 255);
+    EXPECT_EQ(out().grand().get(), 255);
     out().set_grand("12.8");
-    EXPECT_EQ(out().grand.get(), 12);
+    EXPECT_EQ(out().grand().get(), 12);
     EXPECT_TRUE(frames().empty());  // not running: no live send
 
     struct Case {
@@ -457,7 +486,7 @@ TEST_F(OutputEngineTest, GrandMasterAndItsWheel) {
         out().set_grand(100);
         app->profile.mouse_wheel_step.set(c.step);
         out()._master_wheel(c.delta, c.shift);
-        EXPECT_EQ(out().grand.get(), c.want) << c.step << " " << c.delta;
+        EXPECT_EQ(out().grand().get(), c.want) << c.step << " " << c.delta;
     }
 
     out().start_output();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/value_functions.h"
+
 namespace orvane {
 namespace {
 
@@ -38,6 +40,53 @@ TEST(PatternSlots, SlotsCoverTheirNumbersUpTo255) {
         EXPECT_EQ(slot_last_graphic(c.slot, c.step), c.last) << c.slot << "/" << c.step;
     }
     EXPECT_EQ(pattern_target(125, 255), "pattern:current:125:255");
+}
+
+// One plan per style, for every group value: the picker's tiles and the words shown for a
+// graphic value (the slot and its range) must never disagree.
+TEST(PatternSlots, EveryGroupValueHasItsStylesPlanAndEverySlotValueMapsBothWays) {
+    const auto want_for = [](int group) -> SlotPlan {
+        switch (group / 25) {
+            case 9:  // 225-249 only: 250-255 is style 10
+                return {256, 1};
+            case 5:
+                return {5, 53};
+            case 6:
+                return {5, 8};
+            case 2:
+            case 3:
+                return {6, 43};
+            default:
+                return {4, 64};
+        }
+    };
+    for (int group = 0; group <= 255; ++group) {
+        const SlotPlan plan = slot_plan_for_group(group);
+        const SlotPlan want = want_for(group);
+        ASSERT_EQ(plan.step, want.step) << "group " << group;
+        ASSERT_EQ(plan.count, want.count) << "group " << group;
+        // A tile's pattern number reads back as a slot with that number (the last tiles of
+        // ILDA animation 1 both stand at 255).
+        for (int slot = 0; slot < plan.count; ++slot) {
+            const int graphic = slot_graphic(slot, plan.step);
+            ASSERT_EQ(slot_graphic(graphic_slot(group, graphic), plan.step), graphic) << group << "/" << slot;
+        }
+        for (int graphic = 0; graphic <= 255; ++graphic) {
+            const int slot = graphic_slot(group, graphic);
+            ASSERT_LE(slot_graphic(slot, plan.step), graphic) << group << "/" << graphic;
+            // The last slot holds every value beyond it too (ILDA animation 2 ends at 39).
+            if (slot < plan.count - 1) {
+                ASSERT_GE(slot_last_graphic(slot, plan.step), graphic) << group << "/" << graphic;
+            }
+        }
+    }
+    // The picker's groups take their plans from the same table.
+    for (const PatternGroup& group : picker_group_ranges()) {
+        EXPECT_EQ(group.plan.step, slot_plan_for_group(group.lo).step) << group.name;
+        EXPECT_EQ(group.plan.count, slot_plan_for_group(group.lo).count) << group.name;
+    }
+    EXPECT_EQ(slot_plan_for_group(300).step, 4);  // beyond the channel: its last style
+    EXPECT_EQ(slot_plan_for_group(-5).step, 4);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(CueSnapshotTest, FormSummaryOfTheDefaultLook) {
 TEST_F(CueSnapshotTest, FullStateCaptureHoldsEveryFixture) {
     fixture(2).lock_size.set(true);
     app->profile.set_effect_output_enabled(3, "strobe", true, false, false);
-    app->output.grand.set(180);
+    app->output.restore_grand(180);
     const Json cue = cues().cue_from_current_state("Full", fixture(0));
     EXPECT_EQ(cue["apply_to"], "All");
     EXPECT_EQ(cue["capture"], "full_state");
@@ -123,10 +123,10 @@ TEST_F(CueSnapshotTest, GrandMasterIsLimitedAndBadValuesAreIgnored) {
     for (const Case& c : std::initializer_list<Case>{
              {300, 255}, {-4, 0}, {12.7, 12}, {"200", 200}, {"abc", 99}, {"12.5", 99}, {nullptr, 99}, {true, 99}}) {
         for (bool fast : {false, true}) {
-            app->output.grand.set(99);
+            app->output.restore_grand(99);
             const Json cue = {{"grand", c.grand}, {"fixture_snapshots", {{{"index", 1}}}}};
             EXPECT_TRUE(cues().apply_cue_snapshot(cue, "G", fast));
-            EXPECT_EQ(app->output.grand.get(), c.want) << c.grand.dump() << " fast " << fast;
+            EXPECT_EQ(app->output.grand().get(), c.want) << c.grand.dump() << " fast " << fast;
         }
     }
 }
@@ -135,12 +135,12 @@ TEST_F(CueSnapshotTest, NoSnapshotOfARealFixtureTakesTheFormPathAndChangesNothin
     for (const Json& snapshots :
          std::initializer_list<Json>{nullptr, Json::array(), Json::object(), "x", Json{{{"index", "1"}}},
                                      Json{{{"index", 4}}}, Json{{{"index", -1}}}, Json{{{"index", 1.0}}}, Json{7}}) {
-        app->output.grand.set(99);
+        app->output.restore_grand(99);
         app->status.set("before");
         Json cue = {{"grand", 10}, {"name", "F"}};
         if (!snapshots.is_null()) cue["fixture_snapshots"] = snapshots;
         EXPECT_FALSE(cues().apply_cue_snapshot(cue, "F")) << snapshots.dump();
-        EXPECT_EQ(app->output.grand.get(), 99);
+        EXPECT_EQ(app->output.grand().get(), 99);
         EXPECT_EQ(app->status.get(), "before");
     }
     EXPECT_FALSE(cues().apply_cue_snapshot(Json::array(), "F"));
@@ -152,13 +152,13 @@ TEST_F(CueSnapshotTest, FastRecallSendsOneFrameAndSaysNothing) {
     app->output.toggle_arm();
     app->output.start_output();
     scheduler.advance_ms(300);
-    app->output.blackout.set(true);
+    app->output.set_blackout(true);
     receiver.receive();
     app->status.set("before");
     const Json cue = {{"grand", 255}, {"fixture_snapshots", {{{"index", 0}, {"values", {{"master", 200}}}}}}};
     EXPECT_TRUE(cues().apply_cue_snapshot(cue, "Fast", true));
     EXPECT_EQ(app->status.get(), "before");
-    EXPECT_FALSE(app->output.blackout.get());
+    EXPECT_FALSE(app->output.blackout().get());
     const auto frames = receiver.receive(1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].data[0], 200);

@@ -222,7 +222,7 @@ TEST_F(LooksTest, EndingSaysWhatIsMissingOrSendsOneFrameAndClearsBlackout) {
     cue_enable_send(app->output, app->status, "Look.");
     EXPECT_EQ(app->status.get(), "Look. Arm output to send live.");
     EXPECT_TRUE(receiver.receive().empty());
-    EXPECT_TRUE(app->output.blackout.get());
+    EXPECT_TRUE(app->output.blackout().get());
 
     app->output.stop_output();
     app->output.toggle_arm();
@@ -231,11 +231,11 @@ TEST_F(LooksTest, EndingSaysWhatIsMissingOrSendsOneFrameAndClearsBlackout) {
 
     app->output.start_output();
     scheduler.advance_ms(300);
-    app->output.blackout.set(true);
+    app->output.set_blackout(true);
     receiver.receive();
     cue_enable_send(app->output, app->status, "Look.");
     EXPECT_EQ(app->status.get(), "Look.");
-    EXPECT_FALSE(app->output.blackout.get());
+    EXPECT_FALSE(app->output.blackout().get());
     const auto frames = receiver.receive(1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].data[0], 70);  // the default look's master, lit

@@ -67,7 +67,7 @@ TEST_F(MidiOutTest, KnobTargetsTakeAbsoluteRelativePianoAndReversedValues) {
         midi().midi_mapping_settings = Json::object();
         map(c.key, c.target, c.settings);
         for (const Message& m : c.messages) midi().apply_midi_target(c.target, m.value, c.key, m.raw);
-        const int got = c.target == "grand:master" ? app->output.grand.get()
+        const int got = c.target == "grand:master" ? app->output.grand().get()
                         : c.target == "audio:master_gain"
                             ? static_cast<int>(std::lround(app->audio.master_audio_gain.get() * 100))
                             : fixture(0).get("x_pos");
@@ -107,13 +107,13 @@ TEST_F(MidiOutTest, ButtonTargetsFireOncePerPressOrOnEachEdge) {
 TEST_F(MidiOutTest, ButtonTargetsDriveActionsColoursPatternsAndTheMaster) {
     app->output.start_output();
     app->output.toggle_arm();
-    ASSERT_TRUE(app->output.armed.get());
+    ASSERT_TRUE(app->output.armed().get());
     midi().apply_midi_target("action:panic", 255, "control_change:0:1", 127);
-    EXPECT_TRUE(app->output.armed.get()) << "a controller on an action needs On/Off Trigger";
+    EXPECT_TRUE(app->output.armed().get()) << "a controller on an action needs On/Off Trigger";
     button("control_change:0:1", 5, 0, "On/Off Trigger");
     midi().midi_button_input_states = Json::object();
     midi().apply_midi_target("action:panic", 255, "control_change:0:1", 127);
-    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_FALSE(app->output.armed().get());
 
     app->profile.set_current_fixture_index(3);
     midi().apply_midi_target("color:1:Red", 255, "control_change:0:2", 127);
@@ -130,7 +130,7 @@ TEST_F(MidiOutTest, ButtonTargetsDriveActionsColoursPatternsAndTheMaster) {
     for (const auto& [target, want] :
          {std::pair{"grand_button:abc", 0}, {"grand_button:200.9", 200}, {"grand_button:999", 255}}) {
         midi().apply_midi_target(target, 255);
-        EXPECT_EQ(app->output.grand.get(), want) << target;
+        EXPECT_EQ(app->output.grand().get(), want) << target;
     }
 
     fixture(3).set("x_pos", 10);

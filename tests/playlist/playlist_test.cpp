@@ -84,7 +84,7 @@ TEST_F(PlaylistTest, BeatStepsKeepTheirGridForAnHour) {
         fired.clear();
         fire_cost_ms = c.cost_ms;
         app->tempo.set_global_bpm(c.bpm);
-        playlist().preview_playlist_mode.set("bpm");
+        playlist().preview_playlist_mode.set(PlaylistMode::bpm);
         playlist().preview_playlist_entries = Json::array({Json{{"cue", "A"}, {"ms", 1500}, {"beats", c.beats}}});
         const double start = scheduler.monotonic_ms();
         playlist().start_preview_playlist();
@@ -114,7 +114,7 @@ TEST_F(PlaylistTest, AStallResyncsInsteadOfBursting) {
 
 TEST_F(PlaylistTest, SoundModeStepsOnRisingEdgesWithCooldownAndHysteresis) {
     entries({{"A", 100}, {"B", 100}, {"C", 100}});
-    playlist().preview_playlist_mode.set("sound");
+    playlist().preview_playlist_mode.set(PlaylistMode::sound);
     playlist().start_preview_playlist();
     ASSERT_TRUE(playlist().preview_playlist_running.get());
     ASSERT_EQ(fired.size(), 1u) << "the first cue fires at start";
@@ -140,10 +140,10 @@ TEST_F(PlaylistTest, SoundModeStepsOnRisingEdgesWithCooldownAndHysteresis) {
 
 TEST_F(PlaylistTest, LeavingSoundModeHandsOverToTheNewTiming) {
     entries({{"A", 300}, {"B", 300}});
-    playlist().preview_playlist_mode.set("sound");
+    playlist().preview_playlist_mode.set(PlaylistMode::sound);
     playlist().start_preview_playlist();
     scheduler.advance_ms(40);
-    playlist().preview_playlist_mode.set("ms");
+    playlist().preview_playlist_mode.set(PlaylistMode::ms);
     scheduler.advance_ms(400);
     ASSERT_GE(fired.size(), 2u) << "the running playlist went on in ms mode";
     EXPECT_EQ(fired[1].cue, "B");
@@ -154,7 +154,7 @@ TEST_F(PlaylistTest, StopClosesTheSharedStreamOnlyAfterARunAndNeverDuringCalibra
     playlist().stop_preview_playlist();
     EXPECT_TRUE(backend->stream_open()) << "a stopped playlist does not own the stream";
     entries({{"A", 100}});
-    playlist().preview_playlist_mode.set("sound");
+    playlist().preview_playlist_mode.set(PlaylistMode::sound);
     playlist().start_preview_playlist();
     app->audio.auto_calibrate_audio(2000);
     playlist().stop_preview_playlist();
@@ -184,7 +184,7 @@ TEST_F(PlaylistTest, TheFileRoundTripsAndLoadsLeniently) {
     std::ofstream(path) << R"({"mode": " Strobe ", "bpm": 500, "peak_cooldown_ms": 1e9,
                               "preview_playlist_entries": [{"cue": " X ", "ms": "250", "beats": 99}]})";
     ASSERT_TRUE(playlist().load_preview_playlist(path.string()));
-    EXPECT_EQ(playlist().preview_playlist_mode.get(), "ms");
+    EXPECT_EQ(playlist().preview_playlist_mode.get(), PlaylistMode::ms);
     EXPECT_DOUBLE_EQ(app->tempo.global_bpm.get(), 300.0);
     EXPECT_EQ(playlist().preview_playlist_peak_cooldown_ms.get(), 5000);
     EXPECT_EQ(playlist().preview_playlist_name.get(), "my show 01");

@@ -224,8 +224,8 @@ QWidget* CuePlayerWindow::top_bar() {
     row->addStretch(1);
     add("Blackout", [this] { app_.output.panic(); });
     add("Enable", [this] {
-        if (!app_.output.armed.get()) app_.output.toggle_arm();
-        if (app_.output.armed.get() && !app_.output.running) app_.output.start_output();
+        if (!app_.output.armed().get()) app_.output.toggle_arm();
+        if (app_.output.armed().get() && !app_.output.running()) app_.output.start_output();
     });
     return bar;
 }
@@ -406,9 +406,9 @@ QWidget* CuePlayerWindow::playlist_panel() {
     timing->addWidget(new QLabel("Mode", panel));
     mode_ = new QComboBox(panel);
     mode_->addItems({"ms", "bpm", "sound"});
-    mode_->setCurrentText(q(editor_.mode));
+    mode_->setCurrentText(q(std::string(playlist_mode_text(editor_.mode))));
     connect(mode_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        editor_.mode = text.toStdString();
+        editor_.mode = parse_playlist_mode(text.toStdString()).value_or(PlaylistMode::ms);
         meter_timer_.start(0);
     });
     timing->addWidget(mode_);
@@ -490,7 +490,7 @@ void CuePlayerWindow::commit(bool silent, bool to_disk) {
 void CuePlayerWindow::reload_working_state() {
     editor_.load_from(app_.playlist);
     name_->setText(q(editor_.name));
-    mode_->setCurrentText(q(editor_.mode));
+    mode_->setCurrentText(q(std::string(playlist_mode_text(editor_.mode))));
     refresh_available(true);
     refresh_playlist_table({}, true);
 }
@@ -742,7 +742,7 @@ void CuePlayerWindow::meter_tick() {
         meter_timer_.start(300);
         return;
     }
-    const bool sound = lower_text(trimmed_text(editor_.mode)) == "sound";
+    const bool sound = editor_.mode == PlaylistMode::sound;
     const bool running = app_.playlist.preview_playlist_running.get();
     if (sound && !app_.audio.audio_stream_open()) app_.audio.start_audio_peak_monitor();
     const double level = sound || running ? std::clamp(app_.audio.read_audio_peak_latest(), 0.0, 1.0) : 0.0;

@@ -283,7 +283,7 @@ void AdvancedDMXTab::randomize_aperture_fx() {
     }
     model.set("effect", app.looks.random_int(2, 255), false);
     model.set("effect_speed", app.looks.random_int(2, 255), false);
-    if (app.output.live_var.get() && app.output.running) app.output.send_once(true);
+    app.output.send_live();
     app.profile.schedule_preview_refresh();
     app.status.set(model.name + " aperture FX randomized.");
 }

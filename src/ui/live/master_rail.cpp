@@ -32,7 +32,7 @@ MasterRail::MasterRail(QWidget* parent, App& app) : QGroupBox(" MASTER ", parent
     spin_ = new QSpinBox(this);
     spin_->setRange(0, 255);
     spin_->setMinimumWidth(char_width(spin_, 5) + 24);
-    bind_spin(spin_, app_.output.grand, [this](int value) { app_.output.set_grand(value); });
+    bind_spin(spin_, app_.output.grand(), [this](int value) { app_.output.set_grand(value); });
     column->addWidget(spin_);
     build_buttons();
 }
@@ -49,7 +49,7 @@ void MasterRail::build_fader() {
                                   "QSlider::handle:vertical:hover, QSlider::handle:vertical:pressed "
                                   "{ background: %3; }")
                               .arg(palette::TROUGH, palette::HANDLE, palette::YELLOW, palette::MUTED));
-    bind_slider(fader_, app_.output.grand, [this](int value) { app_.output.set_grand(value); });
+    bind_slider(fader_, app_.output.grand(), [this](int value) { app_.output.set_grand(value); });
     fader_->on_wheel = [this](QWheelEvent* event) {
         const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
         if (delta != 0) app_.output._master_wheel(delta, event->modifiers() & Qt::ShiftModifier);

@@ -219,7 +219,7 @@ void PatternSelectionPage::apply_pattern(const StyleSpec& group_tab, int slot, b
     fixture.set("group", group_tab.lo, false);
     if (set_graphic) fixture.set("graphic", slot_graphic(slot, group_tab.step), false);
     // Also when nothing changed: the operator asked for this look now.
-    if (app.output.live_var.get() && app.output.running) app.output.send_once(true);
+    app.output.send_live();
     app.profile.schedule_preview_refresh();
     refresh_from_current();
 }

@@ -78,7 +78,9 @@ QDoubleSpinBox* double_spin(QWidget* parent, SettingRange range, double step, in
     return spin;
 }
 
-QSpinBox* int_spin(QWidget* parent, int low, int high, Observable<int>& value, std::function<void(int)> command = {}) {
+// A value held read-only (the master) changes only through command.
+template <class Value>
+QSpinBox* int_spin(QWidget* parent, int low, int high, Value& value, std::function<void(int)> command = {}) {
     auto* spin = new QSpinBox(parent);
     spin->setRange(low, high);
     spin->setFixedWidth(char_width(spin, 10));
@@ -204,21 +206,21 @@ QWidget* SettingsWindow::build_general() {
     profile_combo->setEditable(false);
     follow<std::string>(profile_combo, app.profile.mode_var, [this](const std::string& mode) {
         QSignalBlocker quiet(profile_combo);
-        profile_combo->setCurrentIndex(mode.find("20") != std::string::npos ? 1 : 0);
+        profile_combo->setCurrentIndex(parse_profile_mode(mode) == ProfileMode::ch20 ? 1 : 0);
     });
     // Only the operator's choice of the other profile switches: it resets every start
     // address and value, so choosing the one in force (or a load setting the mode
     // while the window is open) must not.
     connect(profile_combo, &QComboBox::textActivated, this, [this](const QString& text) {
         guarded(app_, "Profile", [&] {
-            const std::string mode = text.contains("20") ? "20CH" : "16CH";
+            const std::string mode(profile_mode_text(parse_profile_mode(text.toStdString())));
             if (mode != app_.profile.current_mode_name()) app_.profile.load_mode(mode);
         });
     });
     form_row(grid, 4, 0, "Profile", profile_combo);
     form_row(grid, 5, 0, "FPS", int_spin(body, 1, 60, output.fps));
     form_row(grid, 6, 0, "Master Dimmer",
-             int_spin(body, 0, 255, output.grand, [&output](int value) { output.set_grand(value); }));
+             int_spin(body, 0, 255, output.grand(), [&output](int value) { output.set_grand(value); }));
 
     auto* wheel_row = new QWidget(body);
     auto* wheel_layout = new QHBoxLayout(wheel_row);
@@ -245,15 +247,15 @@ QWidget* SettingsWindow::build_general() {
     auto* status_row = new QHBoxLayout();
     status_row->addWidget(text_label("Status", side));
     auto* indicator = new QLabel(side);
-    bind_label(indicator, output.send_indicator);
-    bind_style(indicator, output.send_indicator_style);
+    bind_label(indicator, output.send_indicator());
+    bind_style(indicator, output.send_indicator_style());
     status_row->addWidget(indicator, 1);
     side_column->addLayout(status_row);
     auto* connect_button = command_button("Connect Output [F5]", side, app, [&output] { output.start_output(); });
-    bind_style(connect_button, output.connect_style);
+    bind_style(connect_button, output.connect_style());
     side_column->addWidget(connect_button);
     auto* disconnect_button = command_button("Disconnect Output [F6]", side, app, [&output] { output.stop_output(); });
-    bind_style(disconnect_button, output.disconnect_style);
+    bind_style(disconnect_button, output.disconnect_style());
     side_column->addWidget(disconnect_button);
     side_column->addWidget(command_button("Send Once", side, app, [&output] { output.send_once(false); }));
     Host& host = host_;

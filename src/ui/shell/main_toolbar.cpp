@@ -90,11 +90,11 @@ void MainToolbar::build_windows_and_output(QGridLayout* grid) {
 }
 
 void MainToolbar::bind_output_state() {
-    bind_label(arm_btn_, app_.output.arm_text);
-    bind_label(send_label_, app_.output.send_indicator);
-    bind_style(send_label_, app_.output.send_indicator_style);
-    bind_style(connect_btn_, app_.output.connect_style);
-    bind_style(disconnect_btn_, app_.output.disconnect_style);
+    bind_label(arm_btn_, app_.output.arm_text());
+    bind_label(send_label_, app_.output.send_indicator());
+    bind_style(send_label_, app_.output.send_indicator_style());
+    bind_style(connect_btn_, app_.output.connect_style());
+    bind_style(disconnect_btn_, app_.output.disconnect_style());
     follow<bool>(learn_midi_btn_, app_.midi.midi_learn_pick_mode, [this](const bool& on) {
         learn_midi_btn_->setText(on ? "LEARN MIDI: ON" : "LEARN MIDI: OFF");
         set_style(learn_midi_btn_, on ? "LearnOn.TButton" : "TButton");

@@ -154,7 +154,7 @@ QWidget* MainWindow::build_bottom_bar(QWidget* parent) {
     row->setContentsMargins(6, 4, 6, 4);
     auto* output = new QLabel(card);
     set_style(output, "Reading.TLabel");
-    bind_label(output, app_.output.output);
+    bind_label(output, app_.output.output());
     row->addWidget(output, 1);
     auto* patch = new QLabel(card);
     set_style(patch, "Status.TLabel");

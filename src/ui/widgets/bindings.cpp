@@ -9,40 +9,49 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <utility>
 
 #include "ui/widgets/styles.h"
 
 namespace orvane {
 
-void bind_label(QLabel* label, Observable<std::string>& text) {
+void bind_label(QLabel* label, const Observable<std::string>& text) {
     follow<std::string>(label, text, [label](const std::string& t) { label->setText(QString::fromStdString(t)); });
 }
 
-void bind_label(QAbstractButton* button, Observable<std::string>& text) {
+void bind_label(QAbstractButton* button, const Observable<std::string>& text) {
     follow<std::string>(button, text, [button](const std::string& t) { button->setText(QString::fromStdString(t)); });
 }
 
-void bind_style(QWidget* widget, Observable<std::string>& style) {
+void bind_style(QWidget* widget, const Observable<std::string>& style) {
     follow<std::string>(widget, style, [widget](const std::string& name) { set_style(widget, name); });
 }
 
 void bind_spin(QSpinBox* spin, Observable<int>& value, std::function<void(int)> command) {
+    if (!command) command = [&value](int v) { value.set(v); };
+    bind_spin(spin, std::as_const(value), std::move(command));
+}
+
+void bind_spin(QSpinBox* spin, const Observable<int>& value, std::function<void(int)> command) {
     follow<int>(spin, value, [spin](const int& v) {
         if (spin->value() == v) return;
         QSignalBlocker quiet(spin);
         spin->setValue(v);
     });
-    if (!command) command = [&value](int v) { value.set(v); };
     QObject::connect(spin, &QSpinBox::valueChanged, spin, [command](int v) { command(v); });
 }
 
 void bind_slider(QAbstractSlider* slider, Observable<int>& value, std::function<void(int)> command) {
+    if (!command) command = [&value](int v) { value.set(v); };
+    bind_slider(slider, std::as_const(value), std::move(command));
+}
+
+void bind_slider(QAbstractSlider* slider, const Observable<int>& value, std::function<void(int)> command) {
     follow<int>(slider, value, [slider](const int& v) {
         if (slider->value() == v) return;
         QSignalBlocker quiet(slider);
         slider->setValue(v);
     });
-    if (!command) command = [&value](int v) { value.set(v); };
     QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [command](int v) { command(v); });
 }
 

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
                         wall, lost);
             report("deviation", gaps);
         }
-        if (!app.output.armed.get()) status = 1;
+        if (!app.output.armed().get()) status = 1;
         app.output.stop_output();
         run_events_for(300);
         app.close();

@@ -14,9 +14,8 @@ struct LitConsole {
     explicit LitConsole(std::string_view mode) {
         app.output.target_ip.set("127.0.0.1");
         app.profile.load_mode(mode);
-        app.output.armed.set(true);
-        app.output.blackout.set(false);
-        app.output.grand.set(200);
+        app.output.toggle_arm();
+        app.output.restore_grand(200);
         for (FixtureModel& fixture : app.fixtures) {
             int n = 0;
             for (const auto& channel : fixture.vars) fixture.set(channel.key, 40 + 7 * n++);

@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
             "ratio: delivered / configured; p50/p99/max: |inter-arrival - 1000/fps|; lost: deadlines without a "
             "frame; cpu: the console's CPU time (every thread but the receiver's) as a share of one core, in %%; "
             "stream: the frame stream's thread alone (clock ticks: coarse)\n");
-        if (!app.output.armed.get()) status = 1;
+        if (!app.output.armed().get()) status = 1;
         app.close();
         dialogs.set_parent(nullptr);
     }

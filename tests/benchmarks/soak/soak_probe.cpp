@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
         app.output.start_output();
         app.output.toggle_arm();
         run_events_for(400);  // past the master ramp-in
-        if (!app.output.armed.get() || !app.output.running) {
+        if (!app.output.armed().get() || !app.output.running()) {
             std::fprintf(stderr, "the output did not start armed\n");
             status = 1;
         }

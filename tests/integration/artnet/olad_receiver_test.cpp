@@ -91,8 +91,7 @@ protected:
 };
 
 TEST_F(OladReceiverTest, ReceivesEveryFrameSlotForSlot) {
-    app->output.armed.set(true);
-    app->output.blackout.set(false);
+    app->output.toggle_arm();
     // A distinct value in every channel of every fixture.
     for (int i = 0; i < 4; ++i) {
         int n = 0;
@@ -117,8 +116,8 @@ TEST_F(OladReceiverTest, ReceivesEveryFrameSlotForSlot) {
     app->profile.load_mode("20CH");
     scheduler.advance_ms(100);
     expect_ola_holds(DmxFrame{});
-    app->output.armed.set(true);
-    app->output.blackout.set(false);
+    app->output.toggle_arm();
+    scheduler.advance_ms(300);      // the master's ramp-in is over
     fixture(1).set("effect", 120);  // Aperture FX locked: sends 0
     fixture(1).set("rot_x", 200);   // speed zone off: sends 127
     fixture(1).set("strobe", 90);

@@ -42,7 +42,7 @@ TEST_F(PlaylistSoundJackTest, EachBurstStepsOnceAndItsHoldDoesNot) {
     Json entries = Json::array();
     for (const char* cue : {"A", "B", "C"}) entries.push_back({{"cue", cue}, {"ms", 1500}, {"beats", 1.0}});
     playlist.set_entries(entries);
-    playlist.preview_playlist_mode.set("sound");
+    playlist.preview_playlist_mode.set(PlaylistMode::sound);
     // Virtual polls run far faster than audio blocks arrive, so most of them read an empty
     // peak: the slowest smoothing and a wide hysteresis keep those reads from ending a
     // burst early, which would turn its next block into a second edge.

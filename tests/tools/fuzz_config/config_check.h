@@ -68,7 +68,7 @@ inline std::string check_config_bytes(const std::filesystem::path& folder, std::
     }
     if (!probe.dialogs().shown.empty()) return "a successful load showed a box";
     if (app.persistence.current_main_config_path != path) return "a successful load did not make the file current";
-    if (app.output.armed.get()) return "loading armed the output";
+    if (app.output.armed().get()) return "loading armed the output";
     for (FixtureModel& fixture : app.fixtures) {
         if (fixture.start() < 1 || fixture.start() > 512) return "a start address left 1..512";
         for (const auto& channel : fixture.vars) {

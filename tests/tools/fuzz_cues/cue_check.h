@@ -34,7 +34,7 @@ inline std::string file_bytes(const std::string& path) {
 
 // Empty when every channel and the grand master lie in 0..255, else which one does not.
 inline std::string out_of_range(App& app) {
-    const int grand = app.output.grand.get();
+    const int grand = app.output.grand().get();
     if (grand < 0 || grand > 255) return "the grand master holds " + std::to_string(grand);
     for (FixtureModel& fixture : app.fixtures) {
         for (const auto& channel : fixture.vars) {

@@ -56,7 +56,7 @@ TEST_F(LoadMainConfigWindowTest, TheFileMenuEntriesRunTheirOperations) {
         ASSERT_NE(file_entry(text), nullptr) << text;
         EXPECT_TRUE(file_entry(text)->isEnabled()) << text;
     }
-    app->output.grand.set(42);
+    app->output.restore_grand(42);
     file_entry("Save Main Config")->trigger();
     EXPECT_EQ(app->status.get(), "Main config saved: v7_main_config.json");
     EXPECT_EQ(Json::parse(testing::slurp(working_main_config_path()))["grand"], 42);
@@ -108,7 +108,7 @@ TEST_F(LoadMainConfigWindowTest, LoadTakesTheEntryAndClosesWithoutRememberingThe
     entry->setText(QString::fromStdString("  \"" + path + "\" "));
     QTest::mouseClick(button(popout, "Load"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(app->output.grand.get(), 31);
+    EXPECT_EQ(app->output.grand().get(), 31);
     EXPECT_EQ(app->persistence.current_main_config_path, path);
     EXPECT_EQ(app->status.get(), "Main config loaded: show.json");
     EXPECT_EQ(opened(), nullptr);
@@ -129,7 +129,7 @@ TEST_F(LoadMainConfigWindowTest, LoadDefaultStaysOpenAndCancelCloses) {
     QWidget* popout = open();
     QTest::mouseClick(button(popout, "Load Default"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(app->output.grand.get(), 8);
+    EXPECT_EQ(app->output.grand().get(), 8);
     EXPECT_EQ(opened(), popout);
     QTest::mouseClick(button(popout, "Cancel"), Qt::LeftButton);
     settle();

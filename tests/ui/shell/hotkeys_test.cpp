@@ -68,7 +68,7 @@ protected:
 TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     QSpinBox* spin = window.grand_spin();
     QTest::keyClick(spin, Qt::Key_F5);
-    EXPECT_TRUE(app->output.running);
+    EXPECT_TRUE(app->output.running());
     EXPECT_EQ(style_of(window.toolbar_send_label()), "SendBlackout.TLabel");
     EXPECT_EQ(style_of(window.connect_btn()), "ConnectActive.TButton");
     EXPECT_EQ(style_of(window.disconnect_btn()), "DisconnectReady.TButton");
@@ -76,7 +76,7 @@ TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     EXPECT_EQ(masters(1), std::vector<int>{0});  // connected but disarmed: dark
 
     QTest::keyClick(spin, Qt::Key_A);
-    EXPECT_TRUE(app->output.armed.get());
+    EXPECT_TRUE(app->output.armed().get());
     EXPECT_EQ(window.arm_btn()->text(), "LASER ARMED\nOutput enabled");
     scheduler.advance_ms(260);
     EXPECT_EQ(masters(2).back(), 70);  // ramped in to the default look's master
@@ -88,16 +88,16 @@ TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     QSignalSpy clicks(disconnect, &QPushButton::clicked);
     QTest::keyClick(disconnect, Qt::Key_Space);
     EXPECT_EQ(clicks.count(), 0);
-    EXPECT_FALSE(app->output.armed.get());
-    EXPECT_TRUE(app->output.blackout.get());
-    EXPECT_TRUE(app->output.running);
+    EXPECT_FALSE(app->output.armed().get());
+    EXPECT_TRUE(app->output.blackout().get());
+    EXPECT_TRUE(app->output.running());
     EXPECT_EQ(app->status.get(), "PANIC BLACKOUT — DISARMED.");
     for (int master : masters(5)) EXPECT_EQ(master, 0);
     scheduler.advance_ms(125);  // the panic's burst holds the stream this long
     masters(0);
 
     QTest::keyClick(window.grand_vertical(), Qt::Key_F6);
-    EXPECT_FALSE(app->output.running);
+    EXPECT_FALSE(app->output.running());
     EXPECT_EQ(window.toolbar_send_label()->text(), "NOT SENDING");
     EXPECT_EQ(style_of(window.toolbar_send_label()), "SendStopped.TLabel");
     EXPECT_EQ(style_of(window.connect_btn()), "ConnectReady.TButton");
@@ -109,7 +109,7 @@ TEST_F(HotkeysTest, SpaceOnAComboBoxPanicsWithoutOpeningIt) {
     QTest::keyClick(window.grand_spin(), Qt::Key_A);
     QComboBox* combo = window.top_color_control()->combo();
     QTest::keyClick(combo, Qt::Key_Space);
-    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_FALSE(app->output.armed().get());
     EXPECT_FALSE(combo->view()->isVisible());
 }
 
@@ -119,16 +119,16 @@ TEST_F(HotkeysTest, SpaceInAnOpenDropDownListPanicsAndClosesIt) {
     ASSERT_TRUE(combo->isVisible());
     const int chosen = combo->currentIndex();
     QTest::keyClick(window.grand_spin(), Qt::Key_A);
-    ASSERT_TRUE(app->output.armed.get());
-    ASSERT_FALSE(app->output.blackout.get());
+    ASSERT_TRUE(app->output.armed().get());
+    ASSERT_FALSE(app->output.blackout().get());
 
     combo->showPopup();
     ASSERT_TRUE(combo->view()->isVisible());
     key_to_open_popup(Qt::Key_A);  // letters still pick entries: no arming from a list
-    EXPECT_TRUE(app->output.armed.get());
+    EXPECT_TRUE(app->output.armed().get());
     key_to_open_popup(Qt::Key_Space);
-    EXPECT_FALSE(app->output.armed.get());
-    EXPECT_TRUE(app->output.blackout.get());
+    EXPECT_FALSE(app->output.armed().get());
+    EXPECT_TRUE(app->output.blackout().get());
     EXPECT_EQ(app->status.get(), "PANIC BLACKOUT — DISARMED.");
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_FALSE(combo->view()->isVisible());
@@ -169,14 +169,14 @@ TEST_F(HotkeysTest, SpaceInAnOpenMenuPanicsAndClosesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!app->output.armed.get()) QTest::keyClick(window.grand_spin(), Qt::Key_A);
-        ASSERT_TRUE(app->output.armed.get());
+        if (!app->output.armed().get()) QTest::keyClick(window.grand_spin(), Qt::Key_A);
+        ASSERT_TRUE(app->output.armed().get());
         QPointer<QMenu> menu = c.open();
         ASSERT_TRUE(menu->isVisible());
         ASSERT_NE(QApplication::activePopupWidget(), nullptr);
         key_to_open_popup(Qt::Key_Space);
-        EXPECT_FALSE(app->output.armed.get());
-        EXPECT_TRUE(app->output.blackout.get());
+        EXPECT_FALSE(app->output.armed().get());
+        EXPECT_TRUE(app->output.blackout().get());
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_TRUE(!menu || !menu->isVisible());
         while (QWidget* left_open = QApplication::activePopupWidget()) left_open->close();
@@ -185,9 +185,9 @@ TEST_F(HotkeysTest, SpaceInAnOpenMenuPanicsAndClosesIt) {
 
 TEST_F(HotkeysTest, ShiftAArmsAndSpaceInASpinBoxPanics) {
     QTest::keyClick(window.grand_spin(), Qt::Key_A, Qt::ShiftModifier);
-    EXPECT_TRUE(app->output.armed.get());
+    EXPECT_TRUE(app->output.armed().get());
     QTest::keyClick(window.grand_spin(), Qt::Key_Space);
-    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_FALSE(app->output.armed().get());
     EXPECT_EQ(app->status.get(), "PANIC BLACKOUT — DISARMED.");
     EXPECT_EQ(window.grand_spin()->value(), 255);
 }
@@ -198,14 +198,14 @@ TEST_F(HotkeysTest, TypingInATextFieldOnlyTypes) {
     const std::string before = app->status.get();
     QTest::keyClicks(name, "a Space A");
     EXPECT_EQ(name->text(), "a Space A");
-    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_FALSE(app->output.armed().get());
     EXPECT_EQ(app->status.get(), before);
     QTest::keyClick(name, Qt::Key_F5);  // F5 types nothing, so it still connects
-    EXPECT_TRUE(app->output.running);
+    EXPECT_TRUE(app->output.running());
 
     name->setReadOnly(true);  // nothing to type into: the keys act again
     QTest::keyClick(name, Qt::Key_A);
-    EXPECT_TRUE(app->output.armed.get());
+    EXPECT_TRUE(app->output.armed().get());
 }
 
 TEST_F(HotkeysTest, PopoutsKeepTheirKeys) {
@@ -217,8 +217,8 @@ TEST_F(HotkeysTest, PopoutsKeepTheirKeys) {
     QTest::keyClick(button, Qt::Key_A);
     QTest::keyClick(button, Qt::Key_F5);
     QTest::keyClick(button, Qt::Key_Space);
-    EXPECT_FALSE(app->output.armed.get());
-    EXPECT_FALSE(app->output.running);
+    EXPECT_FALSE(app->output.armed().get());
+    EXPECT_FALSE(app->output.running());
     EXPECT_EQ(clicks.count(), 1);  // Space presses the pop-out's own button
 
     // So do the lists that open from its controls.
@@ -229,8 +229,8 @@ TEST_F(HotkeysTest, PopoutsKeepTheirKeys) {
     combo->showPopup();
     ASSERT_EQ(QApplication::activePopupWidget(), combo->view()->window());
     key_to_open_popup(Qt::Key_Space);
-    EXPECT_TRUE(app->output.armed.get());
-    EXPECT_FALSE(app->output.blackout.get());
+    EXPECT_TRUE(app->output.armed().get());
+    EXPECT_FALSE(app->output.blackout().get());
     combo->hidePopup();
     popout->close();
 }

@@ -136,10 +136,10 @@ TEST_F(MainWindowTest, QuickColourButtonColoursTheCurrentFixture) {
 }
 
 TEST_F(MainWindowTest, MasterRailFollowsAndSetsTheGrandMaster) {
-    app->output.grand.set(128);
+    app->output.restore_grand(128);
     EXPECT_EQ(window.grand_spin()->value(), 128);
     window.grand_spin()->setValue(200);
-    EXPECT_EQ(app->output.grand.get(), 200);
+    EXPECT_EQ(app->output.grand().get(), 200);
     EXPECT_EQ(window.grand_vertical()->value(), 200);
 }
 
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, LearnButtonTogglesLearnModeAndLearnableButtonsArmInstead)
     EXPECT_EQ(app->status.get(), "MIDI learn mode ON. Click any control, then move a MIDI knob/fader/button.");
 
     QTest::mouseClick(window.arm_btn(), Qt::LeftButton);  // arms learning, not the lasers
-    EXPECT_FALSE(app->output.armed.get());
+    EXPECT_FALSE(app->output.armed().get());
     EXPECT_EQ(app->midi.midi_learn_target, "action:toggle_arm");
     EXPECT_EQ(app->status.get(), "MIDI learn armed for Toggle Arm. Move a MIDI control.");
 
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, LearnButtonTogglesLearnModeAndLearnableButtonsArmInstead)
     EXPECT_EQ(style_of(window.learn_midi_btn()), "TButton");
     EXPECT_EQ(app->midi.midi_learn_target, "");  // switching learn mode disarms
     QTest::mouseClick(window.arm_btn(), Qt::LeftButton);
-    EXPECT_TRUE(app->output.armed.get());
+    EXPECT_TRUE(app->output.armed().get());
 }
 
 TEST_F(MainWindowTest, ToolbarFitsTheMinimumWindowSize) {
