@@ -52,7 +52,12 @@ public:
     SafeScrollFrame* raw_scroll = nullptr;
 
 private:
+    QWidget* build_header();
+    QWidget* build_safety_row();
+    QWidget* build_raw_channels(QWidget* parent);
     QWidget* build_aperture_tab(QWidget* parent);
+    void clear_rows();
+    void add_channel_row(const ChannelEntry& entry, int r);
 
     struct Row {
         std::string key;
