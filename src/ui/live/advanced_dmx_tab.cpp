@@ -1,7 +1,5 @@
 #include "ui/live/advanced_dmx_tab.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,10 +8,9 @@
 #include <QVBoxLayout>
 
 #include "console/app.h"
+#include "ui/live/aperture_fx_pane.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
-#include "ui/widgets/bounded_range_slider.h"
-#include "ui/widgets/channel_scale.h"
 #include "ui/widgets/mini_slider.h"
 #include "ui/widgets/safe_scroll_frame.h"
 #include "ui/widgets/styles.h"
@@ -55,7 +52,8 @@ AdvancedDMXTab::AdvancedDMXTab(QWidget* master, App& owner, FixtureModel& fixtur
     auto* tabs = new QTabWidget(this);
     column->addWidget(tabs, 1);
     tabs->addTab(build_raw_channels(tabs), "Raw Channels");
-    tabs->addTab(build_aperture_tab(tabs), "Aperture FX");
+    aperture_fx_ = new ApertureFxPane(tabs, app, model);
+    tabs->addTab(aperture_fx_, "Aperture FX");
 
     follow<bool>(this, app.profile.aperture_fx_unlocked, [this](const bool&) { refresh_aperture_fx_lock(); });
     follow<bool>(this, app.profile.scale_speed_zone_enabled, [this](const bool&) { refresh_scale_speed_gate(); });
@@ -106,59 +104,6 @@ QWidget* AdvancedDMXTab::build_raw_channels(QWidget* parent) {
 }
 
 AdvancedDMXTab::~AdvancedDMXTab() = default;
-
-QWidget* AdvancedDMXTab::build_aperture_tab(QWidget* parent) {
-    auto* body = new QFrame(parent);
-    set_style(body, "PopoutBody.TFrame");
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(8, 8, 8, 8);
-
-    const auto wrapped = [&](const QString& text, std::string_view style) {
-        auto* label = new QLabel(text, body);
-        label->setWordWrap(true);
-        label->setMaximumWidth(920);
-        set_style(label, style);
-        column->addWidget(label);
-        return label;
-    };
-    wrapped("Warning: Built-in aperture effects have no scaling or position capabilities.", "Caption.TLabel");
-    column->addSpacing(8);
-    wrapped(
-        "These are full aperture effects. Ensure the laser projector is aimed properly and away from specular "
-        "surfaces or people.",
-        "Reading.TLabel");
-
-    auto* lock_row = new QFrame(body);
-    set_style(lock_row, "ControlRow.TFrame");
-    auto* lock_layout = new QHBoxLayout(lock_row);
-    lock_layout->setContentsMargins(0, 0, 0, 0);
-    fx_unlock_label = new QLabel(lock_row);
-    lock_layout->addWidget(fx_unlock_label);
-    lock_layout->addStretch(1);
-    fx_unlock_button = new QPushButton("Unlock Aperture FX", lock_row);
-    connect(fx_unlock_button, &QPushButton::clicked, this, [this] { unlock_aperture_fx(); });
-    lock_layout->addWidget(fx_unlock_button);
-    column->addWidget(lock_row);
-
-    fx_effect_slider =
-        new BoundedRangeSlider(body, "Built-In Effect", app, model, "effect", range_presets("effect"), "Built-In FX");
-    column->addWidget(fx_effect_slider);
-    fx_speed_slider = new BoundedRangeSlider(body, "FX Speed", app, model, "effect_speed", EFFECT_SPEED_RANGE_PRESETS,
-                                             "Manual Speed");
-    column->addWidget(fx_speed_slider);
-
-    auto* actions = new QHBoxLayout();
-    auto* random = new QPushButton("Random Aperture FX", body);
-    connect(random, &QPushButton::clicked, this, [this] { randomize_aperture_fx(); });
-    actions->addWidget(random);
-    auto* peak = new QCheckBox("Peak -> FX Speed", body);
-    bind_check(peak, app.triggers.effect_peak_to_speed);
-    actions->addWidget(peak);
-    actions->addStretch(1);
-    column->addLayout(actions);
-    column->addStretch(1);
-    return body;
-}
 
 void AdvancedDMXTab::rebuild() {
     if (!rows_frame) return;
@@ -246,16 +191,7 @@ void AdvancedDMXTab::refresh_aperture_fx_lock() {
         hint->setText(unlocked ? "Aperture FX unlocked" : "Locked until Aperture FX is unlocked");
         set_style(hint, unlocked ? "Released.TLabel" : "Caption.TLabel");
     }
-    for (BoundedRangeSlider* slider : {fx_effect_slider, fx_speed_slider}) {
-        if (!slider) continue;
-        slider->scale()->setEnabled(unlocked);
-        slider->combo()->setEnabled(unlocked);
-    }
-    if (fx_unlock_button) fx_unlock_button->setEnabled(!unlocked);
-    if (fx_unlock_label) {
-        fx_unlock_label->setText(unlocked ? "Aperture FX unlocked for this app session."
-                                          : "Aperture FX are locked for this app session.");
-    }
+    aperture_fx_->refresh_lock();
 }
 
 void AdvancedDMXTab::refresh_scale_speed_gate() {
@@ -264,24 +200,6 @@ void AdvancedDMXTab::refresh_scale_speed_gate() {
     scale_speed_label->setText(on ? "X/Y Scale speed zone enabled from Advanced DMX."
                                   : "X/Y Scale speed zone is blocked (safe mode).");
     set_style(scale_speed_label, on ? "Released.TLabel" : "Caption.TLabel");
-}
-
-void AdvancedDMXTab::unlock_aperture_fx() {
-    if (app.profile.aperture_fx_unlocked.get()) return;
-    app.profile.aperture_fx_unlocked.set(true);
-    app.status.set("Aperture FX unlocked for this app session.");
-}
-
-void AdvancedDMXTab::randomize_aperture_fx() {
-    if (!app.profile.aperture_fx_unlocked.get()) {
-        app.status.set("Unlock Aperture FX first to randomize this page.");
-        return;
-    }
-    model.set("effect", app.looks.random_int(2, 255), false);
-    model.set("effect_speed", app.looks.random_int(2, 255), false);
-    if (app.output.live_var.get() && app.output.running) app.output.send_once(true);
-    app.profile.schedule_preview_refresh();
-    app.status.set(model.name + " aperture FX randomized.");
 }
 
 void AdvancedDMXTab::toggle_scale_speed_zone() {

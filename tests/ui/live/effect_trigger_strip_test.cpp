@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -10,6 +11,7 @@
 #include "ui/live/operator_fixture.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/palette.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -77,6 +79,20 @@ TEST_F(EffectTriggerStripTest, OnOffLatchesOnPressAndTriggerHoldsWhilePressed) {
     EXPECT_TRUE(lit(on_off(0, "scale")));
     scheduler.advance_ms(80);
     EXPECT_FALSE(lit(on_off(0, "scale")));
+}
+
+TEST_F(EffectTriggerStripTest, ALitButtonIsPaintedGreenAndAnUnlitOneInThePanelColour) {
+    QTest::mouseClick(on_off(0, "wave_x"), Qt::LeftButton);
+    ASSERT_TRUE(on(0, "wave_x"));
+    const struct {
+        QPushButton* button;
+        const char* fill;
+    } cases[] = {
+        {on_off(0, "wave_x"), "#2f7f46"}, {trigger(0, "wave_x"), "#2f7f46"}, {on_off(0, "strobe"), palette::PANEL2}};
+    for (const auto& [button, fill] : cases) {
+        const QImage shot = button->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(4, shot.height() / 2), QColor(fill)) << button->text().toStdString();
+    }
 }
 
 TEST_F(EffectTriggerStripTest, InLearnModeAPressArmsLearningInsteadOfSwitching) {
