@@ -15,7 +15,7 @@ class QWidget;
 namespace orvane {
 
 class App;
-class BoundedRangeSlider;
+class ApertureFxPane;
 class ChannelDisplay;
 struct ChannelEntry;
 class FixtureModel;
@@ -30,8 +30,6 @@ public:
 
     // Rebuilds the channel rows for the channel map in force.
     void rebuild();
-    void unlock_aperture_fx();
-    void randomize_aperture_fx();
     void toggle_scale_speed_zone();
     void refresh_aperture_fx_lock();
     void refresh_scale_speed_gate();
@@ -43,16 +41,17 @@ public:
     QWidget* rows_frame = nullptr;
     std::vector<QPointer<MiniSlider>> fx_raw_sliders;
     std::vector<QPointer<QLabel>> fx_raw_hint_labels;
-    BoundedRangeSlider* fx_effect_slider = nullptr;
-    BoundedRangeSlider* fx_speed_slider = nullptr;
-    QLabel* fx_unlock_label = nullptr;
-    QPushButton* fx_unlock_button = nullptr;
     QLabel* scale_speed_label = nullptr;
     QPushButton* scale_speed_button = nullptr;
     SafeScrollFrame* raw_scroll = nullptr;
+    ApertureFxPane* aperture_fx() const { return aperture_fx_; }
 
 private:
-    QWidget* build_aperture_tab(QWidget* parent);
+    QWidget* build_header();
+    QWidget* build_safety_row();
+    QWidget* build_raw_channels(QWidget* parent);
+    void clear_rows();
+    void add_channel_row(const ChannelEntry& entry, int r);
 
     struct Row {
         std::string key;
@@ -62,6 +61,7 @@ private:
     // The mode-text adapters of the rows; dropped with the rows at every rebuild.
     std::vector<std::shared_ptr<ChannelDisplay>> mode_displays_;
     const ChannelEntry* rows_built_for_ = nullptr;
+    ApertureFxPane* aperture_fx_ = nullptr;
 };
 
 }  // namespace orvane

@@ -1,5 +1,5 @@
-// The EFFECT TRIGGERS strip of a fixture page: per effect an On/Off and a Trigger
-// button that MIDI can learn, the auto-trigger settings, and the global tempo with Tap.
+#include "ui/live/effect_trigger_strip.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -14,10 +14,8 @@
 
 #include "console/app.h"
 #include "core/guarded.h"
-#include "ui/live/operator_fixture.h"
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/learnable.h"
-#include "ui/widgets/palette.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -33,15 +31,8 @@ constexpr StripRow STRIP_ROWS[] = {{"Color Flow", "color_flow"},
                                    {"Auto Scale", "scale"},
                                    {"Strobe", "strobe"}};
 
-QString trigger_button_sheet(bool on) {
-    const char* bg = on ? "#2f7f46" : palette::PANEL2;
-    const char* fg = on ? "#ffffff" : palette::TEXT;
-    const char* pressed = on ? "#39a259" : "#263847";
-    return QString(
-               "QPushButton { background: %1; color: %2; border: 1px outset #3a4d5c; font: bold 9pt \"%4\"; "
-               "padding: 2px 4px; }\n"
-               "QPushButton:pressed { background: %3; color: #ffffff; border-style: inset; }\n")
-        .arg(bg, fg, pressed, palette::FONT_FAMILY);
+const char* trigger_button_style(bool on) {
+    return on ? "TriggerOn.TButton" : "TriggerOff.TButton";
 }
 
 // The mouse on one trigger button: a press (and for Trigger the release) goes to the
@@ -116,90 +107,87 @@ QComboBox* choice(QWidget* parent, Observable<std::string>& value, const QString
     return combo;
 }
 
-QLabel* yellow(QWidget* parent, const QString& text) {
+QLabel* heading(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QString("color: %1; font-weight: bold;").arg(palette::YELLOW));
+    set_style(label, "StripHeading.TLabel");
     return label;
 }
 
 }  // namespace
 
-void OperatorFixture::add_effect_triggers(QWidget* parent) {
-    auto* box = new QGroupBox(" EFFECT TRIGGERS ", parent);
-    set_style(box, "Panel.TLabelframe");
-    box->setAlignment(Qt::AlignHCenter);
-    parent->layout()->addWidget(box);
-    auto* column = new QVBoxLayout(box);
+EffectTriggerStrip::EffectTriggerStrip(QWidget* parent, App& app, FixtureModel& model)
+    : QGroupBox(" EFFECT TRIGGERS ", parent), app_(app), model_(model) {
+    set_style(this, "Panel.TLabelframe");
+    setAlignment(Qt::AlignHCenter);
+    auto* column = new QVBoxLayout(this);
     column->setSpacing(3);
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
     column->addLayout(grid);
 
-    grid->addWidget(yellow(box, "Effect"), 0, 0);
+    grid->addWidget(heading(this, "Effect"), 0, 0);
     int header_column = 3;
     for (const char* title : {"Mode", "BPMx", "Peak", "Band", "Cool s", "Rel s"}) {
-        grid->addWidget(yellow(box, title), 0, header_column++);
+        grid->addWidget(heading(this, title), 0, header_column++);
     }
-
     int row = 1;
-    for (const StripRow& entry : STRIP_ROWS) {
-        const std::string key = entry.key;
-        EffectAutoConfig& config = app.triggers.effect_trigger_auto.ensure_effect_auto_config(model.index, key);
-        grid->addWidget(new QLabel(entry.title, box), row, 0);
-
-        const auto trigger_button = [&](const QString& text, const std::string& mode, const std::string& suffix,
-                                        int characters) {
-            auto* button = new QPushButton(text, box);
-            button->setMinimumWidth(char_width(button, characters) + 8);
-            button->setStyleSheet(trigger_button_sheet(false));
-            button->installEventFilter(
-                new TriggerPress(button, app, model.index, key, mode, model.name + " " + entry.title + " " + suffix));
-            return button;
-        };
-        QPushButton* on_off = trigger_button("On/Off", "toggle", "On/Off", 9);
-        QPushButton* pulse = trigger_button("Trigger", "piano", "Trigger", 8);
-        grid->addWidget(on_off, row, 1);
-        grid->addWidget(pulse, row, 2);
-        effect_trigger_buttons[key] = {on_off, pulse};
-
-        grid->addWidget(choice(box, config.mode, {"manual", "bpm", "peak"}), row, 3);
-        grid->addWidget(real_spin(box, config.bpm_mult, 0.25, 16.0, 0.25, 2), row, 4);
-        grid->addWidget(real_spin(box, config.peak_threshold, 0.01, 1.0, 0.01, 2), row, 5);
-        grid->addWidget(choice(box, config.peak_band, {"full", "low", "mid", "high"}), row, 6);
-        grid->addWidget(real_spin(box, config.peak_cooldown_s, 0.05, 5.0, 0.05, 2), row, 7);
-        grid->addWidget(real_spin(box, config.release_s, 0.03, 7.0, 0.01, 2), row, 8);
-        ++row;
-    }
+    for (const StripRow& entry : STRIP_ROWS) add_effect_row(grid, row++, entry.title, entry.key);
     // Every fixture's records exist once any strip is built, in strip order.
     for (int f = 0; f < FIXTURE_COUNT; ++f) {
         for (std::string_view key : EFFECT_STRIP_ORDER)
-            app.triggers.effect_trigger_auto.ensure_effect_auto_config(f, key);
+            app_.triggers.effect_trigger_auto.ensure_effect_auto_config(f, key);
     }
-
-    auto* tempo_row = new QHBoxLayout();
-    column->addLayout(tempo_row);
-    tempo_row->addWidget(yellow(box, "Global BPM"));
-    bpm_spin = real_spin(box, app.tempo.global_bpm, 30.0, 300.0, 0.1, 2);
-    bpm_spin->setMinimumWidth(char_width(bpm_spin, 8) + 24);
-    tempo_row->addWidget(bpm_spin);
-    auto* tap = new QPushButton("Tap", box);
-    make_learnable_button(
-        tap, app, "action:tap_effect_bpm", "Effect Tap BPM", [this] { app.tempo.tap_effect_bpm(); }, true);
-    tempo_row->addWidget(tap);
-    tempo_row->addStretch(1);
-
-    refresh_trigger_buttons = [this] { update_effect_trigger_buttons(); };
-    update_effect_trigger_buttons();
+    add_tempo_row(column);
+    update_buttons();
 }
 
-void OperatorFixture::update_effect_trigger_buttons(const std::string& changed_key) {
-    for (const auto& [key, buttons] : effect_trigger_buttons) {
+QPushButton* EffectTriggerStrip::trigger_button(const QString& text, const std::string& key, const std::string& mode,
+                                                const std::string& label, int characters) {
+    auto* button = new QPushButton(text, this);
+    button->setMinimumWidth(char_width(button, characters) + 8);
+    set_style(button, trigger_button_style(false));
+    button->installEventFilter(new TriggerPress(button, app_, model_.index, key, mode, label));
+    return button;
+}
+
+void EffectTriggerStrip::add_effect_row(QGridLayout* grid, int row, const char* title, const std::string& key) {
+    EffectAutoConfig& config = app_.triggers.effect_trigger_auto.ensure_effect_auto_config(model_.index, key);
+    grid->addWidget(new QLabel(title, this), row, 0);
+    const std::string label = model_.name + " " + title + " ";
+    QPushButton* on_off = trigger_button("On/Off", key, "toggle", label + "On/Off", 9);
+    QPushButton* pulse = trigger_button("Trigger", key, "piano", label + "Trigger", 8);
+    grid->addWidget(on_off, row, 1);
+    grid->addWidget(pulse, row, 2);
+    buttons[key] = {on_off, pulse};
+
+    grid->addWidget(choice(this, config.mode, {"manual", "bpm", "peak"}), row, 3);
+    grid->addWidget(real_spin(this, config.bpm_mult, 0.25, 16.0, 0.25, 2), row, 4);
+    grid->addWidget(real_spin(this, config.peak_threshold, 0.01, 1.0, 0.01, 2), row, 5);
+    grid->addWidget(choice(this, config.peak_band, {"full", "low", "mid", "high"}), row, 6);
+    grid->addWidget(real_spin(this, config.peak_cooldown_s, 0.05, 5.0, 0.05, 2), row, 7);
+    grid->addWidget(real_spin(this, config.release_s, 0.03, 7.0, 0.01, 2), row, 8);
+}
+
+void EffectTriggerStrip::add_tempo_row(QVBoxLayout* column) {
+    auto* tempo_row = new QHBoxLayout();
+    column->addLayout(tempo_row);
+    tempo_row->addWidget(heading(this, "Global BPM"));
+    bpm_spin = real_spin(this, app_.tempo.global_bpm, 30.0, 300.0, 0.1, 2);
+    bpm_spin->setMinimumWidth(char_width(bpm_spin, 8) + 24);
+    tempo_row->addWidget(bpm_spin);
+    auto* tap = new QPushButton("Tap", this);
+    make_learnable_button(
+        tap, app_, "action:tap_effect_bpm", "Effect Tap BPM", [this] { app_.tempo.tap_effect_bpm(); }, true);
+    tempo_row->addWidget(tap);
+    tempo_row->addStretch(1);
+}
+
+void EffectTriggerStrip::update_buttons(const std::string& changed_key) {
+    for (const auto& [key, pair] : buttons) {
         if (!changed_key.empty() && key != changed_key) continue;
-        const QString sheet = trigger_button_sheet(app.profile.effect_output_enabled(model.index, key));
-        for (QPushButton* button : {buttons.on_off, buttons.trigger}) {
-            if (button && button->styleSheet() != sheet) button->setStyleSheet(sheet);
-        }
+        const char* style = trigger_button_style(app_.profile.effect_output_enabled(model_.index, key));
+        for (QPushButton* button : {pair.on_off, pair.trigger}) set_style(button, style);
     }
 }
 

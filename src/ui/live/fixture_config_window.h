@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QPushButton;
 class QSpinBox;
 class QWidget;
@@ -13,6 +14,7 @@ class QWidget;
 namespace orvane {
 
 class App;
+class FixtureModel;
 struct Host;
 
 class FixtureConfigPanel : public QFrame {
@@ -37,6 +39,10 @@ public:
     QCheckBox* clone_cue_data = nullptr;
 
 private:
+    void add_fixture_row(QGridLayout* grid, int fixture_index);
+    QWidget* link_switches(FixtureModel& fixture);
+    QWidget* actions(int fixture_index);
+    QWidget* ilda_calibration(FixtureModel& fixture, Row& row);
     void show_link(int fixture_index);
     App& app_;
 };

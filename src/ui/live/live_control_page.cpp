@@ -10,6 +10,7 @@
 #include "ui/host/commands.h"
 #include "ui/host/host.h"
 #include "ui/live/master_rail.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/playlist_transport.h"
 #include "ui/widgets/styles.h"
 
@@ -87,7 +88,7 @@ void LiveControlPage::build_fixture_tabs() {
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(6, 6, 6, 6);
         fixture_frames_[static_cast<std::size_t>(i)] = frame;
-        fixture_tabs_->addTab(frame, QString::fromStdString(host_.app.fixtures[static_cast<std::size_t>(i)].name));
+        fixture_tabs_->addTab(frame, qt_text(host_.app.fixtures[static_cast<std::size_t>(i)].name));
     }
     App& app = host_.app;
     connect(fixture_tabs_, &QTabWidget::currentChanged, this, [&app](int index) {

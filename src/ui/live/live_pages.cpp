@@ -9,6 +9,7 @@
 #include "ui/host/host.h"
 #include "ui/host/page_views.h"
 #include "ui/live/advanced_dmx_tab.h"
+#include "ui/live/effect_trigger_strip.h"
 #include "ui/live/fixture_config_window.h"
 #include "ui/live/live_control_page.h"
 #include "ui/live/operator_fixture.h"
@@ -62,7 +63,7 @@ void LivePages::refresh_info() {
 void LivePages::update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) {
     if (fixture_index < 0 || fixture_index >= FIXTURE_COUNT) return;
     OperatorFixture* page = operator_views[static_cast<std::size_t>(fixture_index)];
-    if (page) ignoring_failures([&] { page->update_effect_trigger_buttons(effect_key); });
+    if (page) ignoring_failures([&] { page->effect_triggers()->update_buttons(effect_key); });
 }
 
 LivePages* install_live_pages(Host& host, LiveControlPage& live, const std::array<QWidget*, 4>& advanced_frames) {

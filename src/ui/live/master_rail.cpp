@@ -10,7 +10,6 @@
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/learnable.h"
-#include "ui/widgets/palette.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -23,7 +22,7 @@ MasterRail::MasterRail(QWidget* parent, App& app) : QGroupBox(" MASTER ", parent
     column->setSpacing(6);
 
     auto* caption = new QLabel("Master", this);
-    caption->setStyleSheet(QString("color: %1; font: bold 10pt;").arg(palette::YELLOW));
+    set_style(caption, "MasterCaption.TLabel");
     caption->setAlignment(Qt::AlignHCenter);
     column->addWidget(caption);
     build_fader();
@@ -43,12 +42,7 @@ void MasterRail::build_fader() {
     fader_->set_length(520);
     fader_->setMinimumHeight(120);
     fader_->setFixedWidth(30);
-    fader_->setStyleSheet(QString("QSlider::groove:vertical { background: %1; width: 22px; }\n"
-                                  "QSlider::handle:vertical { background: %2; height: 28px; margin: 0 -3px; "
-                                  "border: 1px solid %4; }\n"
-                                  "QSlider::handle:vertical:hover, QSlider::handle:vertical:pressed "
-                                  "{ background: %3; }")
-                              .arg(palette::TROUGH, palette::HANDLE, palette::YELLOW, palette::MUTED));
+    set_style(fader_, "MasterFader.TScale");
     bind_slider(fader_, app_.output.grand(), [this](int value) { app_.output.set_grand(value); });
     fader_->on_wheel = [this](QWheelEvent* event) {
         const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();

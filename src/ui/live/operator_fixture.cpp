@@ -12,107 +12,21 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "console/app.h"
-#include "core/value_functions.h"
+#include "ui/live/effect_trigger_strip.h"
+#include "ui/live/fixture_box_texts.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/bounded_range_slider.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/mini_slider.h"
-#include "ui/widgets/palette.h"
 #include "ui/widgets/pattern_preview.h"
 #include "ui/widgets/safe_scroll_frame.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
-namespace {
-
-// text left-aligned in at least width characters.
-std::string pad(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-std::string profile_name(const App& app) {
-    return app.profile.current_mode_name();
-}
-
-}  // namespace
-
-const NamedColor& nearest_color_preset(int value) {
-    const NamedColor* best = &COLOR_PRESETS[0];
-    for (const NamedColor& color : COLOR_PRESETS) {
-        if (std::abs(color.value - value) < std::abs(best->value - value)) best = &color;
-    }
-    return *best;
-}
-
-std::string fixture_status_text(const FixtureModel& model) {
-    const int group = model.get("group");
-    const int graphic = model.get("graphic");
-    struct Row {
-        const char* name;
-        std::string value;
-        const char* key;
-    };
-    const auto plain = [&](const char* key) { return std::to_string(model.get(key)); };
-    const Row rows[] = {
-        {"Pattern Group", std::to_string(group) + " [S" + std::to_string(group / 25) + "]", "group"},
-        {"Pattern #", std::to_string(graphic) + " [Slot " + std::to_string(graphic_slot(group, graphic)) + "]",
-         "graphic"},
-        {"Size", plain("size"), "size"},
-        {"X Position", plain("x_pos"), "x_pos"},
-        {"Y Position", plain("y_pos"), "y_pos"},
-        {"Rotate", plain("rot_center"), "rot_center"},
-        {"Master", plain("master"), "master"},
-        {"Color DMX", plain("color"), "color"},
-        {"Effect", plain("effect"), "effect"},
-        {"FX Speed", plain("effect_speed"), "effect_speed"},
-        {"Wave", plain("wave_x"), "wave_x"},
-        {"Scale FX", plain("scale"), "scale"},
-        {"Strobe", plain("strobe"), "strobe"},
-    };
-    std::string out;
-    for (const Row& row : rows) {
-        if (!out.empty()) out += '\n';
-        out += pad(row.name, 14) + " " + pad(row.value, 4) + "  " + model.mode_text(row.key);
-    }
-    return out;
-}
-
-std::string output_box_text(const App& app) {
-    const OutputEngine& output = app.output;
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%.1f", output.packet_rate());
-    const bool allowed = output.allowed();
-    const std::pair<const char*, std::string> lines[] = {
-        {"Universe", std::to_string(output.universe.get())},
-        {"Packets/sec", rate},
-        {"Last Send", output.last_send_text()},
-        {"DMX FPS", std::to_string(output.fps.get())},
-        {"DMX Out", allowed ? "LIVE" : "STOPPED"},
-        {"Blackout", allowed ? "CLEAR" : "DISARMED"},
-    };
-    std::string out;
-    for (const auto& [label, value] : lines) {
-        if (!out.empty()) out += '\n';
-        out += pad(label, 14) + value;
-    }
-    return out;
-}
-
-std::string patch_box_text(App& app) {
-    const std::string profile = profile_name(app);
-    const std::string count = std::to_string(app.profile.current_map().size());
-    std::string out = pad("#", 3) + pad("Name", 12) + pad("Start", 8) + pad("Channels", 10) + "Profile";
-    for (const FixtureModel& fixture : app.fixtures) {
-        out += '\n' + pad(std::to_string(fixture.index + 1), 3) + pad(fixture.name, 12) +
-               pad(std::to_string(fixture.start()), 8) + pad(count, 10) + profile;
-    }
-    return out;
-}
 
 OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixture)
     : QFrame(master), app(owner), model(fixture) {
@@ -135,9 +49,15 @@ OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixt
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 4);
     grid->setRowStretch(1, 1);
+    grid->addWidget(build_pattern_panel(inner), 0, 0);
+    grid->addWidget(build_effects_panel(inner), 0, 1);
+    grid->addWidget(build_preview_panel(inner), 1, 0);
+    grid->addWidget(build_status_panel(inner), 1, 1);
+    refresh();
+}
 
-    QGroupBox* pattern = panel(inner, " PATTERN / POSITION ");
-    grid->addWidget(pattern, 0, 0);
+QGroupBox* OperatorFixture::build_pattern_panel(QWidget* parent) {
+    QGroupBox* pattern = panel(parent, " PATTERN / POSITION ");
     add_bounded(pattern, "Style Range", "group", range_presets("group"));
     add_slider(pattern, "Pattern #", "graphic");
     add_slider(pattern, "Size", "size", true, &model.lock_size);
@@ -148,9 +68,11 @@ OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixt
     add_slider(pattern, "Y Scale", "rot_y", true, &model.lock_rot_y);
     add_slider(pattern, "Master", "master", true, &model.lock_master);
     static_cast<QVBoxLayout*>(pattern->layout())->addStretch(1);
+    return pattern;
+}
 
-    QGroupBox* effects = panel(inner, " EFFECTS / MOTION ");
-    grid->addWidget(effects, 0, 1);
+QGroupBox* OperatorFixture::build_effects_panel(QWidget* parent) {
+    QGroupBox* effects = panel(parent, " EFFECTS / MOTION ");
     add_bounded(effects, "Color Flow", "color_flow", range_presets("color_flow"));
     BoundedRangeSlider* gradient = add_bounded(effects, "Gradient", "gradient", range_presets("gradient"));
     // Under 16CH the projector has no gradient channel: the control keeps showing 0.
@@ -165,11 +87,14 @@ OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixt
     auto* trigger_layout = new QVBoxLayout(effect_trigger_area_);
     trigger_layout->setContentsMargins(0, 0, 0, 0);
     effects->layout()->addWidget(effect_trigger_area_);
-    add_effect_triggers(effect_trigger_area_);
+    effect_triggers_ = new EffectTriggerStrip(effect_trigger_area_, app, model);
+    trigger_layout->addWidget(effect_triggers_);
     static_cast<QVBoxLayout*>(effects->layout())->addStretch(1);
+    return effects;
+}
 
-    QGroupBox* small_preview = panel(inner, " SMALL LIVE PREVIEW ");
-    grid->addWidget(small_preview, 1, 0);
+QGroupBox* OperatorFixture::build_preview_panel(QWidget* parent) {
+    QGroupBox* small_preview = panel(parent, " SMALL LIVE PREVIEW ");
     small_preview->layout()->setContentsMargins(4, 4, 4, 4);
     preview = new PatternPreview(small_preview, 300, 130);
     // Drawn for 300 x 130 and scaled to the panel it fills.
@@ -177,9 +102,11 @@ OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixt
     preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     small_preview->layout()->addWidget(preview);
+    return small_preview;
+}
 
-    QGroupBox* boxes = panel(inner, " STATUS / OUTPUT / PATCH ");
-    grid->addWidget(boxes, 1, 1);
+QGroupBox* OperatorFixture::build_status_panel(QWidget* parent) {
+    QGroupBox* boxes = panel(parent, " STATUS / OUTPUT / PATCH ");
     status_tabs = new QTabWidget(boxes);
     info_text = make_scrolled_text(status_tabs, 14);
     out_text = make_scrolled_text(status_tabs, 8);
@@ -188,8 +115,7 @@ OperatorFixture::OperatorFixture(QWidget* master, App& owner, FixtureModel& fixt
     status_tabs->addTab(out_text, "Output");
     status_tabs->addTab(patch_text, "Patch");
     boxes->layout()->addWidget(status_tabs);
-
-    refresh();
+    return boxes;
 }
 
 QGroupBox* OperatorFixture::panel(QWidget* parent, const QString& title) {
@@ -267,7 +193,7 @@ MiniSlider* OperatorFixture::add_slider(QWidget* parent, const QString& label, c
                                         Observable<bool>* lock) {
     auto* slider = new MiniSlider(
         parent, label, model.get(key), [this, key](int value) { model.set(key, value); }, show_lock, lock,
-        "fixture:" + std::to_string(model.index) + ":" + key, model.name + " " + label.toStdString(), &app);
+        "fixture:" + std::to_string(model.index) + ":" + key, model.name + " " + std_text(label), &app);
     parent->layout()->addWidget(slider);
     remember(key, slider, slider->display(true));
     return slider;
@@ -291,7 +217,7 @@ QPlainTextEdit* OperatorFixture::make_scrolled_text(QWidget* parent, int height)
     QFont font("Consolas", 10);
     font.setStyleHint(QFont::Monospace);
     text->setFont(font);
-    text->setStyleSheet(QString("QPlainTextEdit { background: %1; color: %2; }").arg(palette::PANEL3, palette::TEXT));
+    set_style(text, "StatusBox.TText");
     const QFontMetrics metrics(font);
     text->setFixedHeight(metrics.lineSpacing() * height + 2 * static_cast<int>(text->document()->documentMargin()) + 4);
     return text;
@@ -314,7 +240,7 @@ QWidget* OperatorFixture::add_audio_gain_slider(QWidget* parent) {
     audio_slider = slider;
 
     audio_value_label = new QLabel(row);
-    audio_value_label->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
+    set_style(audio_value_label, "Value.TLabel");
     audio_value_label->setFixedWidth(char_width(audio_value_label, 6));
     layout->addWidget(audio_value_label);
 
@@ -357,19 +283,19 @@ void OperatorFixture::rebind_model_widgets() {
 }
 
 void OperatorFixture::refresh() {
-    if (refresh_trigger_buttons) refresh_trigger_buttons();
+    effect_triggers_->update_buttons();
     const int color = model.get("color");
     const NamedColor& nearest = nearest_color_preset(color);
     preview->draw(model.get("group"), model.get("graphic"),
                   nearest.swatch.empty() ? "#ffffff" : std::string(nearest.swatch), model.get("effect"),
                   model.get("size"), Json(color));
-    info_text->setPlainText(QString::fromStdString(fixture_status_text(model)));
+    info_text->setPlainText(qt_text(fixture_status_text(model)));
     refresh_output_boxes();
 }
 
 void OperatorFixture::refresh_output_boxes() {
-    out_text->setPlainText(QString::fromStdString(output_box_text(app)));
-    patch_text->setPlainText(QString::fromStdString(patch_box_text(app)));
+    out_text->setPlainText(qt_text(output_box_text(app)));
+    patch_text->setPlainText(qt_text(patch_box_text(app)));
 }
 
 }  // namespace orvane

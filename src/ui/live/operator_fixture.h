@@ -14,7 +14,6 @@
 #include "core/channel_tables.h"
 #include "core/observable.h"
 
-class QDoubleSpinBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,16 +26,10 @@ namespace orvane {
 class App;
 class BoundedRangeSlider;
 class ChannelDisplay;
+class EffectTriggerStrip;
 class FixtureModel;
 class MiniSlider;
 class PatternPreview;
-
-// The texts of the three boxes, line for line as the page shows them.
-std::string fixture_status_text(const FixtureModel& model);
-std::string output_box_text(const App& app);
-std::string patch_box_text(App& app);
-// The COLOR_PRESETS entry nearest to a colour value; the earlier entry wins a tie.
-const NamedColor& nearest_color_preset(int value);
 
 class OperatorFixture : public QFrame {
     Q_OBJECT
@@ -62,18 +55,7 @@ public:
 
     // Where the effect trigger strip goes, under the motion controls.
     QWidget* effect_trigger_area() const { return effect_trigger_area_; }
-    // The EFFECT TRIGGERS strip: buttons, auto-trigger settings, Global BPM and Tap.
-    void add_effect_triggers(QWidget* parent);
-    // The buttons of one effect (all for an empty key) show whether its switch is on.
-    void update_effect_trigger_buttons(const std::string& changed_key = "");
-    struct TriggerButtons {
-        QPointer<QPushButton> on_off;
-        QPointer<QPushButton> trigger;
-    };
-    std::map<std::string, TriggerButtons> effect_trigger_buttons;
-    QDoubleSpinBox* bpm_spin = nullptr;
-    // Set by the effect trigger strip: redraws its buttons on every refresh.
-    std::function<void()> refresh_trigger_buttons;
+    EffectTriggerStrip* effect_triggers() const { return effect_triggers_; }
     // What the "Fixture Config" button runs: opening or closing that window.
     std::function<void()> open_fixture_config;
 
@@ -96,10 +78,15 @@ private:
     };
     void remember(const std::string& key, QWidget* widget, std::shared_ptr<ChannelDisplay> display);
     void build_top_row(QWidget* parent);
+    QGroupBox* build_pattern_panel(QWidget* parent);
+    QGroupBox* build_effects_panel(QWidget* parent);
+    QGroupBox* build_preview_panel(QWidget* parent);
+    QGroupBox* build_status_panel(QWidget* parent);
     QGroupBox* panel(QWidget* parent, const QString& title);
 
     std::map<std::string, std::vector<KeyWidget>> _key_widgets;
     QWidget* effect_trigger_area_ = nullptr;
+    EffectTriggerStrip* effect_triggers_ = nullptr;
 };
 
 }  // namespace orvane

@@ -16,6 +16,7 @@
 #include "core/guarded.h"
 #include "ui/host/host.h"
 #include "ui/host/page_views.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/palette.h"
 #include "ui/widgets/pattern_preview.h"
 #include "ui/widgets/safe_scroll_frame.h"
@@ -28,13 +29,9 @@ constexpr int COLUMNS = 6;
 constexpr char SPEC_PROPERTY[] = "orvane_pattern_spec";
 constexpr char SLOT_PROPERTY[] = "orvane_pattern_slot";
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QLabel* colored_label(const QString& text, const char* color, QWidget* parent) {
+QLabel* styled_label(const QString& text, std::string_view style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QString("color: %1;").arg(color));
+    set_style(label, style);
     return label;
 }
 
@@ -83,7 +80,20 @@ PatternSelectionPage::PatternSelectionPage(QWidget* master, App& owner) : QFrame
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(build_header());
 
+    auto* body = new QFrame(this);
+    set_style(body, "Dark.TFrame");
+    auto* body_row = new QHBoxLayout(body);
+    body_row->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(body, 1);
+    body_row->addWidget(build_style_tabs(body), 1);
+    body_row->addWidget(build_live_preview(body));
+    // The tiles wait for the page's first showing: start-up pays only for the tabs.
+    preview->draw_fixture(app.profile.current_fixture(), false);
+}
+
+QWidget* PatternSelectionPage::build_header() {
     auto* header = new QFrame(this);
     set_style(header, "Card.TFrame");
     auto* header_row = new QHBoxLayout(header);
@@ -93,36 +103,20 @@ PatternSelectionPage::PatternSelectionPage(QWidget* master, App& owner) : QFrame
     header_row->addWidget(title);
     header_row->addSpacing(12);
     header_row->addWidget(
-        colored_label("Choose a style tab, then click a slot to set Group + Pattern on the active fixture tab.",
-                      palette::YELLOW, header));
+        styled_label("Choose a style tab, then click a slot to set Group + Pattern on the active fixture tab.",
+                     "Caption.TLabel", header));
     header_row->addStretch(1);
-    column->addWidget(header);
+    return header;
+}
 
-    auto* body = new QFrame(this);
-    set_style(body, "Dark.TFrame");
-    auto* body_row = new QHBoxLayout(body);
-    body_row->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(body, 1);
-
-    auto* tabs_card = new QFrame(body);
+QWidget* PatternSelectionPage::build_style_tabs(QWidget* parent) {
+    auto* tabs_card = new QFrame(parent);
     set_style(tabs_card, "Card.TFrame");
     auto* tabs_layout = new QVBoxLayout(tabs_card);
     tabs_layout->setContentsMargins(0, 0, 0, 0);
     style_tabs = new QTabWidget(tabs_card);
     style_tabs->setFocusPolicy(Qt::NoFocus);
     tabs_layout->addWidget(style_tabs);
-    body_row->addWidget(tabs_card, 1);
-
-    auto* live = new QGroupBox(" LIVE PREVIEW ", body);
-    set_style(live, "Panel.TLabelframe");
-    auto* live_layout = new QVBoxLayout(live);
-    live_layout->setContentsMargins(6, 6, 6, 6);
-    preview = new PatternPreview(live, 320, 170);
-    preview->setFixedSize(320, 170);
-    live_layout->addWidget(preview);
-    live_layout->addStretch(1);
-    body_row->addWidget(live);
-
     for (const PatternGroup& group : picker_group_ranges()) {
         auto* tab = new QFrame;
         set_style(tab, "Dark.TFrame");
@@ -130,12 +124,23 @@ PatternSelectionPage::PatternSelectionPage(QWidget* master, App& owner) : QFrame
         tab_layout->setContentsMargins(0, 0, 0, 0);
         tab_layout->setSpacing(0);
         style_specs.push_back({group.name, group.lo, group.hi, group.plan.step, group.plan.count, tab, false, {}});
-        style_tabs->addTab(tab, qs(group.name));
+        style_tabs->addTab(tab, qt_text(group.name));
     }
     connect(style_tabs, &QTabWidget::currentChanged, this,
             [this](int index) { ignoring_failures([&] { _ensure_tab_built(index); }); });
-    // The tiles wait for the page's first showing: start-up pays only for the tabs.
-    preview->draw_fixture(app.profile.current_fixture(), false);
+    return tabs_card;
+}
+
+QWidget* PatternSelectionPage::build_live_preview(QWidget* parent) {
+    auto* live = new QGroupBox(" LIVE PREVIEW ", parent);
+    set_style(live, "Panel.TLabelframe");
+    auto* live_layout = new QVBoxLayout(live);
+    live_layout->setContentsMargins(6, 6, 6, 6);
+    preview = new PatternPreview(live, 320, 170);
+    preview->setFixedSize(320, 170);
+    live_layout->addWidget(preview);
+    live_layout->addStretch(1);
+    return live;
 }
 
 void PatternSelectionPage::showEvent(QShowEvent* event) {
@@ -152,12 +157,12 @@ void PatternSelectionPage::_ensure_tab_built(int index) {
     set_style(info, "Card.TFrame");
     auto* info_row = new QHBoxLayout(info);
     info_row->setContentsMargins(6, 4, 6, 4);
-    info_row->addWidget(colored_label(QString("Group %1-%2  |  %3 slots  |  %4 DMX values per slot")
-                                          .arg(group_tab.lo)
-                                          .arg(group_tab.hi)
-                                          .arg(group_tab.count)
-                                          .arg(group_tab.step),
-                                      palette::CYAN, info));
+    info_row->addWidget(styled_label(QString("Group %1-%2  |  %3 slots  |  %4 DMX values per slot")
+                                         .arg(group_tab.lo)
+                                         .arg(group_tab.hi)
+                                         .arg(group_tab.count)
+                                         .arg(group_tab.step),
+                                     "Reading.TLabel", info));
     info_row->addStretch(1);
     group_tab.tab->layout()->addWidget(info);
 

@@ -60,6 +60,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* build_header();
+    QWidget* build_style_tabs(QWidget* parent);
+    QWidget* build_live_preview(QWidget* parent);
 };
 
 // Fills the Pattern Library page's frame and registers it for redraw requests.

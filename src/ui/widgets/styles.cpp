@@ -242,6 +242,43 @@ QString named_tables_and_panels() {
 // The Live Control, Advanced DMX and Fixture Config pages' own styles.
 QString live_styles() {
     QString s;
+    // The effect trigger buttons: raised, and lit green while their effect is on; they keep
+    // their colours under the pointer.
+    struct TriggerLook {
+        const char* style;
+        const char* bg;
+        const char* fg;
+        const char* pressed;
+    };
+    for (const TriggerLook& look : {TriggerLook{"TriggerOff.TButton", PANEL2, TEXT, "#263847"},
+                                    TriggerLook{"TriggerOn.TButton", "#2f7f46", "#ffffff", "#39a259"}}) {
+        s += QString(
+                 "%1 { background: %2; color: %3; border: 1px outset #3a4d5c; font: bold 9pt \"%5\"; "
+                 "padding: 2px 4px; }\n"
+                 "%1:hover { background: %2; color: %3; }\n"
+                 "%1:pressed { background: %4; color: #ffffff; border-style: inset; }\n")
+                 .arg(sel("QPushButton", look.style), look.bg, look.fg, look.pressed, FONT_FAMILY);
+    }
+    s += label("StripHeading.TLabel", PANEL, YELLOW, 9, true);
+    s += label("MasterCaption.TLabel", PANEL, YELLOW, 10, true);
+    // An aperture effect or a speed zone released for the session.
+    s += label("Released.TLabel", PANEL, "#38d39f", 9, false);
+    s += QString("%1 { background: %2; color: %3; }\n").arg(sel("QPlainTextEdit", "StatusBox.TText"), PANEL3, TEXT);
+    s += QString(
+             "%1::groove:vertical { background: %2; width: 22px; }\n"
+             "%1::handle:vertical { background: %3; height: 28px; margin: 0 -3px; border: 1px solid %5; }\n"
+             "%1::handle:vertical:hover, %1::handle:vertical:pressed { background: %4; }\n")
+             .arg(sel("QSlider", "MasterFader.TScale"), TROUGH, HANDLE, YELLOW, MUTED);
+    // A channel row's highlight is its frame's background alone. Everything inside a row
+    // is transparent, so the slider's own frame and labels never paint the card colour
+    // over the highlight (a dark block), and no child needs restyling when the row's
+    // style changes. The trough keeps an edge, so it reads on the blue highlight as well
+    // as on the card colour.
+    const QString row = sel("QWidget", "ChannelRows.TFrame") + " QFrame#ChannelRow";
+    s += QString(
+             "%1 QLabel, %1 QSlider, %1 orvane--MiniSlider { background: transparent; }\n"
+             "%1 QSlider::groove:horizontal { background: %2; border: 1px solid #3d5667; height: 8px; }\n")
+             .arg(row, TROUGH);
     return s;
 }
 

@@ -6,14 +6,15 @@
 #include "console/app.h"
 #include "support/artnet_receiver.h"
 #include "ui/live/advanced_dmx_tab.h"
+#include "ui/live/aperture_fx_pane.h"
 #include "ui/live/live_pages.h"
 #include "ui/live/operator_fixture.h"
 #include "ui/shell/main_window.h"
+#include "ui/ui_test_support.h"
 #include "ui/widgets/bounded_range_slider.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/mini_slider.h"
 #include "ui/widgets/styles.h"
-#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {
@@ -102,24 +103,24 @@ TEST_F(AdvancedDmxTest, TheRowModeLabelAndTheSliderFollowEveryChange) {
 TEST_F(AdvancedDmxTest, UnlockingApertureFxOnOnePageEnablesAllFour) {
     for (AdvancedDMXTab* page : pages) {
         for (const auto& slider : page->fx_raw_sliders) EXPECT_FALSE(slider->isEnabled());
-        EXPECT_FALSE(page->fx_effect_slider->scale()->isEnabled());
-        EXPECT_FALSE(page->fx_speed_slider->combo()->isEnabled());
+        EXPECT_FALSE(page->aperture_fx()->effect_slider->scale()->isEnabled());
+        EXPECT_FALSE(page->aperture_fx()->speed_slider->combo()->isEnabled());
         EXPECT_EQ(page->fx_raw_hint_labels[0]->text(), "Locked until Aperture FX is unlocked");
-        EXPECT_EQ(page->fx_unlock_label->text(), "Aperture FX are locked for this app session.");
+        EXPECT_EQ(page->aperture_fx()->unlock_label->text(), "Aperture FX are locked for this app session.");
     }
-    QTest::mouseClick(pages[2]->fx_unlock_button, Qt::LeftButton);
+    QTest::mouseClick(pages[2]->aperture_fx()->unlock_button, Qt::LeftButton);
     EXPECT_TRUE(app->profile.aperture_fx_unlocked.get());
     EXPECT_EQ(app->status.get(), "Aperture FX unlocked for this app session.");
     for (AdvancedDMXTab* page : pages) {
         for (const auto& slider : page->fx_raw_sliders) EXPECT_TRUE(slider->isEnabled());
-        EXPECT_TRUE(page->fx_effect_slider->scale()->isEnabled());
-        EXPECT_TRUE(page->fx_speed_slider->combo()->isEnabled());
-        EXPECT_FALSE(page->fx_unlock_button->isEnabled());
+        EXPECT_TRUE(page->aperture_fx()->effect_slider->scale()->isEnabled());
+        EXPECT_TRUE(page->aperture_fx()->speed_slider->combo()->isEnabled());
+        EXPECT_FALSE(page->aperture_fx()->unlock_button->isEnabled());
         EXPECT_EQ(page->fx_raw_hint_labels[1]->text(), "Aperture FX unlocked");
-        EXPECT_EQ(page->fx_unlock_label->text(), "Aperture FX unlocked for this app session.");
+        EXPECT_EQ(page->aperture_fx()->unlock_label->text(), "Aperture FX unlocked for this app session.");
     }
     app->status.set("");
-    pages[0]->unlock_aperture_fx();  // once unlocked there is nothing more to do
+    pages[0]->aperture_fx()->unlock();  // once unlocked there is nothing more to do
     EXPECT_EQ(app->status.get(), "");
 }
 
@@ -129,7 +130,7 @@ TEST_F(AdvancedDmxTest, RandomApertureFxWhileLockedOnlyShowsItsMessage) {
     EXPECT_EQ(fixture(3).values_by_key(), before);
     EXPECT_EQ(app->status.get(), "Unlock Aperture FX first to randomize this page.");
 
-    pages[3]->unlock_aperture_fx();
+    pages[3]->aperture_fx()->unlock();
     for (int round = 0; round < 50; ++round) {
         QTest::mouseClick(button(pages[3], "Random Aperture FX"), Qt::LeftButton);
         EXPECT_GE(fixture(3).get("effect"), 2);
@@ -146,8 +147,8 @@ TEST_F(AdvancedDmxTest, RandomApertureFxSendsOneFrameWhenLive) {
     app->output.toggle_arm();
     scheduler.advance_ms(300);
     receiver.receive();  // drop the frames so far
-    pages[0]->unlock_aperture_fx();
-    pages[0]->randomize_aperture_fx();
+    pages[0]->aperture_fx()->unlock();
+    pages[0]->aperture_fx()->randomize();
     const auto frames = receiver.receive(1, 500);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back().data[14], fixture(0).get("effect"));

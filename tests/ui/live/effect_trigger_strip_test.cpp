@@ -1,6 +1,9 @@
+#include "ui/live/effect_trigger_strip.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -8,6 +11,8 @@
 #include "ui/live/operator_fixture.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/palette.h"
+#include "ui/widgets/styles.h"
 
 namespace orvane {
 namespace {
@@ -22,11 +27,13 @@ protected:
     }
     ~EffectTriggerStripTest() override { window.hide(); }
 
-    QPushButton* on_off(int page, const std::string& key) { return pages[page]->effect_trigger_buttons.at(key).on_off; }
-    QPushButton* trigger(int page, const std::string& key) {
-        return pages[page]->effect_trigger_buttons.at(key).trigger;
+    QPushButton* on_off(int page, const std::string& key) {
+        return pages[page]->effect_triggers()->buttons.at(key).on_off;
     }
-    static bool lit(const QPushButton* button) { return button->styleSheet().contains("#2f7f46"); }
+    QPushButton* trigger(int page, const std::string& key) {
+        return pages[page]->effect_triggers()->buttons.at(key).trigger;
+    }
+    static bool lit(const QPushButton* button) { return style_of(button) == "TriggerOn.TButton"; }
     bool on(int f, const char* key) const { return app->profile.effect_output_enabled(f, key); }
 
     MainWindow window{*app};
@@ -37,8 +44,8 @@ TEST_F(EffectTriggerStripTest, EveryEffectHasItsRowAndEveryRecordExists) {
     auto* box = pages[0]->effect_trigger_area()->findChild<QGroupBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->title(), " EFFECT TRIGGERS ");
-    EXPECT_EQ(pages[0]->effect_trigger_buttons.size(), 5u);
-    for (const auto& [key, buttons] : pages[0]->effect_trigger_buttons) {
+    EXPECT_EQ(pages[0]->effect_triggers()->buttons.size(), 5u);
+    for (const auto& [key, buttons] : pages[0]->effect_triggers()->buttons) {
         EXPECT_EQ(buttons.on_off->text(), "On/Off") << key;
         EXPECT_EQ(buttons.trigger->text(), "Trigger") << key;
     }
@@ -74,6 +81,20 @@ TEST_F(EffectTriggerStripTest, OnOffLatchesOnPressAndTriggerHoldsWhilePressed) {
     EXPECT_FALSE(lit(on_off(0, "scale")));
 }
 
+TEST_F(EffectTriggerStripTest, ALitButtonIsPaintedGreenAndAnUnlitOneInThePanelColour) {
+    QTest::mouseClick(on_off(0, "wave_x"), Qt::LeftButton);
+    ASSERT_TRUE(on(0, "wave_x"));
+    const struct {
+        QPushButton* button;
+        const char* fill;
+    } cases[] = {
+        {on_off(0, "wave_x"), "#2f7f46"}, {trigger(0, "wave_x"), "#2f7f46"}, {on_off(0, "strobe"), palette::PANEL2}};
+    for (const auto& [button, fill] : cases) {
+        const QImage shot = button->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(4, shot.height() / 2), QColor(fill)) << button->text().toStdString();
+    }
+}
+
 TEST_F(EffectTriggerStripTest, InLearnModeAPressArmsLearningInsteadOfSwitching) {
     app->midi.toggle_midi_pick_button();
     QTest::mousePress(trigger(1, "color_flow"), Qt::LeftButton);
@@ -90,7 +111,7 @@ TEST_F(EffectTriggerStripTest, InLearnModeAPressArmsLearningInsteadOfSwitching) 
 }
 
 TEST_F(EffectTriggerStripTest, TypedTempoArrivesWholeAndTapSetsIt) {
-    QDoubleSpinBox* bpm = pages[0]->bpm_spin;
+    QDoubleSpinBox* bpm = pages[0]->effect_triggers()->bpm_spin;
     ASSERT_NE(bpm, nullptr);
     std::vector<double> written;
     app->tempo.global_bpm.watch([&](const double& v) { written.push_back(v); });
@@ -99,7 +120,7 @@ TEST_F(EffectTriggerStripTest, TypedTempoArrivesWholeAndTapSetsIt) {
     QTest::keyClicks(bpm, "300");
     QTest::keyClick(bpm, Qt::Key_Return);
     EXPECT_EQ(written, std::vector<double>{300.0});
-    EXPECT_EQ(pages[1]->bpm_spin->value(), 300.0) << "every strip shows the one tempo";
+    EXPECT_EQ(pages[1]->effect_triggers()->bpm_spin->value(), 300.0) << "every strip shows the one tempo";
 
     QPushButton* tap = nullptr;
     for (auto* button : pages[1]->findChildren<QPushButton*>()) {

@@ -1,0 +1,20 @@
+#pragma once
+// The texts of a fixture page's Status, Output and Patch boxes, and the colour preset its
+// preview draws with.
+#include <string>
+
+#include "core/channel_tables.h"
+
+namespace orvane {
+
+class App;
+class FixtureModel;
+
+// The texts of the three boxes, line for line as the page shows them.
+std::string fixture_status_text(const FixtureModel& model);
+std::string output_box_text(const App& app);
+std::string patch_box_text(App& app);
+// The COLOR_PRESETS entry nearest to a colour value; the earlier entry wins a tie.
+const NamedColor& nearest_color_preset(int value);
+
+}  // namespace orvane
