@@ -1,6 +1,7 @@
 #include "core/channel_tables.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orvane {
 
@@ -22,6 +23,14 @@ const ChannelEntry* find_channel(ChannelMap map, std::string_view key) {
         if (entry.key == key) return &entry;
     }
     return nullptr;
+}
+
+const NamedColor& nearest_color_preset(int value) {
+    const NamedColor* best = &COLOR_PRESETS[0];
+    for (const NamedColor& preset : COLOR_PRESETS) {
+        if (std::abs(preset.value - value) < std::abs(best->value - value)) best = &preset;
+    }
+    return *best;
 }
 
 }  // namespace orvane

@@ -158,6 +158,8 @@ inline constexpr NamedColor COLOR_MODES[] = {{"Auto Color Change", 36, "#999999"
 inline constexpr NamedColor COLOR_PRESETS[] = {FIXED_COLORS[0], FIXED_COLORS[1], FIXED_COLORS[2], FIXED_COLORS[3],
                                                FIXED_COLORS[4], FIXED_COLORS[5], FIXED_COLORS[6], COLOR_MODES[0],
                                                COLOR_MODES[1],  COLOR_MODES[2],  COLOR_MODES[3],  COLOR_MODES[4]};
+// The preset whose value lies nearest a colour channel value (the first one on a tie).
+const NamedColor& nearest_color_preset(int value);
 
 // --- presets ------------------------------------------------------------------------
 inline constexpr NamedValue GROUP_PRESETS[] = {

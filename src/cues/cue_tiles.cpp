@@ -17,14 +17,6 @@ const NamedColor* color_preset(std::string_view name) {
     return nullptr;
 }
 
-const NamedColor& nearest_color_preset(int value) {
-    const NamedColor* best = &COLOR_PRESETS[0];
-    for (const NamedColor& entry : COLOR_PRESETS) {
-        if (std::abs(entry.value - value) < std::abs(best->value - value)) best = &entry;
-    }
-    return *best;
-}
-
 const Json& member(const Json& cue, const char* key, const Json& fallback) {
     const auto it = cue.find(key);
     return it == cue.end() ? fallback : *it;

@@ -134,11 +134,7 @@ void recolor_preview_items(std::vector<PreviewItem>& items, std::string_view pic
 }
 
 std::string_view preset_swatch_near(int color_value) {
-    const NamedColor* best = &COLOR_PRESETS[0];
-    for (const NamedColor& preset : COLOR_PRESETS) {
-        if (std::abs(preset.value - color_value) < std::abs(best->value - color_value)) best = &preset;
-    }
-    return best->swatch;
+    return nearest_color_preset(color_value).swatch;
 }
 
 std::optional<std::string_view> preset_swatch_named(std::string_view name) {

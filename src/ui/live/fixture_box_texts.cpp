@@ -21,14 +21,6 @@ std::string profile_name(const App& app) {
 
 }  // namespace
 
-const NamedColor& nearest_color_preset(int value) {
-    const NamedColor* best = &COLOR_PRESETS[0];
-    for (const NamedColor& color : COLOR_PRESETS) {
-        if (std::abs(color.value - value) < std::abs(best->value - value)) best = &color;
-    }
-    return *best;
-}
-
 std::string fixture_status_text(const FixtureModel& model) {
     const int group = model.get("group");
     const int graphic = model.get("graphic");
