@@ -12,6 +12,7 @@
 #include "console/app.h"
 #include "ui/host/host.h"
 #include "ui/host/popouts.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/styles.h"
 
@@ -56,7 +57,7 @@ public:
         QFont font("Consolas", 10);
         font.setStyleHint(QFont::Monospace);
         text_->setFont(font);
-        text_->setStyleSheet("QPlainTextEdit { background: #02060a; color: #edf4fb; }");
+        set_style(text_, "MidiDebug.TText");
         outer->addWidget(text_, 1);
 
         // Lines are made only while this window is open: the ports side asks through the hook.
@@ -73,14 +74,14 @@ private:
         const std::size_t from =
             lines.size() > midi_.midi_monitor_log.limit() ? lines.size() - midi_.midi_monitor_log.limit() : 0;
         QStringList block;
-        for (std::size_t i = from; i < lines.size(); ++i) block << QString::fromStdString(lines[i]);
+        for (std::size_t i = from; i < lines.size(); ++i) block << qt_text(lines[i]);
         text_->appendPlainText(block.join('\n'));
         scroll_if_wanted();
     }
 
     void redraw() {
         QStringList all;
-        for (const std::string& line : midi_.midi_monitor_log.lines()) all << QString::fromStdString(line);
+        for (const std::string& line : midi_.midi_monitor_log.lines()) all << qt_text(line);
         text_->setPlainText(all.join('\n'));
         scroll_if_wanted();
     }
