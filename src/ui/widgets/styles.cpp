@@ -260,8 +260,6 @@ QString cue_styles() {
 // The MIDI windows' own styles.
 QString midi_styles() {
     QString s;
-    // The MIDI Debug window's log: bright text on near black, for long reading.
-    s += QString("%1 { background: #02060a; color: #edf4fb; }\n").arg(sel("QPlainTextEdit", "MidiDebug.TText"));
     // The mapping table's selected row keeps the colour its rows give the selected mapping.
     s += QString("%1::item:selected { background: #1f3950; color: white; }\n")
              .arg(sel("QTableWidget", "MidiMappings.Treeview"));

@@ -60,6 +60,10 @@ TEST_F(MidiWindows, TwoKeysOnOneTargetAreMarkedAndSelectingARowLoadsTheEditor) {
     EXPECT_EQ(midi().midi_button_mode.get(), "Latched Toggle");
     EXPECT_TRUE(delete_button()->isEnabled());
     shoot(main.popouts().find("midi_config"), "midi_config.png");
+    // The selected row shows the selected mapping's colour, not the plain selection's.
+    const QRect cell = table()->visualItemRect(table()->item(2, 2));
+    const QImage rows = table()->viewport()->grab().toImage();
+    EXPECT_EQ(rows.pixelColor(cell.right() - 3, cell.top() + 3), QColor("#1f3950"));
 }
 
 TEST_F(MidiWindows, DeletingTheRowInTheEditorThatIsAlsoActive) {
@@ -132,6 +136,9 @@ TEST_F(MidiWindows, TheMidiDebugWindowKeepsTheLast1000LinesThroughPauseAndResume
     EXPECT_TRUE(debug_log()->toPlainText().endsWith("note_on b"));
     EXPECT_TRUE(debug_log()->toPlainText().startsWith("12:00:00 | control_change 502"));
     shoot(main.popouts().find("midi_debug"), "midi_debug.png");
+    // The log reads light on near black, as every text field does.
+    const QImage log = debug_log()->viewport()->grab().toImage();
+    EXPECT_EQ(log.pixelColor(log.width() - 2, log.height() - 2), QColor("#02060a"));
 
     // Closed, the MIDI Debug window asks for no more lines; its buffer stays.
     main.popouts().find("midi_debug")->close();
