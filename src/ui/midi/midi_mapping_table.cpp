@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <utility>
 
 #include "midi/midi_control.h"
+#include "ui/qt/text.h"
+#include "ui/widgets/styles.h"
 
 namespace orvane {
 namespace {
@@ -22,10 +25,6 @@ constexpr const char* ACTIVE_ROW = "#2c4636";
 constexpr const char* DUPLICATE_ROW = "#5a4420";
 constexpr const char* SELECTED_ROW = "#1f3950";
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 }  // namespace
 
 MidiMappingTable::MidiMappingTable(MidiControl& midi, QWidget* parent)
@@ -41,27 +40,29 @@ MidiMappingTable::MidiMappingTable(MidiControl& midi, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The selected row shows its own colour (rows paint their highlight themselves).
-    setStyleSheet(QString("QTableWidget::item:selected { background: %1; color: white; }").arg(SELECTED_ROW));
+    set_style(this, "MidiMappings.Treeview");
     setMinimumHeight(verticalHeader()->defaultSectionSize() * 14 + horizontalHeader()->sizeHint().height() + 4);
 
     active_timer_.setSingleShot(true);
     active_timer_.setInterval(50);
     connect(&active_timer_, &QTimer::timeout, this, [this] { restyle_pending_active(); });
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
-        if (refreshing_) return;
-        const auto key = selected_key();
-        if (!key) {
-            midi_.midi_selected_key.clear();
-            Q_EMIT selection_cleared();
-            return;
-        }
-        const std::string old_selected = midi_.midi_selected_key;
-        midi_.midi_selected_key = *key;
-        for (const std::string& changed : {old_selected, *key})
-            if (auto it = row_of_.find(changed); it != row_of_.end()) restyle_row(it->second);
-        const int row = row_of_.count(*key) ? row_of_[*key] : -1;
-        Q_EMIT row_chosen(q(*key), row >= 0 && item(row, 1) ? item(row, 1)->text() : QString());
+        if (!refreshing_) follow_selection();
     });
+}
+
+void MidiMappingTable::follow_selection() {
+    const auto key = selected_key();
+    const std::string old_selected = std::exchange(midi_.midi_selected_key, key.value_or(std::string()));
+    // The row left behind loses the selected colour, also when nothing is selected now.
+    for (const std::string& changed : {old_selected, midi_.midi_selected_key})
+        if (auto it = row_of_.find(changed); it != row_of_.end()) restyle_row(it->second);
+    if (!key) {
+        Q_EMIT selection_cleared();
+        return;
+    }
+    const int row = row_of_.count(*key) ? row_of_[*key] : -1;
+    Q_EMIT row_chosen(qt_text(*key), row >= 0 && item(row, 1) ? item(row, 1)->text() : QString());
 }
 
 void MidiMappingTable::rebuild(const std::optional<std::string>& selected) {
@@ -83,7 +84,7 @@ void MidiMappingTable::rebuild(const std::optional<std::string>& selected) {
         for (int c = 0; c < columnCount(); ++c) {
             QTableWidgetItem* cell = item(r, c);
             if (!cell) setItem(r, c, cell = new QTableWidgetItem);
-            cell->setText(q(*cells[c]));
+            cell->setText(qt_text(*cells[c]));
         }
         row_of_[row.key] = r;
         restyle_row(r);
@@ -105,7 +106,7 @@ void MidiMappingTable::rebuild(const std::optional<std::string>& selected) {
 
 void MidiMappingTable::restyle_row(int row) {
     if (row < 0 || row >= rowCount() || !item(row, 0)) return;
-    const std::string key = item(row, 0)->text().toStdString();
+    const std::string key = std_text(item(row, 0)->text());
     const bool shared = item(row, 10) && !item(row, 10)->text().isEmpty();
     const char* colour = nullptr;
     // Active wins: it is the one that moves while the operator watches.
@@ -145,7 +146,7 @@ std::optional<std::string> MidiMappingTable::selected_key() const {
     if (rows.isEmpty()) return std::nullopt;
     const QTableWidgetItem* cell = item(rows.front().row(), 0);
     if (!cell) return std::nullopt;
-    return cell->text().toStdString();
+    return std_text(cell->text());
 }
 
 }  // namespace orvane

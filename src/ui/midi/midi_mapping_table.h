@@ -30,6 +30,8 @@ Q_SIGNALS:
     void selection_cleared();
 
 private:
+    // The operator's selection becomes the engine's selected key and the rows' colours.
+    void follow_selection();
     void restyle_row(int row);
     void restyle_pending_active();
 

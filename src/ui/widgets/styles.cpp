@@ -297,6 +297,9 @@ QString cue_styles() {
 // The MIDI windows' own styles.
 QString midi_styles() {
     QString s;
+    // The mapping table's selected row keeps the colour its rows give the selected mapping.
+    s += QString("%1::item:selected { background: #1f3950; color: white; }\n")
+             .arg(sel("QTableWidget", "MidiMappings.Treeview"));
     return s;
 }
 

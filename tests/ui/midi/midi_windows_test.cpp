@@ -24,7 +24,7 @@ protected:
         QWidget* window = main.popouts().find("midi_config");
         return window ? window->findChild<MidiMappingTable*>() : nullptr;
     }
-    QPlainTextEdit* monitor() {
+    QPlainTextEdit* debug_log() {
         QWidget* window = main.popouts().find("midi_debug");
         return window ? window->findChild<QPlainTextEdit*>() : nullptr;
     }
@@ -60,6 +60,10 @@ TEST_F(MidiWindows, TwoKeysOnOneTargetAreMarkedAndSelectingARowLoadsTheEditor) {
     EXPECT_EQ(midi().midi_button_mode.get(), "Latched Toggle");
     EXPECT_TRUE(delete_button()->isEnabled());
     shoot(main.popouts().find("midi_config"), "midi_config.png");
+    // The selected row shows the selected mapping's colour, not the plain selection's.
+    const QRect cell = table()->visualItemRect(table()->item(2, 2));
+    const QImage rows = table()->viewport()->grab().toImage();
+    EXPECT_EQ(rows.pixelColor(cell.right() - 3, cell.top() + 3), QColor("#1f3950"));
 }
 
 TEST_F(MidiWindows, DeletingTheRowInTheEditorThatIsAlsoActive) {
@@ -76,6 +80,31 @@ TEST_F(MidiWindows, DeletingTheRowInTheEditorThatIsAlsoActive) {
     EXPECT_FALSE(delete_button()->isEnabled());
 }
 
+TEST_F(MidiWindows, ARowTheOperatorDeselectsLosesTheSelectedColour) {
+    midi().midi_mappings = {{"control_change:0:7", "grand:master"},
+                            {"control_change:0:8", "grand:master"},
+                            {"note_on:0:32", "action:panic"}};
+    main.commands().run(Command::open_midi_config);
+    struct Case {
+        int row;
+        QColor plain;  // the colour the row has when not selected
+    };
+    for (const Case& c : {Case{0, QColor("#5a4420")}, Case{2, QColor()}}) {
+        table()->selectRow(c.row);
+        ASSERT_EQ(table()->item(c.row, 0)->background().color(), QColor("#1f3950"));
+        const QRect cell = table()->visualItemRect(table()->item(c.row, 0));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+        EXPECT_FALSE(table()->selected_key()) << "row " << c.row;
+        EXPECT_TRUE(midi().midi_selected_key.empty()) << "row " << c.row;
+        EXPECT_FALSE(delete_button()->isEnabled()) << "row " << c.row;
+        const QBrush now = table()->item(c.row, 0)->background();
+        if (c.plain.isValid())
+            EXPECT_EQ(now.color(), c.plain) << "row " << c.row;
+        else
+            EXPECT_EQ(now.style(), Qt::NoBrush) << "row " << c.row;
+    }
+}
+
 TEST_F(MidiWindows, TheActiveRowIsRestyledWithoutARebuild) {
     midi().midi_mappings = {{"control_change:0:7", "grand:master"}, {"note_on:0:32", "action:panic"}};
     main.commands().run(Command::open_midi_config);
@@ -87,28 +116,31 @@ TEST_F(MidiWindows, TheActiveRowIsRestyledWithoutARebuild) {
     EXPECT_EQ(table()->item(0, 0)->background().style(), Qt::NoBrush);
 }
 
-TEST_F(MidiWindows, TheMonitorKeepsTheLast1000LinesThroughPauseAndResume) {
+TEST_F(MidiWindows, TheMidiDebugWindowKeepsTheLast1000LinesThroughPauseAndResume) {
     main.commands().run(Command::open_midi_debug);
-    ASSERT_TRUE(monitor());
+    ASSERT_TRUE(debug_log());
     ASSERT_TRUE(midi().append_midi_monitor_lines);
     std::vector<std::string> lines;
     for (int i = 0; i < 1500; ++i) lines.push_back("12:00:00 | control_change " + std::to_string(i));
     midi().append_midi_monitor_lines(lines);
-    EXPECT_EQ(monitor()->document()->blockCount(), 1000);
-    EXPECT_TRUE(monitor()->toPlainText().endsWith("control_change 1499"));
+    EXPECT_EQ(debug_log()->document()->blockCount(), 1000);
+    EXPECT_TRUE(debug_log()->toPlainText().endsWith("control_change 1499"));
 
     midi().midi_monitor_paused.set(true);
     midi().append_midi_monitor_lines({"12:00:01 | note_on a", "12:00:01 | note_on b"});
-    EXPECT_TRUE(monitor()->toPlainText().endsWith("control_change 1499")) << "paused";
+    EXPECT_TRUE(debug_log()->toPlainText().endsWith("control_change 1499")) << "paused";
     auto* pause = main.popouts().find("midi_debug")->findChild<QCheckBox*>();
     ASSERT_TRUE(pause);
     pause->click();  // resume
-    EXPECT_EQ(monitor()->document()->blockCount(), 1000);
-    EXPECT_TRUE(monitor()->toPlainText().endsWith("note_on b"));
-    EXPECT_TRUE(monitor()->toPlainText().startsWith("12:00:00 | control_change 502"));
+    EXPECT_EQ(debug_log()->document()->blockCount(), 1000);
+    EXPECT_TRUE(debug_log()->toPlainText().endsWith("note_on b"));
+    EXPECT_TRUE(debug_log()->toPlainText().startsWith("12:00:00 | control_change 502"));
     shoot(main.popouts().find("midi_debug"), "midi_debug.png");
+    // The log reads light on near black, as every text field does.
+    const QImage log = debug_log()->viewport()->grab().toImage();
+    EXPECT_EQ(log.pixelColor(log.width() - 2, log.height() - 2), QColor("#02060a"));
 
-    // Closed, the monitor asks for no more lines; its buffer stays.
+    // Closed, the MIDI Debug window asks for no more lines; its buffer stays.
     main.popouts().find("midi_debug")->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(midi().append_midi_monitor_lines);
