@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/sound_settings.h"
+#include "core/guarded.h"
 #include "persistence/json_io.h"
 
 namespace orvane {
@@ -89,7 +90,8 @@ AudioBackend* AudioMonitor::backend() {
         backend_loaded_ = true;
         try {
             backend_ = make_portaudio_backend();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            log_failure("loading the audio layer", e.what());
             backend_.reset();
         }
     }
@@ -104,7 +106,9 @@ std::vector<std::string> AudioMonitor::audio_input_device_names() {
         layer->list_devices([&](const AudioDeviceInfo& device) {
             if (device.max_input_channels > 0) names.push_back(std::to_string(device.index) + ": " + device.name);
         });
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The devices listed before the failure stay offered.
+        log_failure("listing the audio inputs", e.what());
     }
     return names;
 }
@@ -145,7 +149,9 @@ bool AudioMonitor::start_audio_peak_monitor() {
         }
         stream_ = std::move(opened);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The callers tell the operator that no input could be opened.
+        log_failure("opening the audio input", e.what());
         return false;
     }
 }
@@ -157,12 +163,11 @@ void AudioMonitor::stop_audio_peak_monitor() {
     if (!stream) return;
     try {
         stream->stop();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        log_failure("stopping the audio input", e.what());
     }
-    try {
-        stream.reset();
-    } catch (...) {
-    }
+    // Released whether or not it stopped: a destructor does not throw.
+    stream.reset();
 }
 
 void AudioMonitor::on_block(std::span<const float> block) {
@@ -173,7 +178,9 @@ void AudioMonitor::on_block(std::span<const float> block) {
         published_.peak_hold = std::max(published_.peak_hold, next.full);
         published_.latest_full = next.full;
         published_.bands = next;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The audio layer's thread: the log, never the status line.
+        log_failure("analysing an audio block", e.what());
     }
 }
 
@@ -205,7 +212,8 @@ void AudioMonitor::_on_audio_input_changed() {
         audio_reopen_after_id = 0;
         try {
             _restart_audio_peak_monitor();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            status_.set(std::string("Audio input restart failed: ") + e.what());
         }
     });
 }
@@ -235,7 +243,8 @@ void AudioMonitor::auto_calibrate_audio(int duration_ms, std::function<void()> o
             calibration_tick(run);
             return;
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        status_.set(std::string("Auto calibrate failed: ") + e.what());
     }
     finish_calibration(run);
 }
@@ -268,7 +277,8 @@ void AudioMonitor::calibration_tick(const std::shared_ptr<Calibration>& run) {
             calibrated_threshold.emit(threshold);
             status_.set("Auto calibrated: gain " + fixed(gain, 2) + ", threshold " + fixed(threshold, 3));
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        status_.set(std::string("Auto calibrate failed: ") + e.what());
     }
     finish_calibration(run);
 }
@@ -279,7 +289,8 @@ void AudioMonitor::finish_calibration(const std::shared_ptr<Calibration>& run) {
     if (!run->on_done) return;
     try {
         run->on_done();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        log_failure("ending the calibration", e.what());
     }
 }
 

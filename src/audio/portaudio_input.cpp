@@ -4,6 +4,7 @@
 
 #include "audio/audio_backend.h"
 #include "audio/block_analysis.h"
+#include "core/guarded.h"
 
 namespace orvane {
 namespace {
@@ -50,7 +51,9 @@ private:
             const float* samples = static_cast<const float*>(input);
             static_cast<PortAudioStream*>(self)->on_block_(samples ? std::span<const float>(samples, frames)
                                                                    : std::span<const float>());
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // Nothing may unwind into the audio layer's thread.
+            log_failure("delivering an audio block", e.what());
         }
         return paContinue;
     }

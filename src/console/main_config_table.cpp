@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/app.h"
+#include "core/guarded.h"
 #include "core/value_functions.h"
 #include "cues/playlist_entries.h"
 #include "midi/midi_config_file.h"
@@ -322,7 +323,8 @@ void load_values(App& app, const Json* list, const Json&) {
         for (const auto& [key, value] : kept.items()) {
             try {
                 fixture.show(key);
-            } catch (...) {  // one control that fails to redraw keeps the others
+            } catch (const std::exception& e) {  // one control that fails to redraw keeps the others
+                log_failure("showing " + key, e.what());
             }
         }
     });

@@ -3,8 +3,16 @@
 // a failure is written to the log and the caller goes on.
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 namespace orvane {
+
+// A failure nothing waits for (a shutdown step, a view, the audio thread) is written to
+// the log; safe from any thread.
+inline void log_failure(std::string_view step, std::string_view error) {
+    std::fprintf(stderr, "orvane: %.*s failed: %.*s\n", static_cast<int>(step.size()), step.data(),
+                 static_cast<int>(error.size()), error.data());
+}
 
 template <class Fn>
 void ignoring_failures(Fn&& fn) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/guarded.h"
 #include "midi/midi_control.h"
 #include "midi/midi_port_names.h"
 
@@ -158,8 +159,9 @@ void MidiControl::auto_connect_last_midi_ports() {
             midi_input_name.set(*input);
             connect_midi(true);
         }
-    } catch (...) {
-        // Start-up reconnection is best effort and silent.
+    } catch (const std::exception& e) {
+        // Start-up reconnection is best effort: the status line stays quiet, the log tells.
+        log_failure("reconnecting the last MIDI ports", e.what());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "core/guarded.h"
 #include "midi/midi_control.h"
 
 namespace orvane {
@@ -64,8 +65,9 @@ void MidiControl::pump_midi_queue() {
     midi_last_batch_size = handled;
     try {
         flush_midi_pass_views();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The monitor and the table are views; a failing one must not stop the pump.
+        log_failure("showing the MIDI pass", e.what());
     }
     try {
         end_midi_pass();

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/guarded.h"
 #include "midi/midi_backend.h"
 
 namespace orvane {
@@ -94,8 +95,9 @@ public:
         try {
             in_->cancelCallback();
             in_->closePort();
-        } catch (...) {
-            // Closing is best effort; the object below is released either way.
+        } catch (const RtMidiError& e) {
+            // The object below is released either way.
+            log_failure("closing the MIDI input", e.getMessage());
         }
     }
 
@@ -132,8 +134,8 @@ public:
     ~RtMidiOutputPort() override {
         try {
             out_->closePort();
-        } catch (...) {
-            // Best effort, as for the input.
+        } catch (const RtMidiError& e) {
+            log_failure("closing the MIDI output", e.getMessage());
         }
     }
 
@@ -174,8 +176,9 @@ public:
                 list_in_ = std::move(in);
                 list_out_ = std::move(out);
                 return;
-            } catch (const RtMidiError&) {
-                // This API cannot start here; try the next.
+            } catch (const RtMidiError& e) {
+                // This API cannot start here; the next one is tried.
+                log_failure("starting a MIDI API", e.getMessage());
             }
         }
     }

@@ -53,7 +53,9 @@ int Playlist::poll_period_ms() const {
 
 double Playlist::step_length_ms(const Json& entry, PlaylistMode mode) const {
     if (mode == PlaylistMode::bpm) return tempo_.playlist_beat_ms(entry.value("beats", Json(1.0)));
-    return std::max<long long>(100, integer_or(entry.value("ms", Json(1500)), 1500));
+    // Entries hold at most INT_MAX ms, which a double holds exactly.
+    const long long ms = std::max<long long>(100, integer_or(entry.value("ms", Json(1500)), 1500));
+    return static_cast<double>(ms);
 }
 
 void Playlist::cancel_timers() {

@@ -40,7 +40,10 @@ TEST_F(AudioMonitorTest, DeviceNamesListInputsOnlyAfterDefault) {
     backend->devices.resize(4);
     EXPECT_EQ(audio().audio_input_device_names(), (std::vector<std::string>{"Default", "1: Mic", "2: CABLE Output"}));
     backend->fail_listing_at = 2;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(audio().audio_input_device_names(), (std::vector<std::string>{"Default", "1: Mic"}));
+    // The failure is not dropped: the log names it.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "orvane: listing the audio inputs failed: device list broke\n");
     backend->is_available = false;
     EXPECT_EQ(audio().audio_input_device_names(), (std::vector<std::string>{"Default"}));
 }
@@ -262,8 +265,10 @@ TEST_F(CalibrationTest, FailuresReportAndCompleteOnce) {
         ++calls;
         throw std::runtime_error("window gone");
     });
+    ::testing::internal::CaptureStderr();
     scheduler.advance_ms(1000);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "orvane: ending the calibration failed: window gone\n");
 }
 
 TEST_F(CalibrationTest, ClosingTheAppCancelsItsTimers) {

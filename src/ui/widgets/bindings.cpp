@@ -38,7 +38,7 @@ void bind_spin(QSpinBox* spin, const Observable<int>& value, std::function<void(
         QSignalBlocker quiet(spin);
         spin->setValue(v);
     });
-    QObject::connect(spin, &QSpinBox::valueChanged, spin, [command](int v) { command(v); });
+    if (command) QObject::connect(spin, &QSpinBox::valueChanged, spin, [command](int v) { command(v); });
 }
 
 void bind_slider(QAbstractSlider* slider, Observable<int>& value, std::function<void(int)> command) {
@@ -52,7 +52,7 @@ void bind_slider(QAbstractSlider* slider, const Observable<int>& value, std::fun
         QSignalBlocker quiet(slider);
         slider->setValue(v);
     });
-    QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [command](int v) { command(v); });
+    if (command) QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [command](int v) { command(v); });
 }
 
 void bind_check(QCheckBox* check, Observable<bool>& value, std::function<void(bool)> command) {

@@ -35,7 +35,8 @@ void bind_style(QWidget* widget, const Observable<std::string>& style);
 // The widget shows the value; the operator's changes go to command (default: write it).
 void bind_spin(QSpinBox* spin, Observable<int>& value, std::function<void(int)> command = {});
 void bind_slider(QAbstractSlider* slider, Observable<int>& value, std::function<void(int)> command = {});
-// A value the widget may not write: only command hears the operator's changes.
+// A value the widget may not write: only command hears the operator's changes (none
+// without one).
 void bind_spin(QSpinBox* spin, const Observable<int>& value, std::function<void(int)> command);
 void bind_slider(QAbstractSlider* slider, const Observable<int>& value, std::function<void(int)> command);
 void bind_check(QCheckBox* check, Observable<bool>& value, std::function<void(bool)> command = {});
