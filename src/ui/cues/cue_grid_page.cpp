@@ -15,7 +15,6 @@
 #include <functional>
 
 #include "console/app.h"
-#include "core/channel_tables.h"
 #include "core/guarded.h"
 #include "cues/cue_tiles.h"
 #include "ui/host/commands.h"
