@@ -16,17 +16,13 @@
 
 #include "console/app.h"
 #include "core/guarded.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
-#include "ui/widgets/palette.h"
 #include "ui/widgets/safe_scroll_frame.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
 namespace {
-
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 struct Section {
     const char* title;
@@ -44,29 +40,28 @@ constexpr int PER_ROW = 3;
 // A read-only choice that still shows a stored value outside its list (the number 12,
 // an unknown name) as one extra entry, so the form shows what the cue holds.
 void bind_choice(QComboBox* combo, std::span<const std::string_view> choices, Observable<std::string>& value) {
-    for (std::string_view choice : choices) combo->addItem(q(choice));
+    for (std::string_view choice : choices) combo->addItem(qt_text(choice));
     const int listed = combo->count();
     follow<std::string>(combo, value, [combo, listed](const std::string& v) {
         QSignalBlocker quiet(combo);
         while (combo->count() > listed) combo->removeItem(listed);
-        int index = combo->findText(QString::fromStdString(v), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        int index = combo->findText(qt_text(v), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index < 0) {
-            combo->addItem(QString::fromStdString(v));
+            combo->addItem(qt_text(v));
             index = listed;
         }
         combo->setCurrentIndex(index);
     });
     QObject::connect(combo, &QComboBox::activated, combo,
-                     [combo, &value](int index) { value.set(combo->itemText(index).toStdString()); });
+                     [combo, &value](int index) { value.set(std_text(combo->itemText(index))); });
 }
 
 void bind_entry(QLineEdit* edit, Observable<std::string>& value) {
     follow<std::string>(edit, value, [edit](const std::string& v) {
-        const QString text = QString::fromStdString(v);
+        const QString text = qt_text(v);
         if (edit->text() != text) edit->setText(text);
     });
-    QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [&value](const QString& text) { value.set(text.toStdString()); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [&value](const QString& text) { value.set(std_text(text)); });
 }
 
 QWidget* field_control(QWidget* parent, CueForm& form, const FormField& field) {
@@ -111,7 +106,6 @@ CueBuilderPage::CueBuilderPage(QWidget* parent, App& app) : QFrame(parent), app_
 }
 
 QWidget* CueBuilderPage::build_form(QWidget* parent) {
-    CueBuilder& builder = app_.builder;
     auto* card = new QFrame(parent);
     set_style(card, "Card.TFrame");
     auto* column = new QVBoxLayout(card);
@@ -121,29 +115,45 @@ QWidget* CueBuilderPage::build_form(QWidget* parent) {
     auto* header = new QLabel("Cue Builder", card);
     set_style(header, "Header.TLabel");
     column->addWidget(header);
+    for (const Section& section : SECTIONS) add_section(card, column, section.title, section.keys);
+    add_actions(card, column);
 
-    for (const Section& section : SECTIONS) {
-        auto* title = new QLabel(section.title, card);
-        set_style(title, "SubHeader.TLabel");
-        column->addWidget(title);
-        auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(12);
-        grid->setVerticalSpacing(2);
-        int at = 0;
-        for (const char* key : section.keys) {
-            const FormField* field = CueForm::field(key);
-            const int r = (at / PER_ROW) * 2, c = at % PER_ROW;
-            auto* label = new QLabel(q(field->label), card);
-            grid->addWidget(label, r, c);
-            QWidget* control = field_control(card, builder.form, *field);
-            control->setObjectName(q(field->key));
-            grid->addWidget(control, r + 1, c);
-            ++at;
-        }
-        for (int c = 0; c < PER_ROW; ++c) grid->setColumnStretch(c, 1);
-        column->addLayout(grid);
+    auto* help = new QLabel(card);
+    help->setObjectName("cue_builder_help");
+    help->setWordWrap(true);
+    help->setMaximumWidth(900);
+    set_style(help, "Caption.TLabel");
+    bind_label(help, app_.builder.help);
+    column->addWidget(help);
+    column->addStretch(1);
+    return card;
+}
+
+void CueBuilderPage::add_section(QWidget* card, QVBoxLayout* column, const char* title,
+                                 std::initializer_list<const char*> keys) {
+    auto* caption = new QLabel(title, card);
+    set_style(caption, "SubHeader.TLabel");
+    column->addWidget(caption);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(2);
+    int at = 0;
+    for (const char* key : keys) {
+        const FormField* field = CueForm::field(key);
+        const int r = (at / PER_ROW) * 2, c = at % PER_ROW;
+        auto* label = new QLabel(qt_text(field->label), card);
+        grid->addWidget(label, r, c);
+        QWidget* control = field_control(card, app_.builder.form, *field);
+        control->setObjectName(qt_text(field->key));
+        grid->addWidget(control, r + 1, c);
+        ++at;
     }
+    for (int c = 0; c < PER_ROW; ++c) grid->setColumnStretch(c, 1);
+    column->addLayout(grid);
+}
 
+void CueBuilderPage::add_actions(QWidget* card, QVBoxLayout* column) {
+    CueBuilder& builder = app_.builder;
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     const std::pair<const char*, std::function<void()>> actions[] = {
@@ -168,16 +178,6 @@ QWidget* CueBuilderPage::build_form(QWidget* parent) {
     }
     buttons->addStretch(1);
     column->addLayout(buttons);
-
-    auto* help = new QLabel(card);
-    help->setObjectName("cue_builder_help");
-    help->setWordWrap(true);
-    help->setMaximumWidth(900);
-    help->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
-    bind_label(help, builder.help);
-    column->addWidget(help);
-    column->addStretch(1);
-    return card;
 }
 
 QWidget* CueBuilderPage::build_list(QWidget* parent) {
@@ -193,9 +193,7 @@ QWidget* CueBuilderPage::build_list(QWidget* parent) {
     list_ = new QListWidget(card);
     list_->setObjectName("saved_cues");
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setStyleSheet(QString("QListWidget { background: %1; color: %2; }"
-                                 "QListWidget::item:selected { background: %3; color: %2; }")
-                             .arg(palette::FIELD, palette::TEXT, palette::SELECTION));
+    set_style(list_, "SavedCues.TListbox");
     const int row_height = list_->fontMetrics().height() + 2;
     list_->setFixedSize(char_width(list_, 34) + 24, row_height * 25 + 8);
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -212,14 +210,14 @@ void CueBuilderPage::refresh() {
     QSignalBlocker quiet(list_);
     list_->clear();
     for (const std::string& name : app_.cues.cue_names()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), list_);
+        auto* item = new QListWidgetItem(qt_text(name), list_);
         if (name == chosen) item->setSelected(true);
     }
 }
 
 std::string CueBuilderPage::selected_name() const {
     const QList<QListWidgetItem*> chosen = list_->selectedItems();
-    return chosen.isEmpty() ? std::string() : chosen.front()->text().toStdString();
+    return chosen.isEmpty() ? std::string() : std_text(chosen.front()->text());
 }
 
 QPushButton* CueBuilderPage::button(const QString& text) const {

@@ -2,12 +2,14 @@
 // The Cue Builder page: the form bound to the engine's cue form, the buttons that
 // preview, store, import and export cues, and the list of saved cues.
 #include <QFrame>
+#include <initializer_list>
 #include <string>
 
 #include "core/views.h"
 
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 
 namespace orvane {
 
@@ -29,6 +31,8 @@ public:
 
 private:
     QWidget* build_form(QWidget* parent);
+    void add_section(QWidget* card, QVBoxLayout* column, const char* title, std::initializer_list<const char*> keys);
+    void add_actions(QWidget* card, QVBoxLayout* column);
     QWidget* build_list(QWidget* parent);
 
     App& app_;

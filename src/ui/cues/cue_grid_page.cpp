@@ -13,17 +13,15 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <functional>
-#include <set>
 
 #include "console/app.h"
-#include "core/channel_tables.h"
 #include "core/guarded.h"
 #include "cues/cue_tiles.h"
 #include "ui/host/commands.h"
 #include "ui/host/host.h"
 #include "ui/host/popouts.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
-#include "ui/widgets/palette.h"
 #include "ui/widgets/pattern_preview.h"
 #include "ui/widgets/playlist_transport.h"
 #include "ui/widgets/safe_scroll_frame.h"
@@ -36,34 +34,6 @@ namespace {
 constexpr const char* TILE_PROPERTY = "tile";      // the tile colour without "#"
 constexpr const char* CHOSEN_PROPERTY = "chosen";  // "true" on the selected tile
 constexpr int TILE_WRAP_PX = 132;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// Every tile colour's plain, pressed and selected look, in one sheet on the grid frame:
-// one parse per rebuild instead of one per tile, and a selection change is a property.
-const QString& tile_sheet() {
-    static const QString sheet = [] {
-        std::set<std::string> colors{CUE_TILE_NO_PRESET};
-        for (const NamedColor& preset : COLOR_PRESETS) colors.insert(std::string(preset.swatch));
-        QString s;
-        for (const std::string& color : colors) {
-            const QString c = q(color), key = c.mid(1), text = q(cue_text_color(color));
-            s += QString(
-                     "QPushButton[tile=\"%1\"] { background: %2; color: %3; border: 2px outset %2; "
-                     "font: bold 10pt \"%4\"; padding: 8px; }\n"
-                     "QPushButton[tile=\"%1\"][chosen=\"true\"] { border: 3px inset %2; }\n")
-                     .arg(key, c, text, palette::FONT_FAMILY);
-        }
-        s += QString(
-                 "QPushButton[tile]:pressed { background: %1; color: #000000; }\n"
-                 "QFrame[tile_frame=\"true\"][chosen=\"true\"] { border: 2px solid %1; }\n")
-                 .arg(palette::YELLOW);
-        return s;
-    }();
-    return sheet;
-}
 
 // The name broken into lines no wider than the tile's wrap length.
 QString wrapped(const QFontMetrics& metrics, const QString& text) {
@@ -113,17 +83,15 @@ CueGridPage::CueGridPage(QWidget* parent, Host& host) : QFrame(parent), host_(ho
     column->setSpacing(6);
     column->addWidget(build_bar(this));
     scroll_ = new SafeScrollFrame(this);
-    // Set once on the holder of every grid frame: parsed once, not on each rebuild.
-    scroll_->inner()->setStyleSheet(tile_sheet());
     auto* inner = new QVBoxLayout(scroll_->inner());
     inner->setContentsMargins(0, 0, 0, 0);
     column->addWidget(scroll_, 1);
 
     follow<std::string>(this, app_.cues.selected_cue_name, [this](const std::string& name) {
         ignoring_failures([&] {
-            if (combo_ && combo_->currentText() != q(name)) {
+            if (combo_ && combo_->currentText() != qt_text(name)) {
                 QSignalBlocker quiet(combo_);
-                combo_->setCurrentIndex(combo_->findText(q(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
+                combo_->setCurrentIndex(combo_->findText(qt_text(name), Qt::MatchExactly | Qt::MatchCaseSensitive));
             }
             refresh_button_selection_styles();
         });
@@ -149,7 +117,27 @@ QWidget* CueGridPage::build_bar(QWidget* parent) {
     host_.commands.attach_learnable(add, Command::add_current_to_cues, "action:add_current_to_cues",
                                     "Add Current To Cues");
     capture->addWidget(add);
+    QVBoxLayout* stacked = file_and_transport_rows(bar);
+    auto* locks = new QCheckBox("Respect Locks", bar);
+    bind_check(locks, app_.cues.cue_respect_locks);
+    capture->addWidget(locks);
+    row->addLayout(capture);
+    row->addLayout(stacked);
+    row->addLayout(selection_rows(bar));
 
+    auto* hint = new QLabel("Click a cue to fire it. Button color follows saved cue color.", bar);
+    set_style(hint, "Caption.TLabel");
+    hint->setWordWrap(true);
+    hint->setMinimumWidth(char_width(hint, 16));  // a few lines at most; the combo box gives way first
+    row->addWidget(hint, 1);
+
+    QPushButton* popout = bar_button(bar, "Cue Player Popout");
+    host_.commands.attach(popout, Command::open_cue_player);
+    row->addWidget(popout);
+    return bar;
+}
+
+QVBoxLayout* CueGridPage::file_and_transport_rows(QWidget* bar) {
     auto* stacked = new QVBoxLayout;
     stacked->setSpacing(4);
     auto* files = new QHBoxLayout;
@@ -178,19 +166,16 @@ QWidget* CueGridPage::build_bar(QWidget* parent) {
     host_.commands.attach(fresh, Command::new_playlist);
     for (QPushButton* button : {start, stop, fresh}) transport->addWidget(button);
     stacked->addLayout(transport);
+    return stacked;
+}
 
-    auto* locks = new QCheckBox("Respect Locks", bar);
-    bind_check(locks, cues.cue_respect_locks);
-    capture->addWidget(locks);
-    row->addLayout(capture);
-    row->addLayout(stacked);
-
+QVBoxLayout* CueGridPage::selection_rows(QWidget* bar) {
     auto* selection = new QVBoxLayout;
     selection->setSpacing(4);
     auto* choose = new QHBoxLayout;
     choose->setSpacing(4);
     auto* caption = new QLabel("Selected Cue", bar);
-    caption->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
+    set_style(caption, "Caption.TLabel");
     choose->addWidget(caption);
     combo_ = new NarrowCombo(bar);
     combo_->setObjectName("selected_cue");
@@ -199,7 +184,7 @@ QWidget* CueGridPage::build_bar(QWidget* parent) {
     combo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(combo_, &QComboBox::activated, this, [this](int index) {
         ignoring_failures([&] {
-            app_.cues.selected_cue_name.set(combo_->itemText(index).toStdString());
+            app_.cues.selected_cue_name.set(std_text(combo_->itemText(index)));
             app_.cue_grid.select_current_cue();
         });
     });
@@ -219,18 +204,7 @@ QWidget* CueGridPage::build_bar(QWidget* parent) {
     }
     manage->addStretch(1);
     selection->addLayout(manage);
-    row->addLayout(selection);
-
-    auto* hint = new QLabel("Click a cue to fire it. Button color follows saved cue color.", bar);
-    hint->setStyleSheet(QString("color: %1;").arg(palette::YELLOW));
-    hint->setWordWrap(true);
-    hint->setMinimumWidth(char_width(hint, 16));  // a few lines at most; the combo box gives way first
-    row->addWidget(hint, 1);
-
-    QPushButton* popout = bar_button(bar, "Cue Player Popout");
-    host_.commands.attach(popout, Command::open_cue_player);
-    row->addWidget(popout);
-    return bar;
+    return selection;
 }
 
 void CueGridPage::refresh() {
@@ -260,13 +234,13 @@ void CueGridPage::refresh() {
     if (names.empty()) {
         notice_ =
             new QLabel("No cues saved yet. Use Add Current To Cues from this page or the Live Control page.", frame);
-        notice_->setStyleSheet(QString("color: %1;").arg(palette::MUTED));
+        set_style(notice_, "Note.TLabel");
         grid_->addWidget(notice_, 0, 0);
     } else {
         const bool thumbnails = cue_thumbnails_shown(count);
         if (!thumbnails) {
-            notice_ = new QLabel(q(cue_thumbnail_notice(count)), frame);
-            notice_->setStyleSheet(QString("color: %1;").arg(palette::MUTED));
+            notice_ = new QLabel(qt_text(cue_thumbnail_notice(count)), frame);
+            set_style(notice_, "Note.TLabel");
             grid_->addWidget(notice_, 0, 0, 1, CUE_GRID_COLUMNS);
         }
         for (int i = 0; i < count; ++i) add_tile(i, count, names[static_cast<std::size_t>(i)], thumbnails);
@@ -310,13 +284,14 @@ void CueGridPage::add_tile(int index, int count, const std::string& name, bool t
 
     const std::string color = cue_color(cue);
     auto* button = new QPushButton(holder);
-    button->setProperty(TILE_PROPERTY, q(color).mid(1));
+    set_style(button, "CueTile.TButton");
+    button->setProperty(TILE_PROPERTY, qt_text(color).mid(1));
     button->setProperty(CHOSEN_PROPERTY, false);
-    button->setProperty("tile_color", q(color));
-    button->setProperty("text_color", q(cue_text_color(color)));
+    button->setProperty("tile_color", qt_text(color));
+    button->setProperty("text_color", qt_text(cue_text_color(color)));
     button->setProperty("learns", true);
-    button->setText(wrapped(button->fontMetrics(), q(name)));
-    button->setToolTip(q(name));
+    button->setText(wrapped(button->fontMetrics(), qt_text(name)));
+    button->setToolTip(qt_text(name));
     button->installEventFilter(mouse);
     if (!tile) mouse->setParent(button);
     connect(button, &QPushButton::clicked, this,
@@ -336,9 +311,9 @@ void CueGridPage::refresh_selection_controls() {
     if (!selected.empty() && !app_.cues.has_cue(selected)) app_.cues.selected_cue_name.set("");
     QSignalBlocker quiet(combo_);
     combo_->clear();
-    for (const std::string& name : names) combo_->addItem(q(name));
+    for (const std::string& name : names) combo_->addItem(qt_text(name));
     combo_->setCurrentIndex(
-        combo_->findText(q(app_.cues.selected_cue_name.get()), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        combo_->findText(qt_text(app_.cues.selected_cue_name.get()), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void CueGridPage::style_tile(const std::string& name, bool selected) {

@@ -13,6 +13,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace orvane {
 
@@ -43,6 +44,8 @@ public:
 
 private:
     QWidget* build_bar(QWidget* parent);
+    QVBoxLayout* file_and_transport_rows(QWidget* bar);
+    QVBoxLayout* selection_rows(QWidget* bar);
     void add_tile(int index, int count, const std::string& name, bool thumbnail);
     void style_tile(const std::string& name, bool selected);
     void learn_cue(const std::string& name);

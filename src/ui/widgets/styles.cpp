@@ -291,6 +291,54 @@ QString pattern_styles() {
 // The cue pages' and the Cue Player's own styles.
 QString cue_styles() {
     QString s;
+    // Every colour a cue tile takes: the colour presets' swatches and the grey of a cue
+    // without one, each with its text colour. The cue tests check none is missing.
+    const std::pair<const char*, const char*> tile_colors[] = {
+        {"#777777", "#ffffff"}, {"#ffffff", "#000000"}, {"#ff2b2b", "#ffffff"}, {"#246bff", "#ffffff"},
+        {"#e75cff", "#ffffff"}, {"#00d4ff", "#ffffff"}, {"#ffe34d", "#000000"}, {"#31e66b", "#ffffff"},
+        {"#999999", "#ffffff"}, {"#cccccc", "#000000"}, {"#ff4df0", "#ffffff"}, {"#bbbbbb", "#ffffff"},
+        {"#ffaa33", "#000000"}};
+    // The Cue Player page's tiles ("CueTile") and the pop-out's ("CuePlayerTile") share the
+    // colours, keyed by the button's "tile" property (the colour without "#").
+    for (const auto& [color, text] : tile_colors) {
+        const QString key = QString(color).mid(1);
+        s += QString(
+                 "QPushButton[%1=\"CueTile.TButton\"][tile=\"%2\"], "
+                 "QPushButton[%1=\"CuePlayerTile.TButton\"][tile=\"%2\"] "
+                 "{ background: %3; color: %4; border: 2px outset %3; }\n"
+                 "QPushButton[%1=\"CueTile.TButton\"][tile=\"%2\"][chosen=\"true\"] { border: 3px inset %3; }\n")
+                 .arg(STYLE_PROPERTY, key, color, text);
+    }
+    s += QString("QPushButton[%1=\"CueTile.TButton\"] { font: bold 10pt \"%2\"; padding: 8px; }\n")
+             .arg(STYLE_PROPERTY, FONT_FAMILY);
+    s += QString(
+             "QPushButton[%1=\"CueTile.TButton\"][tile]:pressed, "
+             "QPushButton[%1=\"CuePlayerTile.TButton\"][tile]:pressed "
+             "{ background: %2; color: #000000; }\n"
+             "QPushButton[%1=\"CuePlayerTile.TButton\"][chosen=\"true\"] { border: 3px inset %2; }\n"
+             "QFrame[tile_frame=\"true\"][chosen=\"true\"] { border: 2px solid %2; }\n")
+             .arg(STYLE_PROPERTY, YELLOW);
+    // The pop-out's tiles grow with its zoom: their font and padding as its layout gives them.
+    for (int points = 8; points <= 16; ++points)
+        s += QString("QPushButton[%1=\"CuePlayerTile.TButton\"][cue_font=\"%2\"] { font: bold %2pt \"%3\"; }\n")
+                 .arg(STYLE_PROPERTY, QString::number(points), FONT_FAMILY);
+    for (int pad = 4; pad <= 24; ++pad)
+        s += QString(
+                 "QPushButton[%1=\"CuePlayerTile.TButton\"][cue_pad_x=\"%2\"] { padding-left: %2px; padding-right: "
+                 "%2px; }\n")
+                 .arg(STYLE_PROPERTY, QString::number(pad));
+    for (int pad = 8; pad <= 42; ++pad)
+        s += QString(
+                 "QPushButton[%1=\"CuePlayerTile.TButton\"][cue_pad_y=\"%2\"] { padding-top: %2px; padding-bottom: "
+                 "%2px; }\n")
+                 .arg(STYLE_PROPERTY, QString::number(pad));
+    s += QString(
+             "QListWidget[%1=\"AvailableCues.TListbox\"] { background: %2; color: %3; border: 1px solid %4; }\n"
+             "QListWidget[%1=\"AvailableCues.TListbox\"]::item:selected { background: %5; color: white; }\n"
+             "QListWidget[%1=\"SavedCues.TListbox\"] { background: %2; color: %3; }\n"
+             "QListWidget[%1=\"SavedCues.TListbox\"]::item:selected { background: %5; color: %3; }\n")
+             .arg(STYLE_PROPERTY, FIELD, TEXT, BORDER, SELECTION);
+    s += frame("MeterTrough.TFrame", "background: #101820; border: 1px solid #2a3a47;");
     return s;
 }
 

@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cstdlib>
+#include <map>
 
 #include "ui/cues/cue_player_layout.h"
 #include "ui/shell/main_window.h"
@@ -107,18 +109,38 @@ TEST_F(CuePlayerWindow, ARenameElsewhereReachesTheWorkingList) {
 TEST_F(CuePlayerWindow, AChangedRecordRedrawsItsTileAtTheNextPoll) {
     app->cues.store_cue("A", {{"color", "Red"}});
     main.commands().run(Command::open_cue_player);
-    const auto tile_sheet = [&] {
+    // The tile's colour key and what is painted inside its border.
+    const auto tile_look = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old tiles
-        return button("A")->styleSheet();
+        QPushButton* tile = button("A");
+        return tile->property("tile").toString() + tile->grab().toImage().pixelColor(tile->width() / 2, 4).name();
     };
     render_cue_player_grid(window(), false);  // settled at the window's shown width
-    const QString red = tile_sheet();
+    const QString red = tile_look();
+    EXPECT_EQ(red, "ff2b2b#ff2b2b");
     QPushButton* before = button("A");
     render_cue_player_grid(window(), false);
     EXPECT_EQ(button("A"), before) << "nothing changed, nothing rebuilt";
     app->cues.store_cue("A", {{"color", "Blue"}});
     render_cue_player_grid(window(), false);
-    EXPECT_NE(tile_sheet(), red);
+    EXPECT_NE(tile_look(), red);
+    EXPECT_EQ(tile_look(), "246bff#246bff");
+}
+
+// "Reset From Config" takes the playlist's settings again, and the fields show them.
+TEST_F(CuePlayerWindow, ResetFromConfigShowsTheReloadedPeakSettings) {
+    main.commands().run(Command::open_cue_player);
+    QDoubleSpinBox* threshold = nullptr;
+    for (QDoubleSpinBox* spin : window()->findChildren<QDoubleSpinBox*>())
+        if (spin->minimum() == 0.01 && spin->maximum() == 1.0) threshold = spin;
+    ASSERT_TRUE(threshold);
+    const double stored = app->playlist.preview_playlist_peak_threshold.get();
+    threshold->setValue(stored > 0.5 ? 0.2 : 0.9);
+    ASSERT_NE(threshold->value(), stored);
+    button("Reset From Config")->click();
+    EXPECT_DOUBLE_EQ(threshold->value(), stored);
+    button("Save Main Config")->click();
+    EXPECT_DOUBLE_EQ(app->playlist.preview_playlist_peak_threshold.get(), stored) << "what is shown is what is kept";
 }
 
 TEST_F(CuePlayerWindow, LockedZoomFollowsAndTheCloseControlHides) {
@@ -145,19 +167,51 @@ TEST_F(CuePlayerWindow, LockedZoomFollowsAndTheCloseControlHides) {
     EXPECT_EQ(window(), nullptr);
 }
 
-TEST_F(CuePlayerWindow, ScreenshotsWithTwentyCues) {
+// Twenty cues at both window sizes: one tile each, in the library's order, the selected
+// one marked; ORVANE_SHOTS=<folder> also saves what is shown.
+TEST_F(CuePlayerWindow, TwentyCuesShowAsTilesInOrderWithTheSelectedOneMarked) {
     const char* colours[] = {"Red", "Blue", "Green", "Yellow", "Cyan", "Purple", "White"};
     for (int i = 0; i < 20; ++i)
         app->cues.store_cue("Cue " + std::to_string(i + 1),
                             {{"color", colours[i % 7]}, {"graphic", i * 3}, {"group", "Basic Geometry 1"}});
+    app->cues.select_cue("Cue 5", false);
     main.commands().run(Command::open_cue_player);
-    window()->resize(1920, 1080);
     button("Add All")->click();
-    QTest::qWait(50);
-    shoot("cue_player_1920.png");
-    window()->resize(1280, 720);
-    QTest::qWait(700);
-    shoot("cue_player_1280.png");
+    const std::vector<std::string> names = app->cues.cue_names();
+    ASSERT_EQ(names.size(), 20u);
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 720)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        QCoreApplication::sendPostedEvents();  // the new size laid out
+        EXPECT_EQ(render_cue_player_grid(window(), false), 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old tiles
+        // Each tile's place in the grid, read in rows.
+        std::map<std::pair<int, int>, QPushButton*> places;
+        for (const std::string& name : names) {
+            QPushButton* tile = child<QPushButton>(QString::fromStdString(name));
+            ASSERT_TRUE(tile) << name;
+            auto* grid = qobject_cast<QGridLayout*>(tile->parentWidget()->parentWidget()->layout());
+            ASSERT_TRUE(grid);
+            int row = -1, column = -1, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(tile->parentWidget()), &row, &column, &rows, &columns);
+            places[{row, column}] = tile;
+        }
+        ASSERT_EQ(places.size(), 20u) << "one place per tile";
+        std::vector<std::string> shown;
+        for (const auto& [place, tile] : places) shown.push_back(tile->text().toStdString());
+        EXPECT_EQ(shown, names);
+        for (const auto& [place, tile] : places)
+            EXPECT_EQ(tile->property("chosen").toBool(), tile->text() == "Cue 5") << tile->text().toStdString();
+        // Marked as painted: "Cue 5" and "Cue 12" are both cyan; only the selected one's
+        // edge is the yellow inset border.
+        const QImage chosen = child<QPushButton>("Cue 5")->grab().toImage(),
+                     other = child<QPushButton>("Cue 12")->grab().toImage();
+        EXPECT_NE(chosen.pixelColor(1, chosen.height() / 2), other.pixelColor(1, other.height() / 2));
+        EXPECT_EQ(chosen.pixelColor(chosen.width() / 2, 4).name(), other.pixelColor(other.width() / 2, 4).name())
+            << "the same colour inside";
+        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();  // the new tiles shown
+        shoot(size.width() == 1920 ? "cue_player_1920.png" : "cue_player_1280.png");
+    }
 }
 
 }  // namespace
