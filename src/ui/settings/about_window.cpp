@@ -76,7 +76,7 @@ LinkLabel* _add_link_label(QWidget* parent, QVBoxLayout* layout, const QString& 
 namespace {
 
 void add_product(QWidget* frame, QVBoxLayout* layout, int wrap) {
-    add_label(frame, layout, "Orvane Studio", wrap, "Header.TLabel");
+    add_label(frame, layout, "Orvane Studio", wrap, "AboutHeader.TLabel");
     layout->addSpacing(2);
     add_label(frame, layout, QString("Version %1").arg(qt_text(APP_VERSION)), wrap, "SubHeader.TLabel");
     layout->addSpacing(8);
