@@ -12,6 +12,7 @@
 #include "ui/host/commands.h"
 #include "ui/host/host.h"
 #include "ui/host/popouts.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/palette.h"
 #include "ui/widgets/safe_scroll_frame.h"
 #include "ui/widgets/styles.h"
@@ -37,7 +38,7 @@ void add_heading(QWidget* parent, QVBoxLayout* layout, const QString& text, int 
     layout->addSpacing(6);
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QString("background: %1; border: 0;").arg(palette::BORDER));
+    set_style(line, "AboutDivider.TFrame");
     layout->addWidget(line);
     layout->addSpacing(8);
     add_label(parent, layout, text, wrap, "SubHeader.TLabel");
@@ -54,7 +55,7 @@ LinkLabel::LinkLabel(QWidget* parent, const QString& text, std::string address, 
     QFont font(palette::FONT_FAMILY, 9);
     font.setUnderline(true);
     setFont(font);
-    setStyleSheet(QString("color: %1; background: %2;").arg(palette::CYAN, palette::PANEL));
+    set_style(this, "Link.TLabel");
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event) {
@@ -72,20 +73,20 @@ LinkLabel* _add_link_label(QWidget* parent, QVBoxLayout* layout, const QString& 
     return link;
 }
 
-void build_about_content(QWidget* frame, int wrap, const LinkOpener& open) {
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(0);
-    add_label(frame, layout, "Orvane Studio", wrap, "Header.TLabel");
+namespace {
+
+void add_product(QWidget* frame, QVBoxLayout* layout, int wrap) {
+    add_label(frame, layout, "Orvane Studio", wrap, "AboutHeader.TLabel");
     layout->addSpacing(2);
-    add_label(frame, layout, QString("Version %1").arg(QString::fromUtf8(APP_VERSION.data(), APP_VERSION.size())), wrap,
-              "SubHeader.TLabel");
+    add_label(frame, layout, QString("Version %1").arg(qt_text(APP_VERSION)), wrap, "SubHeader.TLabel");
     layout->addSpacing(8);
     add_label(frame, layout,
               "Professional Art-Net / DMX laser control software for live programming, cue playback, and "
               "MIDI-assisted operation.",
               wrap);
+}
 
+void add_compatibility(QWidget* frame, QVBoxLayout* layout, int wrap, const LinkOpener& open) {
     add_heading(frame, layout, "Compatibility", wrap);
     add_label(frame, layout,
               QString("Built for the 16CH and 20CH DMX laser fixtures of %1, including Bluetooth support for the "
@@ -93,11 +94,12 @@ void build_about_content(QWidget* frame, int wrap, const LinkOpener& open) {
                   .arg(about_links::SUPPLIER_NAME),
               wrap);
     _add_link_label(frame, layout, "Fixture supplier web site", about_links::SUPPLIER_URL, open, wrap);
-    QLabel* request = add_label(
-        frame, layout,
-        QString("Using other lasers? Send a compatibility request to %1.").arg(about_links::CONTACT_ADDRESS), wrap);
-    request->setStyleSheet(QString("color: %1; background: %2;").arg(palette::CYAN, palette::PANEL));
+    add_label(frame, layout,
+              QString("Using other lasers? Send a compatibility request to %1.").arg(about_links::CONTACT_ADDRESS),
+              wrap, "Reading.TLabel");
+}
 
+void add_software_information(QWidget* frame, QVBoxLayout* layout, int wrap) {
     add_heading(frame, layout, "Software Information", wrap);
     add_label(frame, layout, "- Realtime Art-Net output with fixture patching and safety-focused output controls.",
               wrap);
@@ -105,13 +107,17 @@ void build_about_content(QWidget* frame, int wrap, const LinkOpener& open) {
               wrap);
     add_label(frame, layout, "- Designed for operator-controlled use in professional lighting and laser environments.",
               wrap);
+}
 
+void add_business_information(QWidget* frame, QVBoxLayout* layout, int wrap, const LinkOpener& open) {
     add_heading(frame, layout, "Business Information", wrap);
     add_label(frame, layout, "Links:", wrap);
     _add_link_label(frame, layout, about_links::PUBLISHER_NAME, about_links::PUBLISHER_URL, open, wrap);
     _add_link_label(frame, layout, "Orvane Studio web site", about_links::PRODUCT_URL, open, wrap);
     _add_link_label(frame, layout, "Trusted laser supplier", about_links::SUPPLIER_URL, open, wrap);
+}
 
+void add_safety_notice(QWidget* frame, QVBoxLayout* layout, int wrap) {
     add_heading(frame, layout, "Regulatory and Safety Notice", wrap);
     add_label(frame, layout, "- Operate only in accordance with local, state, and national laser safety regulations.",
               wrap);
@@ -119,6 +125,19 @@ void build_about_content(QWidget* frame, int wrap, const LinkOpener& open) {
               wrap);
     add_label(frame, layout, "- Fixture hardware compliance and operator responsibility remain with the end user.",
               wrap);
+}
+
+}  // namespace
+
+void build_about_content(QWidget* frame, int wrap, const LinkOpener& open) {
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(0);
+    add_product(frame, layout, wrap);
+    add_compatibility(frame, layout, wrap, open);
+    add_software_information(frame, layout, wrap);
+    add_business_information(frame, layout, wrap, open);
+    add_safety_notice(frame, layout, wrap);
     layout->addStretch(1);
 }
 
@@ -133,7 +152,7 @@ SafeScrollFrame* build_scrollable_about_content(QWidget* parent, int wrap, int p
     auto* scroll = new SafeScrollFrame(card);
     card_layout->addWidget(scroll);
     set_style(scroll->inner(), "PopoutBody.TFrame");
-    scroll->canvas()->viewport()->setStyleSheet(QString("background: %1;").arg(palette::PANEL));
+    set_style(scroll->canvas()->viewport(), "AboutCanvas.TFrame");
     auto* inner_layout = new QVBoxLayout(scroll->inner());
     inner_layout->setContentsMargins(0, 0, 0, 0);
     auto* content = new QFrame(scroll->inner());

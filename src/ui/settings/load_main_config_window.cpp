@@ -17,6 +17,7 @@
 #include "ui/host/guarded_command.h"
 #include "ui/host/host.h"
 #include "ui/host/popouts.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -26,10 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* KEY = "load_main_config";
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // Load and Cancel close the window without remembering where it was; only the window
 // frame's close button does that.
 void close_without_geometry(Host& host, QWidget* window) {
@@ -38,30 +35,42 @@ void close_without_geometry(Host& host, QWidget* window) {
     window->deleteLater();
 }
 
+// The folders are made on first use; one that cannot be made leaves the entry (or the
+// file dialog's start) empty, and the status line says why.
 std::string initial_path(App& app) {
     const std::string current = unquoted_text(app.persistence.current_main_config_path);
     if (!current.empty()) return current;
     try {
         return working_main_config_path();
-    } catch (...) {
+    } catch (const fs::filesystem_error& e) {
+        app.status.set(std::string("Load Main Config: the config folder is not available: ") + e.what());
         return "";
     }
 }
 
 // Where the file dialog opens: the entry's folder and file, or the default file's folder.
-std::string browse_start(const std::string& entry) {
+std::string browse_start(App& app, const std::string& entry) {
     std::error_code ec;
     const fs::path path(entry);
     if (!entry.empty() && fs::is_directory(path.parent_path(), ec)) return entry;
     try {
         return fs::path(main_config_path()).parent_path().string();
-    } catch (...) {
+    } catch (const fs::filesystem_error& e) {
+        app.status.set(std::string("Load Main Config: the defaults folder is not available: ") + e.what());
         return "";
     }
 }
 
-void build(Host& host, QWidget* window) {
-    App& app = host.app;
+struct Controls {
+    QLineEdit* entry = nullptr;
+    QPushButton* browse = nullptr;
+    QPushButton* load = nullptr;
+    QPushButton* load_default = nullptr;
+    QPushButton* cancel = nullptr;
+};
+
+// The hint, "Config File" with its entry and Browse..., and the buttons' card.
+Controls build_controls(App& app, QWidget* window) {
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* body = new QFrame(window);
@@ -69,40 +78,42 @@ void build(Host& host, QWidget* window) {
     outer->addWidget(body);
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 10, 10, 10);
-
-    auto* hint = new QLabel("Choose a main config JSON to load.", body);
-    grid->addWidget(hint, 0, 0, 1, 3);
-
+    grid->addWidget(new QLabel("Choose a main config JSON to load.", body), 0, 0, 1, 3);
     auto* label = new QLabel("Config File", body);
     label->setMinimumWidth(char_width(label, 14));
     grid->addWidget(label, 1, 0);
-    auto* entry = new QLineEdit(q(initial_path(app)), body);
-    grid->addWidget(entry, 1, 1);
-    auto* browse = new QPushButton("Browse...", body);
-    grid->addWidget(browse, 1, 2);
+    Controls controls;
+    controls.entry = new QLineEdit(qt_text(initial_path(app)), body);
+    grid->addWidget(controls.entry, 1, 1);
+    controls.browse = new QPushButton("Browse...", body);
+    grid->addWidget(controls.browse, 1, 2);
     grid->setColumnStretch(1, 1);
-
     auto* card = new QFrame(body);
     set_style(card, "Card.TFrame");
     auto* buttons = new QHBoxLayout(card);
-    auto* load = new QPushButton("Load", card);
-    auto* load_default = new QPushButton("Load Default", card);
-    auto* cancel = new QPushButton("Cancel", card);
-    for (QPushButton* button : {load, load_default, cancel}) buttons->addWidget(button);
+    controls.load = new QPushButton("Load", card);
+    controls.load_default = new QPushButton("Load Default", card);
+    controls.cancel = new QPushButton("Cancel", card);
+    for (QPushButton* button : {controls.load, controls.load_default, controls.cancel}) buttons->addWidget(button);
     grid->addWidget(card, 2, 0, 1, 3, Qt::AlignRight);
     grid->setRowStretch(3, 1);
+    return controls;
+}
 
-    QObject::connect(browse, &QPushButton::clicked, window, [&app, entry] {
+void connect_controls(Host& host, QWidget* window, const Controls& controls) {
+    App& app = host.app;
+    QLineEdit* entry = controls.entry;
+    QObject::connect(controls.browse, &QPushButton::clicked, window, [&app, entry] {
         guarded(app, "Load Main Config", [&] {
-            const std::string start = browse_start(unquoted_text(entry->text().toStdString()));
+            const std::string start = browse_start(app, unquoted_text(std_text(entry->text())));
             if (auto chosen = app.dialogs.open_file("Load Main Config", start, MAIN_CONFIG_FILE_TYPES)) {
-                entry->setText(q(*chosen));
+                entry->setText(qt_text(*chosen));
             }
         });
     });
-    QObject::connect(load, &QPushButton::clicked, window, [&host, &app, entry, window] {
+    QObject::connect(controls.load, &QPushButton::clicked, window, [&host, &app, entry, window] {
         guarded(app, "Load Main Config", [&] {
-            const std::string path = unquoted_text(entry->text().toStdString());
+            const std::string path = unquoted_text(std_text(entry->text()));
             if (path.empty()) {
                 app.dialogs.warning("Load Main Config", "Select a config file first.");
                 return;
@@ -110,13 +121,18 @@ void build(Host& host, QWidget* window) {
             if (app.persistence.load_main_config(false, path)) close_without_geometry(host, window);
         });
     });
-    QObject::connect(load_default, &QPushButton::clicked, window,
+    QObject::connect(controls.load_default, &QPushButton::clicked, window,
                      [&app] { guarded(app, "Load Main Config", [&] { app.persistence.load_main_config(false); }); });
-    QObject::connect(cancel, &QPushButton::clicked, window, [&host, window] { close_without_geometry(host, window); });
+    QObject::connect(controls.cancel, &QPushButton::clicked, window,
+                     [&host, window] { close_without_geometry(host, window); });
+}
 
+void build(Host& host, QWidget* window) {
+    const Controls controls = build_controls(host.app, window);
+    connect_controls(host, window, controls);
     window->setFixedSize(window->size());
-    entry->setFocus();
-    entry->selectAll();
+    controls.entry->setFocus();
+    controls.entry->selectAll();
 }
 
 }  // namespace

@@ -354,6 +354,16 @@ QString midi_styles() {
 // The Settings, Load Main Config and About windows' own styles.
 QString settings_styles() {
     QString s;
+    // The sound meter's trough, and the peak detector's lamp at rest and on a trigger.
+    s += frame("MeterBar.TFrame", "background: #101820; border: 1px solid #2a3a47;");
+    s += frame("PeakIdle.TFrame", "background: #3f4c5e; border: 1px solid #2a3a47; border-radius: 7px;");
+    s += frame("PeakTrigger.TFrame", "background: #ff5656; border: 1px solid #ff9a9a; border-radius: 7px;");
+    // The About window's title, on the card's colour like everything on its canvas, its
+    // section lines, its links (underlined by their font) and the scrolling canvas.
+    s += label("AboutHeader.TLabel", PANEL, TEXT, 18, true);
+    s += frame("AboutDivider.TFrame", QString("background: %1; border: 0;").arg(BORDER));
+    s += QString("%1 { background: %2; color: %3; }\n").arg(sel("QLabel", "Link.TLabel"), PANEL, CYAN);
+    s += QString("%1 { background: %2; }\n").arg(sel("QWidget", "AboutCanvas.TFrame"), PANEL);
     return s;
 }
 

@@ -15,6 +15,7 @@
 #include "console/app.h"
 #include "support/peer_skip.h"
 #include "ui/host/popouts.h"
+#include "ui/settings/settings_sound_page.h"
 #include "ui/settings/settings_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_test_support.h"
@@ -96,12 +97,13 @@ TEST_F(CalibrationJackTest, SetsGainAndAThreeDecimalThresholdFromTheTone) {
 
     double calibrated = -1;
     app->audio.calibrated_threshold.connect([&calibrated](double threshold) { calibrated = threshold; });
-    QTest::mouseClick(settings->calibrate_button, Qt::LeftButton);
-    EXPECT_FALSE(settings->calibrate_button->isEnabled());
+    QTest::mouseClick(settings->sound_page->calibrate_button, Qt::LeftButton);
+    EXPECT_FALSE(settings->sound_page->calibrate_button->isEnabled());
     // Virtual time for the window and the calibration; the steady tone stays in real time.
-    for (int step = 0; step < 44 && !settings->calibrate_button->isEnabled(); ++step) scheduler.advance_ms(50);
-    EXPECT_TRUE(settings->calibrate_button->isEnabled());
-    EXPECT_EQ(settings->calibrate_button->text(), "Auto Calibrate (2s)");
+    for (int step = 0; step < 44 && !settings->sound_page->calibrate_button->isEnabled(); ++step)
+        scheduler.advance_ms(50);
+    EXPECT_TRUE(settings->sound_page->calibrate_button->isEnabled());
+    EXPECT_EQ(settings->sound_page->calibrate_button->text(), "Auto Calibrate (2s)");
     // p75 x 1.15 of a steady level near 0.7135, to three decimals; the window keeps it
     // exactly as calibrated though its box shows two.
     EXPECT_NEAR(calibrated, 0.82, 0.005);

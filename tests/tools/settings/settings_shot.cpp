@@ -19,6 +19,7 @@
 #include "ui/patterns/pattern_selection_page.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/qt/qt_scheduler.h"
+#include "ui/settings/settings_general_page.h"
 #include "ui/settings/settings_window.h"
 #include "ui/shell/main_window.h"
 
@@ -84,12 +85,12 @@ int main(int argc, char** argv) {
         if (!settings) return 1;
         auto* content = settings->findChild<orvane::SettingsWindow*>();
         orvane::testing::ArtNetTestNode node({"127.0.0.1", "Test Node", "Loopback test node", {0, 1}});
-        content->finder.poll_port = node.port();
-        content->finder.reply_port = 0;
-        content->find_nodes();
+        content->general_page->finder.poll_port = node.port();
+        content->general_page->finder.reply_port = 0;
+        content->general_page->find_nodes();
         sockaddr_in address{};
         socklen_t size = sizeof address;
-        ::getsockname(content->finder.native_handle(), reinterpret_cast<sockaddr*>(&address), &size);
+        ::getsockname(content->general_page->finder.native_handle(), reinterpret_cast<sockaddr*>(&address), &size);
         node.answer(ntohs(address.sin_port));
         spin_events(2200);
         ok = save(settings, dir + "/settings_general.png") && ok;

@@ -157,5 +157,28 @@ TEST_F(LoadMainConfigWindowTest, BrowseReplacesTheEntryWithTheChoice) {
     EXPECT_EQ(popout->findChild<QLineEdit*>()->text(), "/shows/picked.json");
 }
 
+// A data folder that cannot be made (a file stands where it goes) leaves the entry and
+// the file dialog's start empty, and the status line says which folder is missing.
+TEST_F(LoadMainConfigWindowTest, AFolderThatCannotBeMadeIsToldOnTheStatusLine) {
+    for (const char* folder : {"config", "defaults"}) {
+        const std::filesystem::path path = std::filesystem::path(app_data_dir()) / folder;
+        std::filesystem::remove_all(path);
+        testing::spit(path, "not a folder");
+    }
+    QWidget* popout = open();
+    ASSERT_NE(popout, nullptr);
+    EXPECT_EQ(popout->findChild<QLineEdit*>()->text(), "");
+    EXPECT_EQ(app->status.get().rfind("Load Main Config: the config folder is not available: ", 0), 0u)
+        << app->status.get();
+    dialogs.answers = {"<cancel>"};
+    QTest::mouseClick(button(popout, "Browse..."), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "open");
+    ASSERT_EQ(dialogs.files.size(), 1u);
+    EXPECT_EQ(dialogs.files[0].folder, "");
+    EXPECT_EQ(app->status.get().rfind("Load Main Config: the defaults folder is not available: ", 0), 0u)
+        << app->status.get();
+}
+
 }  // namespace
 }  // namespace orvane

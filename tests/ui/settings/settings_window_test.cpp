@@ -14,8 +14,12 @@
 #include "support/artnet_receiver.h"
 #include "support/artnet_test_node.h"
 #include "ui/host/popouts.h"
+#include "ui/settings/settings_diagnostics_page.h"
+#include "ui/settings/settings_general_page.h"
+#include "ui/settings/settings_sound_page.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/styles.h"
 
 namespace orvane {
 namespace {
@@ -82,14 +86,17 @@ TEST_F(SettingsWindowTest, MeterShowsLevelColourAndTriggerLamp) {
     app->playlist.preview_playlist_peak_threshold.set(0.5);
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->peak_state->text(), "IDLE");
+    EXPECT_EQ(settings->sound_page->peak_state->text(), "IDLE");
+    EXPECT_EQ(style_of(settings->sound_page->peak_lamp), "PeakIdle.TFrame");
     feed(1.0f);
     scheduler.advance_ms(30);
     const double level = app->audio.read_audio_peak_latest();
-    EXPECT_EQ(settings->meter_text->text(), QString::number(level, 'f', 2));
-    EXPECT_EQ(settings->meter_fill->width(), static_cast<int>(std::lround(220 * level)));
-    EXPECT_EQ(settings->peak_state->text(), "TRIGGER");
-    EXPECT_TRUE(settings->meter_fill->styleSheet().contains(QString::fromUtf8(meter_bar_color(level).data())));
+    EXPECT_EQ(settings->sound_page->meter_text->text(), QString::number(level, 'f', 2));
+    EXPECT_EQ(settings->sound_page->meter_fill->width(), static_cast<int>(std::lround(220 * level)));
+    EXPECT_EQ(settings->sound_page->peak_state->text(), "TRIGGER");
+    EXPECT_EQ(style_of(settings->sound_page->peak_lamp), "PeakTrigger.TFrame");
+    EXPECT_TRUE(
+        settings->sound_page->meter_fill->styleSheet().contains(QString::fromUtf8(meter_bar_color(level).data())));
 }
 
 TEST_F(SettingsWindowTest, OpeningWritesNothingBack) {
@@ -115,7 +122,7 @@ TEST_F(SettingsWindowTest, TheProfileSwitchesOnlyOnTheOperatorsChangeOfIt) {
     fixture(0).set("size", 200, false);
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
-    QComboBox* combo = settings->profile_combo;
+    QComboBox* combo = settings->general_page->profile_combo;
     EXPECT_EQ(combo->currentText(), "16CH Profile");
     // Choosing the profile in force, and a load writing the mode while open: no reset.
     Q_EMIT combo->textActivated("16CH Profile");
@@ -133,42 +140,42 @@ TEST_F(SettingsWindowTest, AStoredInputThatIsNotConnectedBecomesDefault) {
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "Default");
-    EXPECT_EQ(settings->input_combo->currentText(), "Default");
+    EXPECT_EQ(settings->sound_page->input_combo->currentText(), "Default");
     audio->devices.push_back({1, "USB Mic", 1});
-    settings->refresh_sound_inputs();
-    EXPECT_EQ(settings->input_combo->count(), 3);
-    settings->input_combo->setCurrentText("1: USB Mic");
+    settings->sound_page->refresh_sound_inputs();
+    EXPECT_EQ(settings->sound_page->input_combo->count(), 3);
+    settings->sound_page->input_combo->setCurrentText("1: USB Mic");
     EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "1: USB Mic");
 }
 
 TEST_F(SettingsWindowTest, CalibrationDisablesTheButtonUntilItCompletes) {
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
-    QTest::mouseClick(settings->calibrate_button, Qt::LeftButton);
-    EXPECT_FALSE(settings->calibrate_button->isEnabled());
-    EXPECT_EQ(settings->calibrate_button->text(), "Calibrating...");
+    QTest::mouseClick(settings->sound_page->calibrate_button, Qt::LeftButton);
+    EXPECT_FALSE(settings->sound_page->calibrate_button->isEnabled());
+    EXPECT_EQ(settings->sound_page->calibrate_button->text(), "Calibrating...");
     scheduler.advance_ms(1900);
-    EXPECT_FALSE(settings->calibrate_button->isEnabled());
+    EXPECT_FALSE(settings->sound_page->calibrate_button->isEnabled());
     scheduler.advance_ms(400);
-    EXPECT_TRUE(settings->calibrate_button->isEnabled());
-    EXPECT_EQ(settings->calibrate_button->text(), "Auto Calibrate (2s)");
+    EXPECT_TRUE(settings->sound_page->calibrate_button->isEnabled());
+    EXPECT_EQ(settings->sound_page->calibrate_button->text(), "Auto Calibrate (2s)");
 }
 
 TEST_F(SettingsWindowTest, CalibrationWithoutAnInputRestoresTheButton) {
     audio->fail_open = true;
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
-    QTest::mouseClick(settings->calibrate_button, Qt::LeftButton);
+    QTest::mouseClick(settings->sound_page->calibrate_button, Qt::LeftButton);
     scheduler.advance_ms(50);
-    EXPECT_TRUE(settings->calibrate_button->isEnabled());
-    EXPECT_EQ(settings->calibrate_button->text(), "Auto Calibrate (2s)");
+    EXPECT_TRUE(settings->sound_page->calibrate_button->isEnabled());
+    EXPECT_EQ(settings->sound_page->calibrate_button->text(), "Auto Calibrate (2s)");
     EXPECT_EQ(app->status.get(), "Auto calibrate failed: no audio input available.");
 }
 
 TEST_F(SettingsWindowTest, ClosingDuringCalibrationLeavesTheCompletionNothingToTouch) {
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
-    QTest::mouseClick(settings->calibrate_button, Qt::LeftButton);
+    QTest::mouseClick(settings->sound_page->calibrate_button, Qt::LeftButton);
     close();
     scheduler.advance_ms(3000);  // the completion runs after the button is gone
     EXPECT_EQ(window.popouts().find("settings"), nullptr);
@@ -177,8 +184,10 @@ TEST_F(SettingsWindowTest, ClosingDuringCalibrationLeavesTheCompletionNothingToT
 TEST_F(SettingsWindowTest, DiagnosticsRowsStartAndRefresh) {
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
-    const auto value = [&](const char* row) { return settings->diagnostics_values.at(row)->text().toStdString(); };
-    EXPECT_EQ(settings->diagnostics_values.size(), 20u);
+    const auto value = [&](const char* row) {
+        return settings->diagnostics_page->diagnostics_values.at(row)->text().toStdString();
+    };
+    EXPECT_EQ(settings->diagnostics_page->diagnostics_values.size(), 20u);
     EXPECT_EQ(value("Output Loop"), "Stopped");
     EXPECT_EQ(value("Last Send"), "Never");
     EXPECT_EQ(value("Engine State"), "Arm=OFF | Blackout=ON");
@@ -202,21 +211,21 @@ TEST_F(SettingsWindowTest, FindNodesListsALoopbackNodeAndChoosingItSetsTheTarget
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
     testing::ArtNetTestNode node({"127.0.0.1", "Bench", "Loopback bench node", {3, 4}});
-    settings->finder.poll_port = node.port();
-    settings->finder.reply_port = 0;
-    settings->target_edit->setText("127.0.0.1");
-    QTest::mouseClick(settings->find_nodes_button, Qt::LeftButton);
-    EXPECT_FALSE(settings->find_nodes_button->isEnabled());
+    settings->general_page->finder.poll_port = node.port();
+    settings->general_page->finder.reply_port = 0;
+    settings->general_page->target_edit->setText("127.0.0.1");
+    QTest::mouseClick(settings->general_page->find_nodes_button, Qt::LeftButton);
+    EXPECT_FALSE(settings->general_page->find_nodes_button->isEnabled());
     sockaddr_in address{};
     socklen_t size = sizeof address;
-    ::getsockname(settings->finder.native_handle(), reinterpret_cast<sockaddr*>(&address), &size);
+    ::getsockname(settings->general_page->finder.native_handle(), reinterpret_cast<sockaddr*>(&address), &size);
     ASSERT_TRUE(node.answer(ntohs(address.sin_port)));
-    ASSERT_TRUE(testing::readable(settings->finder.native_handle()));
+    ASSERT_TRUE(testing::readable(settings->general_page->finder.native_handle()));
     scheduler.advance_ms(2000);
-    ASSERT_EQ(settings->node_list->count(), 1);
-    EXPECT_TRUE(settings->node_list->item(0)->text().contains("Loopback bench node"));
-    EXPECT_TRUE(settings->find_nodes_button->isEnabled());
-    settings->use_node(0);
+    ASSERT_EQ(settings->general_page->node_list->count(), 1);
+    EXPECT_TRUE(settings->general_page->node_list->item(0)->text().contains("Loopback bench node"));
+    EXPECT_TRUE(settings->general_page->find_nodes_button->isEnabled());
+    settings->general_page->use_node(0);
     EXPECT_EQ(app->output.target_ip.get(), "127.0.0.1");
     EXPECT_EQ(app->output.universe.get(), 3);
 }
@@ -225,9 +234,9 @@ TEST_F(SettingsWindowTest, FindNodesRefusesATargetThatIsNotAnAddress) {
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
     app->output.target_ip.set("not-an-address");
-    QTest::mouseClick(settings->find_nodes_button, Qt::LeftButton);
-    EXPECT_TRUE(settings->node_status->text().startsWith("Find Nodes failed"));
-    EXPECT_TRUE(settings->find_nodes_button->isEnabled());
+    QTest::mouseClick(settings->general_page->find_nodes_button, Qt::LeftButton);
+    EXPECT_TRUE(settings->general_page->node_status->text().startsWith("Find Nodes failed"));
+    EXPECT_TRUE(settings->general_page->find_nodes_button->isEnabled());
     app->output.target_ip.set("127.0.0.1");
 }
 
