@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/channel_tables.h"
+#include "cues/cue_tiles.h"
 #include "ui/widgets/palette.h"
 
 namespace orvane {
@@ -292,22 +294,20 @@ QString pattern_styles() {
 QString cue_styles() {
     QString s;
     // Every colour a cue tile takes: the colour presets' swatches and the grey of a cue
-    // without one, each with its text colour. The cue tests check none is missing.
-    const std::pair<const char*, const char*> tile_colors[] = {
-        {"#777777", "#ffffff"}, {"#ffffff", "#000000"}, {"#ff2b2b", "#ffffff"}, {"#246bff", "#ffffff"},
-        {"#e75cff", "#ffffff"}, {"#00d4ff", "#ffffff"}, {"#ffe34d", "#000000"}, {"#31e66b", "#ffffff"},
-        {"#999999", "#ffffff"}, {"#cccccc", "#000000"}, {"#ff4df0", "#ffffff"}, {"#bbbbbb", "#ffffff"},
-        {"#ffaa33", "#000000"}};
-    // The Cue Player page's tiles ("CueTile") and the pop-out's ("CuePlayerTile") share the
-    // colours, keyed by the button's "tile" property (the colour without "#").
-    for (const auto& [color, text] : tile_colors) {
-        const QString key = QString(color).mid(1);
+    // without one, each with the text colour the cue rules give it. The Cue Player page's
+    // tiles ("CueTile") and the pop-out's ("CuePlayerTile") share them, keyed by the
+    // button's "tile" property (the colour without "#").
+    std::vector<std::string_view> tile_colors{CUE_TILE_NO_PRESET};
+    for (const NamedColor& preset : COLOR_PRESETS) tile_colors.push_back(preset.swatch);
+    for (std::string_view color : tile_colors) {
+        const QString background = QString::fromUtf8(color.data(), static_cast<qsizetype>(color.size()));
+        const QString text = QString::fromStdString(cue_text_color(color));
         s += QString(
                  "QPushButton[%1=\"CueTile.TButton\"][tile=\"%2\"], "
                  "QPushButton[%1=\"CuePlayerTile.TButton\"][tile=\"%2\"] "
                  "{ background: %3; color: %4; border: 2px outset %3; }\n"
                  "QPushButton[%1=\"CueTile.TButton\"][tile=\"%2\"][chosen=\"true\"] { border: 3px inset %3; }\n")
-                 .arg(STYLE_PROPERTY, key, color, text);
+                 .arg(STYLE_PROPERTY, background.mid(1), background, text);
     }
     s += QString("QPushButton[%1=\"CueTile.TButton\"] { font: bold 10pt \"%2\"; padding: 8px; }\n")
              .arg(STYLE_PROPERTY, FONT_FAMILY);
