@@ -18,6 +18,7 @@
 #include "core/guarded.h"
 #include "cues/cue_tiles.h"
 #include "ui/host/commands.h"
+#include "ui/host/guarded_command.h"
 #include "ui/host/host.h"
 #include "ui/host/popouts.h"
 #include "ui/qt/text.h"
@@ -151,7 +152,7 @@ QVBoxLayout* CueGridPage::file_and_transport_rows(QWidget* bar) {
     };
     for (const auto& [text, action] : file_actions) {
         QPushButton* button = bar_button(bar, text);
-        connect(button, &QPushButton::clicked, this, [action] { ignoring_failures(action); });
+        connect(button, &QPushButton::clicked, this, [this, text, action] { guarded(app_, text, action); });
         files->addWidget(button);
     }
     stacked->addLayout(files);
@@ -199,7 +200,7 @@ QVBoxLayout* CueGridPage::selection_rows(QWidget* bar) {
     };
     for (const auto& [text, action] : selection_actions) {
         QPushButton* button = bar_button(bar, text);
-        connect(button, &QPushButton::clicked, this, [action] { ignoring_failures(action); });
+        connect(button, &QPushButton::clicked, this, [this, text, action] { guarded(app_, text, action); });
         manage->addWidget(button);
     }
     manage->addStretch(1);
@@ -260,7 +261,7 @@ void CueGridPage::add_tile(int index, int count, const std::string& name, bool t
     QWidget* holder = grid_frame_;
     QFrame* tile = nullptr;
     auto* mouse = new TileMouse(
-        grid_frame_, [this, name] { ignoring_failures([&] { app_.cue_grid.fire_cue(name); }); },
+        grid_frame_, [this, name] { guarded(app_, "Fire cue", [&] { app_.cue_grid.fire_cue(name); }); },
         [this, name] { learn_cue(name); });
     if (thumbnail) {
         tile = new QFrame(grid_frame_);
@@ -295,7 +296,7 @@ void CueGridPage::add_tile(int index, int count, const std::string& name, bool t
     button->installEventFilter(mouse);
     if (!tile) mouse->setParent(button);
     connect(button, &QPushButton::clicked, this,
-            [this, name] { ignoring_failures([&] { app_.cue_grid.fire_cue(name); }); });
+            [this, name] { guarded(app_, "Fire cue", [&] { app_.cue_grid.fire_cue(name); }); });
     if (tile) {
         tile->layout()->addWidget(button);
         grid_->addWidget(tile, place.row, place.column);
