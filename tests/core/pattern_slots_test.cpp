@@ -45,20 +45,17 @@ TEST(PatternSlots, SlotsCoverTheirNumbersUpTo255) {
 // One plan per style, for every group value: the picker's tiles and the words shown for a
 // graphic value (the slot and its range) must never disagree.
 TEST(PatternSlots, EveryGroupValueHasItsStylesPlanAndEverySlotValueMapsBothWays) {
-    const auto want_for = [](int group) -> SlotPlan {
-        switch (group / 25) {
-            case 9:  // 225-249 only: 250-255 is style 10
-                return {256, 1};
-            case 5:
-                return {5, 53};
-            case 6:
-                return {5, 8};
-            case 2:
-            case 3:
-                return {6, 43};
-            default:
-                return {4, 64};
-        }
+    // The documented rows, by group value: which slots each style's patterns fall into.
+    struct Row {
+        int lo, hi, step, count;
+    };
+    const Row rows[] = {{0, 49, 4, 64},   {50, 99, 6, 43},   {100, 124, 4, 64},  {125, 149, 5, 53},
+                        {150, 174, 5, 8}, {175, 224, 4, 64}, {225, 249, 256, 1}, {250, 255, 4, 64}};
+    const auto want_for = [&rows](int group) {
+        for (const Row& row : rows)
+            if (group >= row.lo && group <= row.hi) return SlotPlan{row.step, row.count};
+        ADD_FAILURE() << "no documented row for group " << group;
+        return SlotPlan{0, 0};
     };
     for (int group = 0; group <= 255; ++group) {
         const SlotPlan plan = slot_plan_for_group(group);
