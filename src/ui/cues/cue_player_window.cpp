@@ -1,15 +1,80 @@
 #include "ui/cues/cue_player_window.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "console/app.h"
-#include "ui/cues/cue_player_panel.h"
+#include "ui/cues/cue_available_list.h"
+#include "ui/cues/cue_player_grid.h"
+#include "ui/cues/cue_player_top_bar.h"
+#include "ui/cues/cue_playlist_pane.h"
 #include "ui/host/commands.h"
 #include "ui/host/guarded_command.h"
 #include "ui/host/host.h"
+#include "ui/host/page_views.h"
 #include "ui/host/popouts.h"
+#include "ui/widgets/styles.h"
 
 namespace orvane {
+
+CuePlayerWindow::CuePlayerWindow(Host& host, QWidget* window) : QFrame(window), host_(host), app_(host.app) {
+    set_style(this, "Dark.TFrame");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);
+    top_bar_ = new CuePlayerTopBar(this, app_,
+                                   {[this] { render_grid(true); }, [this](bool on) { playlist_->setVisible(on); }});
+    outer->addWidget(top_bar_);
+    auto* body = new QHBoxLayout;
+    playlist_ = new CuePlaylistPane(
+        this, app_, {[this](const std::string& name) { grid_->fire(name); }, [this](bool f) { relist_cues(f); }});
+    body->addWidget(playlist_);
+    grid_ = new CuePlayerGrid(this, app_, *top_bar_, [this] { relist_cues(false); });
+    body->addWidget(grid_, 1);
+    outer->addLayout(body, 1);
+
+    entries_watch_ = app_.playlist.entries_changed.connect([this] { playlist_->take_over_entries(); });
+    library_watch_ = app_.cues.library_changed.connect([this] { grid_->cues_changed(); });
+    host_.views.add(this);
+    relist_cues(true);
+    grid_->render(true);
+}
+
+CuePlayerWindow::~CuePlayerWindow() {
+    app_.playlist.entries_changed.disconnect(entries_watch_);
+    app_.cues.library_changed.disconnect(library_watch_);
+    host_.views.remove(this);
+}
+
+void CuePlayerWindow::refresh_cue_views() {
+    grid_->cues_changed();
+    relist_cues(false);
+    grid_->render(false);
+}
+
+PlaylistEditor& CuePlayerWindow::editor() {
+    return playlist_->editor();
+}
+
+void CuePlayerWindow::render_grid(bool force) {
+    grid_->render(force);
+}
+
+QGridLayout* CuePlayerWindow::grid() const {
+    return grid_->grid();
+}
+
+int CuePlayerWindow::tile_count() const {
+    return grid_->tile_count();
+}
+
+void CuePlayerWindow::relist_cues(bool force) {
+    const std::vector<std::string> names = app_.cues.cue_names();
+    CueAvailableList& available = playlist_->available();
+    if (names == available.names() && !force) return;
+    top_bar_->list_cues(names);
+    available.list(names);
+}
+
 namespace {
 
 constexpr const char* KEY = "cue_player";

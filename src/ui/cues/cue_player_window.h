@@ -1,11 +1,50 @@
 #pragma once
 // The Cue Player pop-out: a zoomable live grid of cue tiles beside the playlist editor,
-// its transport, its timing settings and a live sound-level meter.
+// its transport, its timing settings and a live sound-level meter. The window's content
+// keeps its top bar, playlist pane and live grid in step with the library and the
+// playlist.
+#include <QFrame>
+#include <cstddef>
+
+#include "core/views.h"
+
+class QGridLayout;
 class QWidget;
 
 namespace orvane {
 
+class App;
+class CuePlayerGrid;
+class CuePlayerTopBar;
+class CuePlaylistPane;
+class PlaylistEditor;
 struct Host;
+
+class CuePlayerWindow : public QFrame, public Views {
+public:
+    CuePlayerWindow(Host& host, QWidget* window);
+    ~CuePlayerWindow() override;
+
+    void refresh_cue_views() override;
+
+    // What the tests and the benchmark drive.
+    PlaylistEditor& editor();
+    void render_grid(bool force);
+    QGridLayout* grid() const;
+    int tile_count() const;
+
+private:
+    // The selector and the available list take the library's names.
+    void relist_cues(bool force);
+
+    Host& host_;
+    App& app_;
+    CuePlayerTopBar* top_bar_ = nullptr;
+    CuePlaylistPane* playlist_ = nullptr;
+    CuePlayerGrid* grid_ = nullptr;
+    std::size_t entries_watch_ = 0;
+    std::size_t library_watch_ = 0;
+};
 
 // Opens the window, or closes it when it is open and visible (the pop-out rule); a
 // hidden one comes back as it was.
