@@ -10,14 +10,6 @@
 
 namespace orvane {
 
-QPushButton* command_button(QWidget* parent, const char* text, App& app, std::function<void()> command) {
-    auto* made = new QPushButton(text, parent);
-    made->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(made, &QPushButton::clicked, made,
-                     [&app, text, command = std::move(command)] { guarded(app, text, command); });
-    return made;
-}
-
 QComboBox* read_only_combo(QWidget* parent, const QStringList& items, int chars) {
     auto* combo = new QComboBox(parent);
     combo->addItems(items);

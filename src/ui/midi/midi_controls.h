@@ -1,6 +1,6 @@
 #pragma once
-// The controls every pane of the MIDI Config window makes alike: a button whose failure
-// shows on the status line, a combo box of fixed choices and a section heading.
+// The controls every pane of the MIDI Config window makes alike: a combo box of fixed
+// choices and a section heading.
 #include <QStringList>
 #include <functional>
 
@@ -13,7 +13,6 @@ namespace orvane {
 
 class App;
 
-QPushButton* command_button(QWidget* parent, const char* text, App& app, std::function<void()> command);
 // chars > 0 gives the box at least that many characters of width.
 QComboBox* read_only_combo(QWidget* parent, const QStringList& items, int chars = 0);
 QLabel* section_heading(QWidget* parent, const char* text);

@@ -12,6 +12,7 @@
 
 #include "console/app.h"
 #include "midi/apc_palette.h"
+#include "ui/host/guarded_button.h"
 #include "ui/midi/midi_controls.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
@@ -99,8 +100,9 @@ void MidiMappingEditor::add_led_row(QGridLayout* grid) {
     grid->addWidget(new QLabel("Not Active LED", this), 2, 4);
     grid->addWidget(colour_choice(this, midi.midi_released_color), 2, 5, 1, 2);
     grid->addWidget(
-        command_button(this, "Save Current Mapping", app_, [&midi] { midi.save_current_midi_mapping_options(); }), 2, 7,
-        Qt::AlignRight);
+        guarded_button(
+            this, "Save Current Mapping", app_, [&midi] { midi.save_current_midi_mapping_options(); }, Qt::NoFocus),
+        2, 7, Qt::AlignRight);
 }
 
 QWidget* MidiMappingEditor::knob_scale() {

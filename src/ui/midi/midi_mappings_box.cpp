@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "console/app.h"
+#include "ui/host/guarded_button.h"
 #include "ui/host/guarded_command.h"
 #include "ui/midi/midi_controls.h"
 #include "ui/midi/midi_mapping_table.h"
@@ -16,7 +17,8 @@ MidiMappingsBox::MidiMappingsBox(App& app, QWidget* parent) : QWidget(parent), a
     column->setContentsMargins(0, 0, 0, 0);
     table_ = new MidiMappingTable(app_.midi, this);
     column->addWidget(table_, 1);
-    delete_btn_ = command_button(this, "DELETE SELECTED", app_, [this] { app_.midi.delete_selected_midi_mapping(); });
+    delete_btn_ = guarded_button(
+        this, "DELETE SELECTED", app_, [this] { app_.midi.delete_selected_midi_mapping(); }, Qt::NoFocus);
     column->addWidget(delete_btn_, 0, Qt::AlignRight);
     QObject::connect(table_, &MidiMappingTable::row_chosen, this, [this](const QString& key, const QString& target) {
         guarded(app_, "MIDI mapping",

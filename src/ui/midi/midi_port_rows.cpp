@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "console/app.h"
+#include "ui/host/guarded_button.h"
 #include "ui/host/host.h"
 #include "ui/midi/midi_controls.h"
 #include "ui/midi/midi_debug_window.h"
@@ -48,22 +49,28 @@ void MidiPortRows::add_ports(QGridLayout* grid) {
     grid->addWidget(new QLabel("MIDI IN", this), 0, 0);
     inputs_ = read_only_combo(this, {}, 32);
     grid->addWidget(inputs_, 0, 1);
-    grid->addWidget(command_button(this, "Connect IN", app_,
-                                   [this, &midi] {
-                                       midi.midi_input_name.set(std_text(inputs_->currentText()));
-                                       midi.connect_midi();
-                                   }),
+    grid->addWidget(guarded_button(
+                        this, "Connect IN", app_,
+                        [this, &midi] {
+                            midi.midi_input_name.set(std_text(inputs_->currentText()));
+                            midi.connect_midi();
+                        },
+                        Qt::NoFocus),
                     0, 2);
     grid->addWidget(new QLabel("MIDI OUT", this), 0, 3);
     outputs_ = read_only_combo(this, {}, 32);
     grid->addWidget(outputs_, 0, 4);
-    grid->addWidget(command_button(this, "Connect OUT", app_,
-                                   [this, &midi] {
-                                       midi.midi_output_name.set(std_text(outputs_->currentText()));
-                                       midi.connect_midi_output();
-                                   }),
+    grid->addWidget(guarded_button(
+                        this, "Connect OUT", app_,
+                        [this, &midi] {
+                            midi.midi_output_name.set(std_text(outputs_->currentText()));
+                            midi.connect_midi_output();
+                        },
+                        Qt::NoFocus),
                     0, 5);
-    grid->addWidget(command_button(this, "Refresh MIDI", app_, [&midi] { midi.refresh_midi_ports(); }), 0, 6);
+    grid->addWidget(guarded_button(
+                        this, "Refresh MIDI", app_, [&midi] { midi.refresh_midi_ports(); }, Qt::NoFocus),
+                    0, 6);
 }
 
 void MidiPortRows::add_modes(QGridLayout* grid) {
@@ -77,10 +84,14 @@ void MidiPortRows::add_modes(QGridLayout* grid) {
     auto* alternate = new QCheckBox("APC40 Alternate", this);
     bind_check(alternate, midi.apc40_alternate_mode);
     grid->addWidget(alternate, 1, 0, 1, 2);
-    grid->addWidget(command_button(this, "Apply Mode", app_,
-                                   [alternate, &midi] { midi.set_apc40_alternate_mode(alternate->isChecked(), true); }),
-                    1, 2);
-    grid->addWidget(command_button(this, "MIDI Debug", app_, [this] { open_midi_debug_window(host_); }), 1, 3);
+    grid->addWidget(
+        guarded_button(
+            this, "Apply Mode", app_,
+            [alternate, &midi] { midi.set_apc40_alternate_mode(alternate->isChecked(), true); }, Qt::NoFocus),
+        1, 2);
+    grid->addWidget(guarded_button(
+                        this, "MIDI Debug", app_, [this] { open_midi_debug_window(host_); }, Qt::NoFocus),
+                    1, 3);
 }
 
 void MidiPortRows::show_ports(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {

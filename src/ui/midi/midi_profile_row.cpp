@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "console/app.h"
+#include "ui/host/guarded_button.h"
 #include "ui/midi/midi_controls.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
@@ -40,11 +41,16 @@ void MidiProfileRow::add_name(QHBoxLayout* row) {
 
 void MidiProfileRow::add_buttons(QHBoxLayout* row) {
     MidiControl& midi = app_.midi;
-    row->addWidget(command_button(this, "Load Config", app_, [&midi] { midi.pick_and_load_midi_config(); }));
-    row->addWidget(command_button(this, "Save Config", app_, [&midi] { midi.save_midi_config(); }));
-    row->addWidget(command_button(this, "Save Config As...", app_, [&midi] { midi.save_midi_config_as(); }));
-    row->addWidget(command_button(this, "New Profile", app_, [&midi] { midi.new_midi_config_profile(); }));
-    row->addWidget(command_button(this, "Delete Profile", app_, [&midi] { midi.delete_current_midi_profile(); }));
+    row->addWidget(guarded_button(
+        this, "Load Config", app_, [&midi] { midi.pick_and_load_midi_config(); }, Qt::NoFocus));
+    row->addWidget(guarded_button(
+        this, "Save Config", app_, [&midi] { midi.save_midi_config(); }, Qt::NoFocus));
+    row->addWidget(guarded_button(
+        this, "Save Config As...", app_, [&midi] { midi.save_midi_config_as(); }, Qt::NoFocus));
+    row->addWidget(guarded_button(
+        this, "New Profile", app_, [&midi] { midi.new_midi_config_profile(); }, Qt::NoFocus));
+    row->addWidget(guarded_button(
+        this, "Delete Profile", app_, [&midi] { midi.delete_current_midi_profile(); }, Qt::NoFocus));
 }
 
 }  // namespace orvane

@@ -11,6 +11,7 @@
 
 #include "console/app.h"
 #include "ui/host/commands.h"
+#include "ui/host/guarded_button.h"
 #include "ui/host/guarded_command.h"
 #include "ui/host/host.h"
 #include "ui/qt/text.h"
@@ -25,19 +26,12 @@ QLabel* text_label(const QString& text, QWidget* parent, const char* style) {
     return label;
 }
 
-QPushButton* command_button(const QString& text, QWidget* parent, App& app, const std::function<void()>& fn) {
-    auto* button = new QPushButton(text, parent);
-    const std::string name = std_text(text);
-    QObject::connect(button, &QPushButton::clicked, button, [&app, name, fn] { guarded(app, name.c_str(), fn); });
-    return button;
-}
-
 QWidget* optional_button(const QString& text, QWidget* parent, App& app, const std::function<void()>& fn) {
     auto* holder = new QWidget(parent);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* button = command_button(
-        text, holder, app, fn ? fn : [] {});
+    auto* button = guarded_button(
+        holder, text, app, fn ? fn : [] {});
     row->addWidget(button, 1);
     if (!fn) {
         button->setEnabled(false);
@@ -80,7 +74,7 @@ QSpinBox* int_spin(QWidget* parent, int low, int high, const Observable<int>& va
 }
 
 QPushButton* save_main_config_button(QWidget* parent, Host& host) {
-    return command_button("Save Main Config", parent, host.app,
+    return guarded_button(parent, "Save Main Config", host.app,
                           [&host] { host.commands.run(Command::save_main_config); });
 }
 

@@ -22,8 +22,6 @@ struct Host;
 
 // A label in the plain look, or in a named one ("Note.TLabel", "Reading.TLabel", ...).
 QLabel* text_label(const QString& text, QWidget* parent, const char* style = nullptr);
-// A button whose failure shows on the status line under the button's text.
-QPushButton* command_button(const QString& text, QWidget* parent, App& app, const std::function<void()>& fn);
 // A button for an operation that may not exist yet: disabled, "Unavailable" beside it.
 QWidget* optional_button(const QString& text, QWidget* parent, App& app, const std::function<void()>& fn);
 QDoubleSpinBox* double_spin(QWidget* parent, SettingRange range, double step, int decimals, Observable<double>& value);

@@ -16,6 +16,7 @@
 #include "console/app.h"
 #include "core/text.h"
 #include "ui/host/commands.h"
+#include "ui/host/guarded_button.h"
 #include "ui/host/guarded_command.h"
 #include "ui/host/host.h"
 #include "ui/qt/text.h"
@@ -149,17 +150,17 @@ QWidget* SettingsGeneralPage::build_output_column() {
     bind_style(indicator, output.send_indicator_style());
     status_row->addWidget(indicator, 1);
     side_column->addLayout(status_row);
-    auto* connect_button = command_button("Connect Output [F5]", side, app, [&output] { output.start_output(); });
+    auto* connect_button = guarded_button(side, "Connect Output [F5]", app, [&output] { output.start_output(); });
     bind_style(connect_button, output.connect_style());
     side_column->addWidget(connect_button);
-    auto* disconnect_button = command_button("Disconnect Output [F6]", side, app, [&output] { output.stop_output(); });
+    auto* disconnect_button = guarded_button(side, "Disconnect Output [F6]", app, [&output] { output.stop_output(); });
     bind_style(disconnect_button, output.disconnect_style());
     side_column->addWidget(disconnect_button);
-    side_column->addWidget(command_button("Send Once", side, app, [&output] { output.send_once(false); }));
+    side_column->addWidget(guarded_button(side, "Send Once", app, [&output] { output.send_once(false); }));
     side_column->addWidget(save_main_config_button(side, host_));
     Host& host = host_;
     side_column->addWidget(
-        command_button("Load Main Config", side, app, [&host] { host.commands.run(Command::open_load_main_config); }));
+        guarded_button(side, "Load Main Config", app, [&host] { host.commands.run(Command::open_load_main_config); }));
     side_column->addWidget(build_cue_files(side));
     side_column->addStretch(1);
     return side;
@@ -169,8 +170,8 @@ QGroupBox* SettingsGeneralPage::build_cue_files(QWidget* parent) {
     auto* cue_files = panel(" Cue Files ", parent);
     auto* cue_column = new QVBoxLayout(cue_files);
     CueLibrary& cues = app_.cues;
-    cue_column->addWidget(command_button("Save Cues", cue_files, app_, [&cues] { cues.save_session_cues(false); }));
-    cue_column->addWidget(command_button("Load Cues", cue_files, app_, [&cues] { cues.load_session_cues(false); }));
+    cue_column->addWidget(guarded_button(cue_files, "Save Cues", app_, [&cues] { cues.save_session_cues(false); }));
+    cue_column->addWidget(guarded_button(cue_files, "Load Cues", app_, [&cues] { cues.load_session_cues(false); }));
     cue_column->addWidget(optional_button("New Cue File", cue_files, app_, commands_.new_cue_file));
     return cue_files;
 }
@@ -195,7 +196,7 @@ QGroupBox* SettingsGeneralPage::build_updates() {
     status->setMaximumWidth(600);
     auto* update_buttons = new QHBoxLayout();
     update_buttons->addWidget(
-        command_button("Check For Updates", updates, app_, [&update] { update.check_for_updates(true); }));
+        guarded_button(updates, "Check For Updates", app_, [&update] { update.check_for_updates(true); }));
     update_buttons->addWidget(optional_button("Get Update", updates, app_, commands_.get_update));
     update_buttons->addStretch(1);
     updates_grid->addLayout(update_buttons, 4, 0, 1, 2);

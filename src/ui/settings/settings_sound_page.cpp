@@ -17,6 +17,7 @@
 #include "console/app.h"
 #include "console/diagnostics.h"
 #include "core/guarded.h"
+#include "ui/host/guarded_button.h"
 #include "ui/host/guarded_command.h"
 #include "ui/host/host.h"
 #include "ui/qt/text.h"
@@ -62,7 +63,7 @@ void SettingsSoundPage::add_input_row(QGridLayout* grid, QWidget* box) {
     input_combo = new QComboBox(input_row);
     input_combo->setFixedWidth(char_width(input_combo, 42));
     input_layout->addWidget(input_combo);
-    input_layout->addWidget(command_button("Refresh", input_row, app_, [this] { refresh_sound_inputs(); }));
+    input_layout->addWidget(guarded_button(input_row, "Refresh", app_, [this] { refresh_sound_inputs(); }));
     grid->addWidget(text_label("Input Device", box), 1, 0);
     grid->addWidget(input_row, 1, 1, 1, 3, Qt::AlignLeft);
 }
