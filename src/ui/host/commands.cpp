@@ -10,54 +10,8 @@
 namespace orvane {
 
 std::string_view command_name(Command command) {
-    switch (command) {
-        case Command::open_settings:
-            return "open_settings";
-        case Command::open_midi_config:
-            return "open_midi_config";
-        case Command::open_fixture_config:
-            return "open_fixture_config";
-        case Command::new_main_config:
-            return "new_main_config";
-        case Command::save_main_config:
-            return "save_main_config";
-        case Command::save_main_config_as:
-            return "save_main_config_as";
-        case Command::save_main_config_default:
-            return "save_main_config_default";
-        case Command::open_load_main_config:
-            return "open_load_main_config";
-        case Command::open_about:
-            return "open_about";
-        case Command::open_cue_player:
-            return "open_cue_player";
-        case Command::open_midi_debug:
-            return "open_midi_debug";
-        case Command::test_card:
-            return "test_card";
-        case Command::static_all:
-            return "static_all";
-        case Command::cross_color:
-            return "cross_color";
-        case Command::blue_test:
-            return "blue_test";
-        case Command::slow_orbit:
-            return "slow_orbit";
-        case Command::add_current_to_cues:
-            return "add_current_to_cues";
-        case Command::playlist_start:
-            return "playlist_start";
-        case Command::playlist_stop:
-            return "playlist_stop";
-        case Command::new_playlist:
-            return "new_playlist";
-        case Command::toggle_arm:
-            return "toggle_arm";
-        case Command::panic:
-            return "panic";
-        case Command::exit:
-            return "exit";
-    }
+    for (const CommandName& entry : COMMAND_NAMES)
+        if (entry.command == command) return entry.name;
     return "unknown";
 }
 
@@ -104,8 +58,8 @@ void CommandRegistry::attach_learnable(QPushButton* button, Command command, con
 
 std::vector<Command> CommandRegistry::missing() const {
     std::vector<Command> out;
-    for (Command command : ALL_COMMANDS)
-        if (!has(command)) out.push_back(command);
+    for (const CommandName& entry : COMMAND_NAMES)
+        if (!has(entry.command)) out.push_back(entry.command);
     return out;
 }
 

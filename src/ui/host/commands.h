@@ -4,8 +4,9 @@
 // and missing() tells a test which commands nobody gave a handler.
 #include <QObject>
 #include <QPointer>
-#include <array>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,31 +45,37 @@ enum class Command {
     exit,
 };
 
-inline constexpr std::array ALL_COMMANDS{
-    Command::open_settings,
-    Command::open_midi_config,
-    Command::open_fixture_config,
-    Command::new_main_config,
-    Command::save_main_config,
-    Command::save_main_config_as,
-    Command::save_main_config_default,
-    Command::open_load_main_config,
-    Command::open_about,
-    Command::open_cue_player,
-    Command::open_midi_debug,
-    Command::test_card,
-    Command::static_all,
-    Command::cross_color,
-    Command::blue_test,
-    Command::slow_orbit,
-    Command::add_current_to_cues,
-    Command::playlist_start,
-    Command::playlist_stop,
-    Command::new_playlist,
-    Command::toggle_arm,
-    Command::panic,
-    Command::exit,
+// Every command once, with its name for messages and diagnostics.
+struct CommandName {
+    Command command;
+    std::string_view name;
 };
+inline constexpr CommandName COMMAND_NAMES[] = {
+    {Command::open_settings, "open_settings"},
+    {Command::open_midi_config, "open_midi_config"},
+    {Command::open_fixture_config, "open_fixture_config"},
+    {Command::new_main_config, "new_main_config"},
+    {Command::save_main_config, "save_main_config"},
+    {Command::save_main_config_as, "save_main_config_as"},
+    {Command::save_main_config_default, "save_main_config_default"},
+    {Command::open_load_main_config, "open_load_main_config"},
+    {Command::open_about, "open_about"},
+    {Command::open_cue_player, "open_cue_player"},
+    {Command::open_midi_debug, "open_midi_debug"},
+    {Command::test_card, "test_card"},
+    {Command::static_all, "static_all"},
+    {Command::cross_color, "cross_color"},
+    {Command::blue_test, "blue_test"},
+    {Command::slow_orbit, "slow_orbit"},
+    {Command::add_current_to_cues, "add_current_to_cues"},
+    {Command::playlist_start, "playlist_start"},
+    {Command::playlist_stop, "playlist_stop"},
+    {Command::new_playlist, "new_playlist"},
+    {Command::toggle_arm, "toggle_arm"},
+    {Command::panic, "panic"},
+    {Command::exit, "exit"},
+};
+static_assert(std::size(COMMAND_NAMES) == static_cast<std::size_t>(Command::exit) + 1, "a command without a name");
 
 // The command's name, for messages and diagnostics.
 std::string_view command_name(Command command);

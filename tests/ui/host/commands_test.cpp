@@ -41,8 +41,8 @@ TEST_F(CommandsTest, EveryMenuEntryIsEnabledOnceTheWindowIsBuilt) {
 
 TEST_F(CommandsTest, EachCommandHasAName) {
     std::set<std::string> names;
-    for (Command command : ALL_COMMANDS) {
-        const std::string name(command_name(command));
+    for (int value = 0; value <= static_cast<int>(Command::exit); ++value) {
+        const std::string name(command_name(static_cast<Command>(value)));
         EXPECT_NE(name, "unknown");
         EXPECT_TRUE(names.insert(name).second) << name;
     }
