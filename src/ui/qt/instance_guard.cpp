@@ -10,6 +10,7 @@
 
 #include "core/constants.h"
 #include "ui/qt/instance_lock.h"
+#include "ui/qt/text.h"
 
 namespace orvane {
 namespace {
@@ -23,7 +24,7 @@ constexpr int CONNECTION_TIME_MS = 1000;
 
 FrontRequestServer::FrontRequestServer(const InstanceLock& lock, QObject* parent) : QObject(parent) {
     if (lock.state() != InstanceLock::State::held) return;
-    const QString path = QString::fromStdString(lock.socket_path());
+    const QString path = qt_text(lock.socket_path());
     QLocalServer::removeServer(path);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -87,7 +88,7 @@ void bring_to_front(QWidget* window) {
 bool send_front_request(const std::string& socket_path, int timeout_ms) {
     if (socket_path.empty()) return false;
     QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socket_path), QIODevice::WriteOnly);
+    socket.connectToServer(qt_text(socket_path), QIODevice::WriteOnly);
     if (!socket.waitForConnected(timeout_ms)) return false;
     socket.write(FRONT_REQUEST);
     bool sent = true;
@@ -107,8 +108,7 @@ void answer_front_requests(const InstanceLock& lock, QWidget* window) {
 }
 
 void show_already_running_box() {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(APP_TITLE.data(), static_cast<int>(APP_TITLE.size())),
-                    "Orvane Studio is already running.", QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, qt_text(APP_TITLE), "Orvane Studio is already running.", QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();

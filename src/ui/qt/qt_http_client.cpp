@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "housekeeping/web_address.h"
+#include "ui/qt/text.h"
 
 namespace orvane {
 namespace {
@@ -39,13 +40,13 @@ HttpRequestId QtHttpClient::get(const HttpRequest& request, std::function<void(H
     Pending& pending = pending_[id];
     pending.done = std::move(done);
     pending.request = request;
-    const QUrl url(QString::fromStdString(request.url), QUrl::StrictMode);
+    const QUrl url(qt_text(request.url), QUrl::StrictMode);
     if (!is_web_address(request.url) || !url.isValid() || !web_scheme(url) || url.host().isEmpty()) {
         refuse(id, "not an http or https address");
         return id;
     }
     QNetworkRequest http(url);
-    http.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(request.user_agent));
+    http.setHeader(QNetworkRequest::UserAgentHeader, qt_text(request.user_agent));
     // Qt follows at most max_redirects, never from https to http, and only to http(s);
     // on_redirected holds each hop to the same address rule as every other address.
     http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -168,7 +169,7 @@ void QtHttpClient::conclude(HttpRequestId id, HttpResponse response) {
 
 std::optional<std::string> QtUrlOpener::open_url(const std::string& address) {
     if (!is_web_address(address)) return "not an http or https address";
-    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    const QUrl url(qt_text(address), QUrl::StrictMode);
     if (!url.isValid() || !web_scheme(url)) return "not an http or https address";
     if (!QDesktopServices::openUrl(url)) return "the desktop has no browser for " + address;
     return std::nullopt;

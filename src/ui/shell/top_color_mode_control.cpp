@@ -8,6 +8,7 @@
 #include "core/channel_tables.h"
 #include "core/guarded.h"
 #include "core/value_functions.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/control_row.h"
 #include "ui/widgets/learnable.h"
@@ -88,7 +89,7 @@ void TopColorModeControl::set_from_value(int value) {
         scale_->setRange(low, high);
         if (scale_->value() != v) scale_->setValue(v);
         value_label_->setText(QString::number(v));
-        mode_label_->setText(QString::fromStdString(mode_for_value(COLOR_RANGES, v)));
+        mode_label_->setText(qt_text(mode_for_value(COLOR_RANGES, v)));
     });
     ignore_ = saved;
 }

@@ -11,16 +11,17 @@
 #include <QSpinBox>
 #include <utility>
 
+#include "ui/qt/text.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
 
 void bind_label(QLabel* label, const Observable<std::string>& text) {
-    follow<std::string>(label, text, [label](const std::string& t) { label->setText(QString::fromStdString(t)); });
+    follow<std::string>(label, text, [label](const std::string& t) { label->setText(qt_text(t)); });
 }
 
 void bind_label(QAbstractButton* button, const Observable<std::string>& text) {
-    follow<std::string>(button, text, [button](const std::string& t) { button->setText(QString::fromStdString(t)); });
+    follow<std::string>(button, text, [button](const std::string& t) { button->setText(qt_text(t)); });
 }
 
 void bind_style(QWidget* widget, const Observable<std::string>& style) {
@@ -67,7 +68,7 @@ void bind_check(QCheckBox* check, Observable<bool>& value, std::function<void(bo
 
 void bind_combo(QComboBox* combo, Observable<std::string>& value, std::function<void(const std::string&)> command) {
     follow<std::string>(combo, value, [combo](const std::string& v) {
-        const QString text = QString::fromStdString(v);
+        const QString text = qt_text(v);
         if (combo->currentText() == text) return;
         QSignalBlocker quiet(combo);
         const int index = combo->findText(text);
@@ -93,7 +94,7 @@ void bind_double_spin(QDoubleSpinBox* spin, Observable<double>& value, std::func
 
 void bind_line_edit(QLineEdit* edit, Observable<std::string>& value, std::function<void(const std::string&)> command) {
     follow<std::string>(edit, value, [edit](const std::string& v) {
-        const QString text = QString::fromStdString(v);
+        const QString text = qt_text(v);
         if (edit->text() == text) return;
         QSignalBlocker quiet(edit);
         edit->setText(text);

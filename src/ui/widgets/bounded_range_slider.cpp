@@ -8,6 +8,7 @@
 #include "core/fixture_model.h"
 #include "core/guarded.h"
 #include "core/value_functions.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/control_row.h"
 #include "ui/widgets/learnable.h"
@@ -86,7 +87,7 @@ void BoundedRangeSlider::set_value(int value) {
         scale_->setRange(low, high);
         if (scale_->value() != v) scale_->setValue(v);
         value_label_->setText(QString::number(v));
-        mode_label_->setText(QString::fromStdString(model_.mode_text(key_)));
+        mode_label_->setText(qt_text(model_.mode_text(key_)));
     });
     ignore_ = false;
 }

@@ -5,6 +5,7 @@
 
 #include "core/guarded.h"
 #include "core/value_functions.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/control_row.h"
 #include "ui/widgets/learnable.h"
@@ -90,7 +91,7 @@ void MiniSlider::set_mode_text(const QString& text) {
 std::shared_ptr<ChannelDisplay> MiniSlider::display(bool with_mode_text) {
     if (display_) return display_;
     std::function<void(MiniSlider&, const std::string&)> text;
-    if (with_mode_text) text = [](MiniSlider& s, const std::string& t) { s.set_mode_text(QString::fromStdString(t)); };
+    if (with_mode_text) text = [](MiniSlider& s, const std::string& t) { s.set_mode_text(qt_text(t)); };
     display_ = std::make_shared<WidgetDisplay<MiniSlider>>(
         this, [](MiniSlider& s, int v) { s.set_value(v); }, std::move(text));
     return display_;

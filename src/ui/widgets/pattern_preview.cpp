@@ -6,6 +6,7 @@
 
 #include "core/fixture_model.h"
 #include "preview/preview_colors.h"
+#include "ui/qt/text.h"
 
 namespace orvane {
 namespace {
@@ -26,7 +27,7 @@ QColor must_color(std::string_view text) {
 QFont font_for(const PreviewItem& item, const QFont& default_font) {
     if (!item.font) return default_font;
     QFont font = default_font;
-    if (!item.font->family.empty()) font.setFamily(QString::fromStdString(item.font->family));
+    if (!item.font->family.empty()) font.setFamily(qt_text(item.font->family));
     if (item.font->size > 0) font.setPointSize(item.font->size);
     font.setBold(item.font->bold);
     return font;
@@ -101,7 +102,7 @@ void paint_text(QPainter& painter, const PreviewItem& item, const QFont& default
     painter.setPen(color);
     painter.setFont(font_for(item, default_font));
     const QPointF at(item.points[0].x, item.points[0].y);
-    const QString text = QString::fromStdString(item.text);
+    const QString text = qt_text(item.text);
     constexpr double room = 2000;
     if (item.anchor == TextAnchor::TopLeft) {
         painter.drawText(QRectF(at, QSizeF(room, room)), Qt::AlignLeft | Qt::AlignTop, text);

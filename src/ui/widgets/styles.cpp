@@ -15,6 +15,7 @@
 
 #include "core/channel_tables.h"
 #include "cues/cue_tiles.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/palette.h"
 
 namespace orvane {
@@ -300,8 +301,8 @@ QString cue_styles() {
     std::vector<std::string_view> tile_colors{CUE_TILE_NO_PRESET};
     for (const NamedColor& preset : COLOR_PRESETS) tile_colors.push_back(preset.swatch);
     for (std::string_view color : tile_colors) {
-        const QString background = QString::fromUtf8(color.data(), static_cast<qsizetype>(color.size()));
-        const QString text = QString::fromStdString(cue_text_color(color));
+        const QString background = qt_text(color);
+        const QString text = qt_text(cue_text_color(color));
         s += QString(
                  "QPushButton[%1=\"CueTile.TButton\"][tile=\"%2\"], "
                  "QPushButton[%1=\"CuePlayerTile.TButton\"][tile=\"%2\"] "
@@ -415,7 +416,7 @@ void install_styles(QApplication& app) {
 
 void set_style(QWidget* widget, std::string_view name) {
     if (!widget) return;
-    const QString wanted = QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+    const QString wanted = qt_text(name);
     if (widget->property(STYLE_PROPERTY).toString() == wanted) return;
     widget->setProperty(STYLE_PROPERTY, wanted);
     // A widget not yet polished takes the style when it is first shown; polishing it now
