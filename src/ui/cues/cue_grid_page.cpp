@@ -84,6 +84,8 @@ CueGridPage::CueGridPage(QWidget* parent, Host& host) : QFrame(parent), host_(ho
     column->setSpacing(6);
     column->addWidget(build_bar(this));
     scroll_ = new SafeScrollFrame(this);
+    // Once, on the holder of every grid frame: parsed once, not on each rebuild.
+    style_cue_tiles(scroll_->inner(), {});
     auto* inner = new QVBoxLayout(scroll_->inner());
     inner->setContentsMargins(0, 0, 0, 0);
     column->addWidget(scroll_, 1);

@@ -90,7 +90,13 @@ void CuePlayerGrid::rebuild(int visible, double zx, double zy) {
         set_style(empty, "Note.TLabel");
         grid_->addWidget(empty, 0, 0);
     } else {
-        add_tiles(names, cue_player_layout(visible, zx, zy));
+        const CuePlayerLayout layout = cue_player_layout(visible, zx, zy);
+        style_cue_tiles(grid_frame_, {.style = "CuePlayerTile.TButton",
+                                      .font_points = layout.font_size,
+                                      .pad_x = layout.pad_x,
+                                      .pad_y = layout.pad_y,
+                                      .chosen_in_yellow = true});
+        add_tiles(names, layout);
     }
     grid_->setRowStretch(grid_->rowCount(), 1);
     scroll_->inner()->layout()->addWidget(grid_frame_);
@@ -142,7 +148,7 @@ QWidget* CuePlayerGrid::make_tile(const std::string& name, const CuePlayerLayout
         preview->installEventFilter(clicks);
         column->addWidget(preview, 0, Qt::AlignHCenter);
     }
-    QPushButton* button = make_tile_button(tile, name, cue_color(cue), layout, chosen);
+    QPushButton* button = make_tile_button(tile, name, cue_color(cue), chosen);
     button->installEventFilter(clicks);
     column->addWidget(button);
     buttons_[name] = button;
@@ -150,18 +156,15 @@ QWidget* CuePlayerGrid::make_tile(const std::string& name, const CuePlayerLayout
 }
 
 QPushButton* CuePlayerGrid::make_tile_button(QWidget* tile, const std::string& name, const std::string& colour,
-                                             const CuePlayerLayout& layout, bool chosen) {
+                                             bool chosen) {
     auto* button = new QPushButton(qt_text(name), tile);
     button->setProperty("learns", true);
     button->setProperty("chosen", chosen);
     button->setFocusPolicy(Qt::NoFocus);
-    // The look is a named style keyed by these: the colour, and the font and padding the
-    // zoom gives.
+    // The grid's tile looks (style_cue_tiles) key on the colour; the font and padding of
+    // the zoom are the grid's.
     set_style(button, "CuePlayerTile.TButton");
     button->setProperty("tile", qt_text(colour).mid(1));
-    button->setProperty("cue_font", layout.font_size);
-    button->setProperty("cue_pad_x", layout.pad_x);
-    button->setProperty("cue_pad_y", layout.pad_y);
     connect(button, &QPushButton::clicked, this, [this, name] { guarded(app_, "Fire Cue", [&] { fire(name); }); });
     return button;
 }

@@ -38,8 +38,7 @@ private:
     void rebuild(int visible, double zx, double zy);
     void add_tiles(const std::vector<std::string>& names, const CuePlayerLayout& layout);
     QWidget* make_tile(const std::string& name, const CuePlayerLayout& layout, bool thumbnail, bool chosen);
-    QPushButton* make_tile_button(QWidget* tile, const std::string& name, const std::string& colour,
-                                  const CuePlayerLayout& layout, bool chosen);
+    QPushButton* make_tile_button(QWidget* tile, const std::string& name, const std::string& colour, bool chosen);
     void restyle_selection();
     void poll();
 

@@ -291,48 +291,10 @@ QString pattern_styles() {
     return s;
 }
 
-// The cue pages' and the Cue Player's own styles.
+// The cue pages' and the Cue Player's own styles. The tiles' looks are not here: see
+// cue_tile_sheet.
 QString cue_styles() {
     QString s;
-    // Every colour a cue tile takes: the colour presets' swatches and the grey of a cue
-    // without one, each with the text colour the cue rules give it. The Cue Player page's
-    // tiles ("CueTile") and the pop-out's ("CuePlayerTile") share them, keyed by the
-    // button's "tile" property (the colour without "#").
-    std::vector<std::string_view> tile_colors{CUE_TILE_NO_PRESET};
-    for (const NamedColor& preset : COLOR_PRESETS) tile_colors.push_back(preset.swatch);
-    for (std::string_view color : tile_colors) {
-        const QString background = qt_text(color);
-        const QString text = qt_text(cue_text_color(color));
-        s += QString(
-                 "QPushButton[%1=\"CueTile.TButton\"][tile=\"%2\"], "
-                 "QPushButton[%1=\"CuePlayerTile.TButton\"][tile=\"%2\"] "
-                 "{ background: %3; color: %4; border: 2px outset %3; }\n"
-                 "QPushButton[%1=\"CueTile.TButton\"][tile=\"%2\"][chosen=\"true\"] { border: 3px inset %3; }\n")
-                 .arg(STYLE_PROPERTY, background.mid(1), background, text);
-    }
-    s += QString("QPushButton[%1=\"CueTile.TButton\"] { font: bold 10pt \"%2\"; padding: 8px; }\n")
-             .arg(STYLE_PROPERTY, FONT_FAMILY);
-    s += QString(
-             "QPushButton[%1=\"CueTile.TButton\"][tile]:pressed, "
-             "QPushButton[%1=\"CuePlayerTile.TButton\"][tile]:pressed "
-             "{ background: %2; color: #000000; }\n"
-             "QPushButton[%1=\"CuePlayerTile.TButton\"][chosen=\"true\"] { border: 3px inset %2; }\n"
-             "QFrame[tile_frame=\"true\"][chosen=\"true\"] { border: 2px solid %2; }\n")
-             .arg(STYLE_PROPERTY, YELLOW);
-    // The pop-out's tiles grow with its zoom: their font and padding as its layout gives them.
-    for (int points = 8; points <= 16; ++points)
-        s += QString("QPushButton[%1=\"CuePlayerTile.TButton\"][cue_font=\"%2\"] { font: bold %2pt \"%3\"; }\n")
-                 .arg(STYLE_PROPERTY, QString::number(points), FONT_FAMILY);
-    for (int pad = 4; pad <= 24; ++pad)
-        s += QString(
-                 "QPushButton[%1=\"CuePlayerTile.TButton\"][cue_pad_x=\"%2\"] { padding-left: %2px; padding-right: "
-                 "%2px; }\n")
-                 .arg(STYLE_PROPERTY, QString::number(pad));
-    for (int pad = 8; pad <= 42; ++pad)
-        s += QString(
-                 "QPushButton[%1=\"CuePlayerTile.TButton\"][cue_pad_y=\"%2\"] { padding-top: %2px; padding-bottom: "
-                 "%2px; }\n")
-                 .arg(STYLE_PROPERTY, QString::number(pad));
     s += QString(
              "QListWidget[%1=\"AvailableCues.TListbox\"] { background: %2; color: %3; border: 1px solid %4; }\n"
              "QListWidget[%1=\"AvailableCues.TListbox\"]::item:selected { background: %5; color: white; }\n"
@@ -429,6 +391,38 @@ void set_style(QWidget* widget, std::string_view name) {
 
 QString style_of(const QWidget* widget) {
     return widget ? widget->property(STYLE_PROPERTY).toString() : QString();
+}
+
+QString cue_tile_sheet(const CueTileShape& shape) {
+    const QString tile = sel("QPushButton", shape.style);
+    QString s;
+    // Every colour a tile takes: the colour presets' swatches and the grey of a cue
+    // without one, each with the text colour the cue rules give it, keyed by the button's
+    // "tile" property (the colour without "#").
+    std::vector<std::string_view> tile_colors{CUE_TILE_NO_PRESET};
+    for (const NamedColor& preset : COLOR_PRESETS) tile_colors.push_back(preset.swatch);
+    for (std::string_view color : tile_colors) {
+        const QString background = qt_text(color);
+        s += QString(
+                 "%1[tile=\"%2\"] { background: %3; color: %4; border: 2px outset %3; }\n"
+                 "%1[tile=\"%2\"][chosen=\"true\"] { border: 3px inset %5; }\n")
+                 .arg(tile, background.mid(1), background, qt_text(cue_text_color(color)),
+                      shape.chosen_in_yellow ? QString(YELLOW) : background);
+    }
+    s += QString("%1 { font: bold %2pt \"%3\"; padding: %4px %5px; }\n")
+             .arg(tile, QString::number(shape.font_points), FONT_FAMILY, QString::number(shape.pad_y),
+                  QString::number(shape.pad_x));
+    s += QString(
+             "%1[tile]:pressed { background: %2; color: #000000; }\n"
+             "QFrame[tile_frame=\"true\"][chosen=\"true\"] { border: 2px solid %2; }\n")
+             .arg(tile, YELLOW);
+    return s;
+}
+
+void style_cue_tiles(QWidget* holder, const CueTileShape& shape) {
+    if (!holder) return;
+    const QString sheet = cue_tile_sheet(shape);
+    if (holder->styleSheet() != sheet) holder->setStyleSheet(sheet);
 }
 
 void set_fill(QWidget* widget, const QString& background, const QString& border) {

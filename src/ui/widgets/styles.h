@@ -18,6 +18,20 @@ void install_styles(QApplication& app);
 // Gives widget a named style (re-polished at once when it changes).
 void set_style(QWidget* widget, std::string_view name);
 QString style_of(const QWidget* widget);
+// The cue tiles' looks: a colour each, the selected and the pressed one. They are given
+// to the frame that holds a grid of tiles, not to the whole application, so the other
+// widgets are not matched against a rule per colour; the pop-out's tiles take the font
+// and padding its zoom gives.
+struct CueTileShape {
+    const char* style = "CueTile.TButton";
+    int font_points = 10;
+    int pad_x = 8;
+    int pad_y = 8;
+    // The pop-out marks the selected tile's inset border in yellow, the page in its colour.
+    bool chosen_in_yellow = false;
+};
+QString cue_tile_sheet(const CueTileShape& shape);
+void style_cue_tiles(QWidget* holder, const CueTileShape& shape);
 // A colour that comes from the show's data (a swatch, a level, a cue's colour): the looks
 // that cannot be named styles. An empty border keeps none.
 void set_fill(QWidget* widget, const QString& background, const QString& border = {});
