@@ -231,11 +231,11 @@ PatternSelectionPage::Tile* PatternSelectionPage::tile_of(QObject* watched, Styl
     if (!index.isValid() || !slot.isValid()) return nullptr;
     const int i = index.toInt();
     if (i < 0 || i >= static_cast<int>(style_specs.size())) return nullptr;
-    StyleSpec& spec = style_specs[static_cast<std::size_t>(i)];
+    StyleSpec& group = style_specs[static_cast<std::size_t>(i)];
     const int s = slot.toInt();
-    if (s < 0 || s >= static_cast<int>(spec.tiles.size())) return nullptr;
-    *group_tab = &spec;
-    return &spec.tiles[static_cast<std::size_t>(s)];
+    if (s < 0 || s >= static_cast<int>(group.tiles.size())) return nullptr;
+    *group_tab = &group;
+    return &group.tiles[static_cast<std::size_t>(s)];
 }
 
 bool PatternSelectionPage::eventFilter(QObject* watched, QEvent* event) {
