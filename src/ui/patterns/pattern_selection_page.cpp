@@ -4,20 +4,24 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QTabWidget>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "console/app.h"
 #include "core/guarded.h"
+#include "core/pattern_pick.h"
 #include "ui/host/host.h"
 #include "ui/host/page_views.h"
+#include "ui/patterns/fixture_selector.h"
+#include "ui/patterns/group_tabs.h"
+#include "ui/patterns/slot_tile.h"
 #include "ui/qt/text.h"
-#include "ui/widgets/palette.h"
 #include "ui/widgets/pattern_preview.h"
 #include "ui/widgets/safe_scroll_frame.h"
 #include "ui/widgets/styles.h"
@@ -39,39 +43,37 @@ QString caption_text(int slot, int graphic, int step) {
     return QString("Slot %1  G:%2-%3").arg(slot).arg(graphic).arg(slot_last_graphic(slot, step));
 }
 
-// One slot: its preview and, painted below it, the caption. A tab makes up to 64 of
-// these at once, so a tile is two widgets and no layout.
-class SlotTile : public QFrame {
-public:
-    static constexpr int PREVIEW_W = 128, PREVIEW_H = 84, PAD = 4, CAPTION_H = 18;
+QString group_tooltip(const PatternGroup& group) {
+    return QString("%1: group values %2-%3, %4 slots. Left/Right: the next group; Down: its tiles")
+        .arg(qt_text(group.name))
+        .arg(group.lo)
+        .arg(group.hi)
+        .arg(group.plan.count);
+}
 
-    SlotTile(QWidget* parent, QString text) : QFrame(parent), caption(std::move(text)) {
-        set_style(this, "Card.TFrame");
-        setCursor(Qt::PointingHandCursor);
-        setMinimumSize(PREVIEW_W + 2 * PAD, PREVIEW_H + CAPTION_H + 2 * PAD);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        // Drawn a quarter larger than it shows, so the preview's captions, set in fixed
-        // point sizes, fit the small tile; the shapes lose little of their size.
-        preview = new PatternPreview(this, 160, 105);
-        preview->setFixedSize(PREVIEW_W, PREVIEW_H);
-    }
+constexpr char TILE_TOOLTIP[] =
+    "Click or Return: set this pattern on the fixtures in ACTS ON. Right click: learn it to a MIDI control. "
+    "Arrow keys: the neighbouring tiles";
 
-    PatternPreview* preview = nullptr;
-    QString caption;
+// The slot the key moves to from slot, in a grid of count slots; slot itself at an edge.
+int slot_after_key(int key, int slot, int count) {
+    int next = slot;
+    if (key == Qt::Key_Left) next = slot - 1;
+    if (key == Qt::Key_Right) next = slot + 1;
+    if (key == Qt::Key_Up) next = slot - COLUMNS;
+    if (key == Qt::Key_Down) next = slot + COLUMNS;
+    if (key == Qt::Key_Home) next = 0;
+    if (key == Qt::Key_End) next = count - 1;
+    return next >= 0 && next < count ? next : slot;
+}
 
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QFrame::resizeEvent(event);
-        preview->move((width() - PREVIEW_W) / 2, PAD);
+bool is_tile_key(int key) {
+    for (int k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_Return,
+                  Qt::Key_Enter}) {
+        if (key == k) return true;
     }
-    void paintEvent(QPaintEvent* event) override {
-        QFrame::paintEvent(event);
-        QPainter painter(this);
-        painter.setPen(QColor(palette::MUTED));
-        painter.setFont(font());
-        painter.drawText(QRect(0, PAD + PREVIEW_H, width(), CAPTION_H), Qt::AlignCenter, caption);
-    }
-};
+    return false;
+}
 
 }  // namespace
 
@@ -88,9 +90,9 @@ PatternSelectionPage::PatternSelectionPage(QWidget* master, App& owner) : QFrame
     body_row->setContentsMargins(0, 0, 0, 0);
     column->addWidget(body, 1);
     body_row->addWidget(build_style_tabs(body), 1);
-    body_row->addWidget(build_live_preview(body));
+    body_row->addWidget(build_side(body));
     // The tiles wait for the page's first showing: start-up pays only for the tabs.
-    preview->draw_fixture(app.profile.current_fixture(), false);
+    draw_live_preview();
 }
 
 QWidget* PatternSelectionPage::build_header() {
@@ -103,7 +105,7 @@ QWidget* PatternSelectionPage::build_header() {
     header_row->addWidget(title);
     header_row->addSpacing(12);
     header_row->addWidget(
-        styled_label("Choose a style tab, then click a slot to set Group + Pattern on the active fixture tab.",
+        styled_label("Choose a style tab, then click a slot to set Group + Pattern on the fixtures in ACTS ON.",
                      "Caption.TLabel", header));
     header_row->addStretch(1);
     return header;
@@ -114,8 +116,7 @@ QWidget* PatternSelectionPage::build_style_tabs(QWidget* parent) {
     set_style(tabs_card, "Card.TFrame");
     auto* tabs_layout = new QVBoxLayout(tabs_card);
     tabs_layout->setContentsMargins(0, 0, 0, 0);
-    style_tabs = new QTabWidget(tabs_card);
-    style_tabs->setFocusPolicy(Qt::NoFocus);
+    style_tabs = new GroupTabs(tabs_card);
     tabs_layout->addWidget(style_tabs);
     for (const PatternGroup& group : picker_group_ranges()) {
         auto* tab = new QFrame;
@@ -123,12 +124,26 @@ QWidget* PatternSelectionPage::build_style_tabs(QWidget* parent) {
         auto* tab_layout = new QVBoxLayout(tab);
         tab_layout->setContentsMargins(0, 0, 0, 0);
         tab_layout->setSpacing(0);
-        style_specs.push_back({group.name, group.lo, group.hi, group.plan.step, group.plan.count, tab, false, {}});
-        style_tabs->addTab(tab, qt_text(group.name));
+        style_specs.push_back(
+            {group.name, group.lo, group.hi, group.plan.step, group.plan.count, tab, false, {}, 0, nullptr});
+        style_tabs->addTab(tab, qt_text(group.name), group_tooltip(group));
     }
-    connect(style_tabs, &QTabWidget::currentChanged, this,
+    connect(style_tabs, &GroupTabs::currentChanged, this,
             [this](int index) { ignoring_failures([&] { _ensure_tab_built(index); }); });
+    connect(style_tabs, &GroupTabs::down_pressed, this, [this] { focus_tiles(); });
     return tabs_card;
+}
+
+QWidget* PatternSelectionPage::build_side(QWidget* parent) {
+    auto* side = new QFrame(parent);
+    set_style(side, "Dark.TFrame");
+    auto* side_column = new QVBoxLayout(side);
+    side_column->setContentsMargins(0, 0, 0, 0);
+    selector = new FixtureSelector(side, app);
+    connect(selector, &FixtureSelector::selection_changed, this, [this] { refresh_from_current(); });
+    side_column->addWidget(selector);
+    side_column->addWidget(build_live_preview(side), 1);
+    return side;
 }
 
 QWidget* PatternSelectionPage::build_live_preview(QWidget* parent) {
@@ -139,13 +154,15 @@ QWidget* PatternSelectionPage::build_live_preview(QWidget* parent) {
     preview = new PatternPreview(live, 320, 170);
     preview->setFixedSize(320, 170);
     live_layout->addWidget(preview);
+    preview_caption = styled_label(QString(), "Note.TLabel", live);
+    live_layout->addWidget(preview_caption);
     live_layout->addStretch(1);
     return live;
 }
 
 void PatternSelectionPage::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
-    ignoring_failures([&] { _ensure_tab_built(std::max(0, style_tabs->currentIndex())); });
+    ignoring_failures([&] { refresh_from_current(); });
 }
 
 void PatternSelectionPage::_ensure_tab_built(int index) {
@@ -166,44 +183,123 @@ void PatternSelectionPage::_ensure_tab_built(int index) {
     info_row->addStretch(1);
     group_tab.tab->layout()->addWidget(info);
 
-    auto* scroll = new SafeScrollFrame(group_tab.tab);
-    group_tab.tab->layout()->addWidget(scroll);
-    auto* grid = new QGridLayout(scroll->inner());
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setSpacing(8);  // 4 px on every side of each tile
-    for (int c = 0; c < COLUMNS; ++c) grid->setColumnStretch(c, 1);
-
-    group_tab.tiles.reserve(static_cast<std::size_t>(group_tab.count));
-    for (int slot = 0; slot < group_tab.count; ++slot) {
-        const int graphic = slot_graphic(slot, group_tab.step);
-        auto* tile = new SlotTile(scroll->inner(), caption_text(slot, graphic, group_tab.step));
-        for (QWidget* part : {static_cast<QWidget*>(tile), static_cast<QWidget*>(tile->preview)}) {
-            part->setFocusPolicy(Qt::NoFocus);
-            part->setProperty(SPEC_PROPERTY, index);
-            part->setProperty(SLOT_PROPERTY, slot);
-            part->installEventFilter(this);
-        }
-        grid->addWidget(tile, slot / COLUMNS, slot % COLUMNS);
-        group_tab.tiles.push_back({slot, graphic, tile->preview, tile, tile->caption});
-    }
+    group_tab.scroll = new SafeScrollFrame(group_tab.tab);
+    group_tab.tab->layout()->addWidget(group_tab.scroll);
+    build_tiles(group_tab, index, group_tab.scroll->inner());
     group_tab.built = true;
     for (const Tile& tile : group_tab.tiles) tile.preview->draw(group_tab.lo, tile.graphic, "#ffffff", 0, 85, 2, false);
 }
 
-bool PatternSelectionPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseButtonPress) return QFrame::eventFilter(watched, event);
+void PatternSelectionPage::build_tiles(StyleSpec& group_tab, int index, QWidget* inner) {
+    auto* grid = new QGridLayout(inner);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(8);  // 4 px on every side of each tile
+    for (int c = 0; c < COLUMNS; ++c) grid->setColumnStretch(c, 1);
+    group_tab.tiles.reserve(static_cast<std::size_t>(group_tab.count));
+    // In the Tab order the tiles follow the group tabs, however late they are made.
+    QWidget* before = style_tabs->tab_button(style_tabs->count() - 1);
+    for (int slot = 0; slot < group_tab.count; ++slot) {
+        const int graphic = slot_graphic(slot, group_tab.step);
+        auto* tile = new SlotTile(inner, caption_text(slot, graphic, group_tab.step));
+        tile->setAccessibleName(QString("%1 slot %2").arg(qt_text(group_tab.name)).arg(slot));
+        tile->setAccessibleDescription(tile->caption);
+        tile->setToolTip(tile->caption + ". " + TILE_TOOLTIP);
+        for (QWidget* part : {static_cast<QWidget*>(tile), static_cast<QWidget*>(tile->preview)}) {
+            part->setProperty(SPEC_PROPERTY, index);
+            part->setProperty(SLOT_PROPERTY, slot);
+            part->installEventFilter(this);
+        }
+        QWidget::setTabOrder(before, tile);
+        before = tile;
+        grid->addWidget(tile, slot / COLUMNS, slot % COLUMNS);
+        group_tab.tiles.push_back({slot, graphic, tile->preview, tile, tile->caption});
+    }
+    make_tab_stop(group_tab, group_tab.tiles.front().frame);
+}
+
+void PatternSelectionPage::make_tab_stop(StyleSpec& group_tab, QWidget* tile) {
+    // One stop in the Tab order for the whole grid: the arrow keys go from tile to tile.
+    for (const Tile& t : group_tab.tiles) {
+        t.frame->setFocusPolicy(t.frame == tile ? Qt::StrongFocus : Qt::ClickFocus);
+        if (t.frame == tile) group_tab.tab_stop = t.slot;
+    }
+}
+
+PatternSelectionPage::Tile* PatternSelectionPage::tile_of(QObject* watched, StyleSpec** group_tab) {
     const QVariant index = watched->property(SPEC_PROPERTY);
     const QVariant slot = watched->property(SLOT_PROPERTY);
-    if (!index.isValid() || !slot.isValid()) return QFrame::eventFilter(watched, event);
-    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!index.isValid() || !slot.isValid()) return nullptr;
     const int i = index.toInt();
-    if (i < 0 || i >= static_cast<int>(style_specs.size())) return true;
-    const StyleSpec& group_tab = style_specs[static_cast<std::size_t>(i)];
+    if (i < 0 || i >= static_cast<int>(style_specs.size())) return nullptr;
+    StyleSpec& group = style_specs[static_cast<std::size_t>(i)];
+    const int s = slot.toInt();
+    if (s < 0 || s >= static_cast<int>(group.tiles.size())) return nullptr;
+    *group_tab = &group;
+    return &group.tiles[static_cast<std::size_t>(s)];
+}
+
+bool PatternSelectionPage::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse_on_tile(watched, event)) return true;
+            break;
+        case QEvent::KeyPress:
+            if (key_on_tile(watched, event)) return true;
+            break;
+        case QEvent::FocusIn: {
+            StyleSpec* group_tab = nullptr;
+            if (Tile* tile = tile_of(watched, &group_tab)) make_tab_stop(*group_tab, tile->frame);
+            break;
+        }
+        default:
+            break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+bool PatternSelectionPage::mouse_on_tile(QObject* watched, QEvent* event) {
+    StyleSpec* group_tab = nullptr;
+    const Tile* tile = tile_of(watched, &group_tab);
+    if (!tile) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    tile->frame->setFocus(Qt::MouseFocusReason);
     ignoring_failures([&] {
-        if (mouse->button() == Qt::LeftButton) handle_tile_click(group_tab, slot.toInt());
-        if (mouse->button() == Qt::RightButton) learn_tile(group_tab, slot.toInt());
+        if (mouse->button() == Qt::LeftButton) handle_tile_click(*group_tab, tile->slot);
+        if (mouse->button() == Qt::RightButton) learn_tile(*group_tab, tile->slot);
     });
     return true;
+}
+
+bool PatternSelectionPage::key_on_tile(QObject* watched, QEvent* event) {
+    StyleSpec* group_tab = nullptr;
+    const Tile* tile = tile_of(watched, &group_tab);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!tile || !is_tile_key(key->key()) || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        return false;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        ignoring_failures([&] { handle_tile_click(*group_tab, tile->slot); });
+    } else if (key->key() == Qt::Key_Up && tile->slot < COLUMNS) {
+        style_tabs->current_button()->setFocus(Qt::BacktabFocusReason);
+    } else {
+        focus_tile(*group_tab, slot_after_key(key->key(), tile->slot, group_tab->count));
+    }
+    return true;
+}
+
+void PatternSelectionPage::focus_tile(StyleSpec& group_tab, int slot) {
+    if (slot < 0 || slot >= static_cast<int>(group_tab.tiles.size())) return;
+    QWidget* frame = group_tab.tiles[static_cast<std::size_t>(slot)].frame;
+    frame->setFocus(Qt::TabFocusReason);
+    if (group_tab.scroll) group_tab.scroll->canvas()->ensureWidgetVisible(frame, 0, 4);
+}
+
+void PatternSelectionPage::focus_tiles() {
+    const int index = style_tabs->currentIndex();
+    _ensure_tab_built(index);
+    if (index < 0 || index >= static_cast<int>(style_specs.size())) return;
+    StyleSpec& group_tab = style_specs[static_cast<std::size_t>(index)];
+    focus_tile(group_tab, group_tab.tab_stop);
 }
 
 void PatternSelectionPage::handle_tile_click(const StyleSpec& group_tab, int slot) {
@@ -220,20 +316,28 @@ void PatternSelectionPage::learn_tile(const StyleSpec& group_tab, int slot) {
 }
 
 void PatternSelectionPage::apply_pattern(const StyleSpec& group_tab, int slot, bool set_graphic) {
-    FixtureModel& fixture = app.profile.current_fixture();
-    fixture.set("group", group_tab.lo, false);
-    if (set_graphic) fixture.set("graphic", slot_graphic(slot, group_tab.step), false);
-    // Also when nothing changed: the operator asked for this look now.
-    app.output.send_live();
+    PatternPick pick{.group = group_tab.lo, .graphic = std::nullopt};
+    if (set_graphic) pick.graphic = slot_graphic(slot, group_tab.step);
+    const std::vector<int> members = selector->members();
+    apply_pattern_pick(app.fixtures, app.output, members, pick);
     app.profile.schedule_preview_refresh();
     refresh_from_current();
 }
 
 void PatternSelectionPage::refresh_from_current() {
     if (!preview) return;
-    preview->draw_fixture(app.profile.current_fixture(), false);
+    draw_live_preview();
     const int selected = style_tabs ? style_tabs->currentIndex() : 0;
     _ensure_tab_built(selected < 0 ? 0 : selected);
+}
+
+void PatternSelectionPage::draw_live_preview() {
+    selector->refresh();
+    // The first fixture acted on; with the Live tab followed, the current fixture.
+    const int shown = selector->members().front();
+    preview->draw_fixture(app.fixtures[static_cast<std::size_t>(shown)], false);
+    preview_caption->setText(QString("Fixture %1").arg(shown + 1));
+    preview->setAccessibleName(QString("Live preview of Fixture %1").arg(shown + 1));
 }
 
 void PatternSelectionPage::refresh_previews() {

@@ -1,9 +1,10 @@
 #pragma once
 // The Pattern Library page: a tab per pickable pattern group, each a grid of preview
-// tiles, one per slot. A click sets the current fixture's group and pattern number in one
-// action; a right click (or any click in learn mode) arms MIDI learning for the tile. The
-// live preview beside the tiles shows the current fixture. Tabs are built when first shown,
-// the first one too: nothing of the tiles is made before the page is.
+// tiles, one per slot. A click (or Return on the focused tile) sets the group and pattern
+// number of every selected fixture in one action; a right click (or any click in learn
+// mode) arms MIDI learning for the tile. Beside the tiles the fixture selection names the
+// fixtures acted on, and the live preview shows the first of them. Tabs are built when
+// first shown, the first one too: nothing of the tiles is made before the page is.
 #include <QFrame>
 #include <QString>
 #include <string>
@@ -11,14 +12,17 @@
 
 #include "core/pattern_slots.h"
 #include "core/views.h"
+#include "ui/patterns/group_tabs.h"
 
-class QTabWidget;
+class QLabel;
 
 namespace orvane {
 
 class App;
 struct Host;
+class FixtureSelector;
 class PatternPreview;
+class SafeScrollFrame;
 
 class PatternSelectionPage : public QFrame, public Views {
     Q_OBJECT
@@ -39,6 +43,8 @@ public:
         QWidget* tab;
         bool built = false;
         std::vector<Tile> tiles;
+        int tab_stop = 0;  // the tile the Tab key reaches: the one last focused
+        SafeScrollFrame* scroll = nullptr;
     };
 
     PatternSelectionPage(QWidget* master, App& app);
@@ -54,7 +60,9 @@ public:
 
     App& app;
     PatternPreview* preview = nullptr;
-    QTabWidget* style_tabs = nullptr;
+    QLabel* preview_caption = nullptr;  // which fixture the live preview shows
+    FixtureSelector* selector = nullptr;
+    GroupTabs* style_tabs = nullptr;
     std::vector<StyleSpec> style_specs;
 
 protected:
@@ -64,7 +72,16 @@ protected:
 private:
     QWidget* build_header();
     QWidget* build_style_tabs(QWidget* parent);
+    QWidget* build_side(QWidget* parent);
     QWidget* build_live_preview(QWidget* parent);
+    void build_tiles(StyleSpec& group_tab, int index, QWidget* inner);
+    bool mouse_on_tile(QObject* watched, QEvent* event);
+    bool key_on_tile(QObject* watched, QEvent* event);
+    Tile* tile_of(QObject* watched, StyleSpec** group_tab);
+    void focus_tile(StyleSpec& group_tab, int slot);
+    void focus_tiles();
+    void make_tab_stop(StyleSpec& group_tab, QWidget* tile);
+    void draw_live_preview();
 };
 
 // Fills the Pattern Library page's frame and registers it for redraw requests.

@@ -170,6 +170,19 @@ PatternPreview::PatternPreview(QWidget* parent, int width, int height)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+bool PatternPreview::picture_fills_area() const {
+    const double k =
+        std::min(static_cast<double>(width()) / canvas_.width(), static_cast<double>(height()) / canvas_.height());
+    return qRound(canvas_.width() * k) == width() && qRound(canvas_.height() * k) == height();
+}
+
+void PatternPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Opaque only while the picture covers every pixel: where it is letterboxed the
+    // parent paints the strips beside it, or they keep what was drawn there before.
+    setAttribute(Qt::WA_OpaquePaintEvent, picture_fills_area());
+}
+
 void PatternPreview::draw(int group, int graphic, const std::string& color, int effect, int size, const Json& color_dmx,
                           bool show_debug) {
     PreviewInput input;

@@ -43,8 +43,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool picture_fills_area() const;
+
     PreviewCanvas canvas_;
 };
 

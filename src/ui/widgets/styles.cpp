@@ -288,6 +288,27 @@ QString live_styles() {
 // The Pattern Library's own styles.
 QString pattern_styles() {
     QString s;
+    // The group tabs look as the notebook's tabs do; the border, in the tab's own colour
+    // until the tab has the keyboard, takes the place of two pixels of the padding.
+    const QString tab = sel("QPushButton", "GroupTab.TButton");
+    s += QString(
+             "%1 { background: %2; color: %3; padding: 4px 12px; font: bold 9pt; border: 2px solid %2; }\n"
+             "%1:hover:!checked { background: #31404d; color: #ffffff; border-color: #31404d; }\n"
+             "%1:checked { background: %4; color: #000000; border-color: %4; }\n"
+             "%1:focus { border-color: %4; }\n"
+             "%1:checked:focus { border-color: #ffffff; }\n")
+             .arg(tab, PANEL2, TEXT, YELLOW);
+    s += frame("PatternTile.TFrame", QString("background: %1; border: 1px solid %2;").arg(PANEL, BORDER));
+    s += QString("%1:focus { border: 2px solid %2; }\n").arg(sel("QFrame", "PatternTile.TFrame"), YELLOW);
+    const QString choice = sel("QPushButton", "FixtureChoice.TButton");
+    s += QString(
+             "%1 { background: %2; color: %3; padding: 3px 8px; font: bold 9pt; border: 2px solid %2; }\n"
+             "%1:hover:!checked { background: #263847; color: #ffffff; border-color: #263847; }\n"
+             "%1:checked { background: %4; color: #000000; border-color: %4; }\n"
+             "%1:focus { border-color: %5; }\n"
+             "%1:checked:focus { border-color: #ffffff; }\n")
+             .arg(choice, PANEL2, TEXT, CYAN, YELLOW);
+    s += label("ActsOn.TLabel", PANEL, CYAN, 11, true);
     return s;
 }
 

@@ -6,8 +6,8 @@
 #include "console/app.h"
 #include "support/artnet_receiver.h"
 #include "ui/shell/main_window.h"
-#include "ui/widgets/pattern_preview.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/pattern_preview.h"
 
 namespace orvane {
 namespace {
@@ -112,11 +112,14 @@ TEST_F(PatternSelectionPageTest, LearnModeClicksArmLearningAndChangeNothing) {
     EXPECT_EQ(fixture(0).get("group"), 0);
 }
 
-TEST_F(PatternSelectionPageTest, TilesNeverTakeFocus) {
+TEST_F(PatternSelectionPageTest, AClickFocusesTheTileNeverItsPreview) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const auto& t = tile("Static group 1 basic", 3);
     QTest::mouseClick(t.preview, Qt::LeftButton);
-    for (QWidget* part : {t.frame, static_cast<QWidget*>(t.preview)}) EXPECT_EQ(part->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(t.preview->focusPolicy(), Qt::NoFocus);
     EXPECT_NE(QApplication::focusWidget(), t.preview);
+    EXPECT_EQ(QApplication::focusWidget(), t.frame);
 }
 
 TEST_F(PatternSelectionPageTest, StoppedSendsNothingRunningSendsOneFrameEvenUnchanged) {

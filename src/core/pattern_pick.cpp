@@ -1,0 +1,17 @@
+#include "core/pattern_pick.h"
+
+namespace orvane {
+
+void apply_pattern_pick(Fixtures& fixtures, OutputEngine& output, std::span<const int> members,
+                        const PatternPick& pick) {
+    for (int index : members) {
+        if (index < 0 || index >= FIXTURE_COUNT) continue;
+        FixtureModel& fixture = fixtures[static_cast<std::size_t>(index)];
+        fixture.set("group", pick.group, false);
+        if (pick.graphic) fixture.set("graphic", *pick.graphic, false);
+    }
+    // Also when nothing changed: the operator asked for this look now.
+    output.send_live();
+}
+
+}  // namespace orvane
