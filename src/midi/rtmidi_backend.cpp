@@ -11,8 +11,11 @@
 #include <cerrno>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "core/guarded.h"
+#include "core/realtime.h"
+#include "core/realtime_start.h"
 #include "midi/midi_backend.h"
 
 namespace orvane {
@@ -102,14 +105,15 @@ public:
     }
 
     // The callback is in place before the port opens, so no message waits in the
-    // layer's own queue.
+    // layer's own queue. Opened from the launcher, a receive thread the layer starts
+    // inherits the priority granted at start.
     void open(unsigned index) {
         in_->setCallback(&RtMidiInputPort::receive, this);
-        in_->openPort(index, "in");
+        realtime::on_launcher([&] { in_->openPort(index, "in"); });
     }
     void open_virtual() {
         in_->setCallback(&RtMidiInputPort::receive, this);
-        in_->openVirtualPort("in");
+        realtime::on_launcher([&] { in_->openVirtualPort("in"); });
     }
     bool failed(std::string& error) { return errors_->take(error) || !in_->isPortOpen(); }
     // A virtual port counts as open unless the layer reported an error.
@@ -119,12 +123,30 @@ private:
     static void receive(double, std::vector<unsigned char>* message, void* self_ptr) {
         if (!message || message->empty()) return;
         auto* self = static_cast<RtMidiInputPort*>(self_ptr);
+        if (!self->asked_priority_) {
+            self->asked_priority_ = true;
+            ask_priority_for_this_thread();
+        }
         self->on_message_(std::span<const std::uint8_t>(message->data(), message->size()));
+    }
+
+    // The receive thread is the layer's (or JACK's): it is known only once it delivers.
+    // The asking (a D-Bus call, perhaps) happens beside it, so this message waits for
+    // nothing; the request names the thread by its id.
+    static void ask_priority_for_this_thread() {
+        const realtime::System system = realtime::real_system(realtime::rtkit());
+        const long thread_id = system.this_thread();
+        std::thread([system, thread_id] {
+            const realtime::Grant grant = realtime::make_realtime(system, thread_id);
+            realtime::note_midi_input(grant);
+            log_note("MIDI input " + realtime::timing_text(grant.source) + " (" + grant.why + ")");
+        }).detach();
     }
 
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<ErrorSink> errors_;
     MidiBackend::MessageCallback on_message_;
+    bool asked_priority_ = false;  // the receive thread's own
 };
 
 class RtMidiOutputPort : public MidiOutputPort {
