@@ -130,5 +130,5 @@ if [ "$status" -ne 0 ]; then
   cat "$work/user.log" >&2
   exit 1
 fi
-echo "package real-time grant: $ORVANE_TEST_USER runs it $(grep -o 'frame stream timing: [^(]*' "$work/user.log"), \
+echo "package real-time grant: as $ORVANE_TEST_USER, $(grep -o 'frame stream timing: real-time ([a-z]*)' "$work/user.log"), \
 no capability left in any thread"
