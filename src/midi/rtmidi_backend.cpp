@@ -1,7 +1,8 @@
 // The MIDI layer through RtMidi. The API is picked once, on first use: the first the
 // library was built with that starts (ALSA on Linux), else JACK, which runs on machines
-// without an ALSA sequencer. The program's own ports carry its own client name prefix and
-// are left out of both lists: picking one would loop LED messages back in as presses.
+// without an ALSA sequencer; on JACK the output port is the program's own
+// (jack_midi_output.h), as RtMidi's would hang the caller once JACK stops draining it. The program's own ports carry
+// its own client name prefix and are left out of both lists: picking one would loop LED messages back in as presses.
 #include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "core/guarded.h"
 #include "core/realtime.h"
 #include "core/realtime_start.h"
+#include "midi/jack_midi_output.h"
 #include "midi/midi_backend.h"
 
 namespace orvane {
@@ -246,16 +248,16 @@ public:
         try {
             const std::string client = unique_client(OUT_CLIENT);
             for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
+                if (api_ == RtMidi::UNIX_JACK) {
+                    if (!index_of(*list_out_, name)) return fail(error, "MIDI output not found: " + name);
+                    auto port = JackMidiOutput::open(client, error);
+                    if (!port) return fail(error, "could not open " + name);
+                    if (!jack_link(port->port_name(), name, error)) return fail(error, "could not connect " + name);
+                    return port;
+                }
                 auto errors = std::make_unique<ErrorSink>();
                 auto out = std::make_unique<RtMidiOut>(api_, client);
                 out->setErrorCallback(&ErrorSink::record, errors.get());
-                if (api_ == RtMidi::UNIX_JACK) {
-                    if (!index_of(*out, name)) return fail(error, "MIDI output not found: " + name);
-                    out->openVirtualPort("out");
-                    if (errors->take(error)) return fail(error, "could not open " + name);
-                    if (!jack_link(client + ":out", name, error)) return fail(error, "could not connect " + name);
-                    return std::make_unique<RtMidiOutputPort>(std::move(out), std::move(errors));
-                }
                 const std::optional<unsigned> index = index_of(*out, name);
                 if (!index) return fail(error, "MIDI output not found: " + name);
                 out->openPort(*index, "out");
