@@ -4,7 +4,7 @@
 # its "busy" phase) at 44 fps, the floor sender beside it in the same run, on the same
 # cores; idle and with every one of those cores kept busy twice over; with no priority,
 # with the package's grant (the file capability, "direct") and through RealtimeKit where
-# a system bus with rtkit-daemon answers. Prints one table. Needs root (to grant the
+# a system bus with rtkit-daemon answers; and root beside them. Prints one table. Needs root (to grant the
 # capability, make the account and enter a loopback-only network namespace).
 #
 #   timing_matrix.sh BUILD_DIR [seconds per run] [cores]    (default: 15 s on cores 0-3)
@@ -61,8 +61,8 @@ stop_load() {
   loads=()
 }
 
-run_one() {  # source load -> the probe's row for the busy window
-  local source="$1" load="$2" probe floor bus
+run_one() {  # who source load -> the probe's row for the busy window
+  local who="$1" source="$2" load="$3" probe floor bus
   case "$source" in
     ordinary) probe=plain floor=plain bus="unix:path=$work/no-bus" ;;
     direct) probe=granted floor=granted bus="unix:path=$work/no-bus" ;;
@@ -71,24 +71,26 @@ run_one() {  # source load -> the probe's row for the busy window
   local floor_priority=fifo
   [ "$source" = ordinary ] && floor_priority=ordinary
   [ "$load" = busy ] && busy_cores
+  local become="exec setpriv --reuid='$user' --regid=\$(id -g '$user') --clear-groups"
+  [ "$who" = root ] && become="exec"
+  local log="$work/$who-$source-$load.log"
   env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
     DBUS_SYSTEM_BUS_ADDRESS="$bus" ORVANE_PROBE_PHASES=busy ORVANE_FLOOR_SENDER="$work/floor_sender.$floor" \
     ORVANE_FLOOR_PRIORITY="$floor_priority" \
-    taskset -c "$cores" unshare --net sh -c "ip link set lo up && exec setpriv --reuid='$user' \
-      --regid=\$(id -g '$user') --clear-groups '$work/output_window_probe.$probe' '$seconds' 44" \
-    >"$work/$source-$load.log" 2>&1 || true
+    taskset -c "$cores" unshare --net sh -c "ip link set lo up && $become '$work/output_window_probe.$probe' \
+      '$seconds' 44" >"$log" 2>&1 || true
   stop_load
   local row timing
-  row="$(grep -E '^44 +busy' "$work/$source-$load.log" || true)"
-  timing="$(grep -oE '^timing: (real-time \([a-z]+\)|ordinary priority[^(]*)' "$work/$source-$load.log" | head -1)"
+  row="$(grep -E '^44 +busy' "$log" || true)"
+  timing="$(grep -oE '^timing: (real-time \([a-z]+\)|ordinary priority[^(]*)' "$log" | head -1)"
   if [ -z "$row" ]; then
-    printf '%-12s %-9s %-5s  %s\n' "$user" "$source" "$load" "no result; see the log below"
-    sed -n '1,20p' "$work/$source-$load.log"
+    printf '%-12s %-9s %-5s  %s\n' "$who" "$source" "$load" "no result; see the log below"
+    sed -n '1,20p' "$log"
     return
   fi
   # fps phase frames ratio p50 p99 max lost cpu stream floor_p99 floor_max p99x maxx
   read -r _ _ frames _ _ p99 max lost _ _ fp99 fmax rp99 rmax <<<"$row"
-  printf '%-12s %-9s %-5s %-8s %-8s %-5s %-9s %-9s %-7s %-7s %s\n' "$user" "$source" "$load" "$p99" "$max" "$lost" \
+  printf '%-12s %-9s %-5s %-8s %-8s %-5s %-9s %-9s %-7s %-7s %s\n' "$who" "$source" "$load" "$p99" "$max" "$lost" \
     "$fp99" "$fmax" "$rp99" "$rmax" "$timing"
 }
 
@@ -97,6 +99,8 @@ echo "on cores $cores; busy: two spinning loops per core. Deviations |inter-arri
 printf '%-12s %-9s %-5s %-8s %-8s %-5s %-9s %-9s %-7s %-7s %s\n' user priority load p99 worst lost \
   "floor p99" "floor max" "p99 x" "max x" "what the console said"
 for source in "${sources[@]}"; do
-  for load in idle busy; do run_one "$source" "$load"; done
+  for load in idle busy; do run_one "$user" "$source" "$load"; done
 done
+# Root, for comparison: it has the right to the priority without any grant.
+for load in idle busy; do run_one root direct "$load"; done
 [[ " ${sources[*]} " == *" rtkit "* ]] || echo "rtkit: no system bus with rtkit-daemon answered here; not measured"
