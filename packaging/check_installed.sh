@@ -76,3 +76,59 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 echo "package $(basename "$deb"): installs, starts offscreen and closes cleanly"
+
+# The package's real-time grant, for an ordinary account (ORVANE_TEST_USER; scripts/test
+# makes one): the package's own postinst gives the unpacked binary its capability, the
+# program started as that account reports real-time priority taken with it, and none of
+# its threads holds any capability afterwards. Needs root, to grant and to become the account.
+if [ -z "${ORVANE_TEST_USER:-}" ] || [ "$(id -u)" -ne 0 ]; then
+  echo "package real-time grant: not checked (needs root and ORVANE_TEST_USER)"
+  exit 0
+fi
+dpkg-deb -e "$deb" "$work/control"
+DPKG_ROOT="$root" sh "$work/control/postinst" configure
+getcap "$root/usr/bin/orvane-studio" | grep -q "cap_sys_nice=ep" ||
+  { echo "FAILED: the package's postinst did not grant cap_sys_nice" >&2; exit 1; }
+user_home="$work/user-home"
+mkdir -p "$user_home/Documents/Orvane/config" "$user_home/run"
+cp "$home/Documents/Orvane/config/v7_main_config.json" "$user_home/Documents/Orvane/config/"
+chmod 700 "$user_home/run"
+chown -R "$ORVANE_TEST_USER:" "$user_home"
+chmod 755 "$work"
+
+cat >"$work/as_user.sh" <<'AS_USER'
+set -u
+ip link set lo up
+setpriv --reuid="$ORVANE_TEST_USER" --regid="$(id -g "$ORVANE_TEST_USER")" --clear-groups \
+  "$ORVANE_PROGRAM" >"$ORVANE_LOG" 2>&1 &
+pid=$!
+for _ in $(seq 200); do
+  [ -S "$XDG_RUNTIME_DIR/orvane-studio.socket" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+up=""
+[ -S "$XDG_RUNTIME_DIR/orvane-studio.socket" ] && up=1
+caps=""
+for task in /proc/"$pid"/task/*; do
+  caps+="$(grep -E '^Cap(Inh|Prm|Eff|Amb):' "$task/status" | grep -v ':[[:space:]]*0*$' || true)"
+done
+kill -TERM "$pid" 2>/dev/null
+wait "$pid"
+[ -n "$up" ] || { echo "the program did not come up as $ORVANE_TEST_USER" >&2; exit 1; }
+[ -z "$caps" ] || { echo "capabilities left after start: $caps" >&2; exit 1; }
+grep -q "frame stream timing: real-time (direct)" "$ORVANE_LOG" ||
+  { echo "the frame stream did not report real-time (direct)" >&2; exit 1; }
+AS_USER
+
+status=0
+env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$user_home" XDG_RUNTIME_DIR="$user_home/run" \
+  QT_QPA_PLATFORM=offscreen ORVANE_TEST_USER="$ORVANE_TEST_USER" ORVANE_PROGRAM="$root/usr/bin/orvane-studio" \
+  ORVANE_LOG="$work/user.log" unshare --net bash "$work/as_user.sh" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "FAILED: the package's real-time grant as $ORVANE_TEST_USER (status $status); its output:" >&2
+  cat "$work/user.log" >&2
+  exit 1
+fi
+echo "package real-time grant: as $ORVANE_TEST_USER, $(grep -o 'frame stream timing: real-time ([a-z]*)' "$work/user.log"), \
+no capability left in any thread"

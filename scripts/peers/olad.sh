@@ -57,7 +57,17 @@ done
 device="$(in_ns ola_dev_info | sed -n 's/^Device \([0-9]*\): ArtNet.*/\1/p' | head -1)"
 in_ns ola_patch --device "$device" --port 0 --input --universe 0 >/dev/null 2>&1 ||
   { kill "$pid"; fail "could not patch the Art-Net input to universe 0"; }
-in_ns ola_dev_info | grep -q "patched to universe 0" || { kill "$pid"; fail "patch did not take"; }
+# On a busy machine the daemon shows the patch a moment later: polled until a deadline.
+patched=""
+for _ in $(seq 1 100); do
+  if in_ns ola_dev_info 2>/dev/null | grep -q "patched to universe 0"; then
+    patched=1
+    break
+  fi
+  kill -0 "$pid" 2>/dev/null || fail "olad exited while patching; see $log"
+  sleep 0.1
+done
+[ -n "$patched" ] || { kill "$pid"; fail "patch did not take within 10 s; see $log"; }
 
 {
   echo "ORVANE_OLAD_PID=$pid"

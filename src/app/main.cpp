@@ -1,5 +1,7 @@
 // The console's entry point.
+#include "core/guarded.h"
 #include "core/last_resort.h"
+#include "core/realtime_start.h"
 #include "ui/qt/close_signals.h"
 #include "ui/qt/instance_guard.h"
 #include "ui/qt/instance_lock.h"
@@ -7,6 +9,11 @@
 #include "ui/shell/main_window.h"
 
 int main(int argc, char** argv) {
+    // First of all, while the process may still hold the right the package grants it:
+    // the launcher thread takes its priority and every capability is dropped, before any
+    // file is read or the display opened.
+    const orvane::realtime::StartUp realtime = orvane::realtime::start_up();
+    orvane::log_note(orvane::realtime::start_up_text(realtime));
     orvane::catch_close_signals();
     orvane::last_resort::install_crash_handlers();
     // Before the App, the window or any file: one console per user.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "console/app.h"
+#include "core/realtime.h"
 #include "persistence/data_folders.h"
 
 namespace orvane {
@@ -45,6 +46,18 @@ DiagnosticsSources default_diagnostics_sources([[maybe_unused]] App& app) {
         return static_cast<long long>(app.midi.midi_queue_length());
     };
     return sources;
+}
+
+std::string timing_row() {
+    if (!realtime::frame_stream_known()) return "Unavailable";
+    const realtime::Grant grant = realtime::frame_stream_grant();
+    return realtime::timing_text(grant.source) + " | " + grant.why;
+}
+
+std::string midi_timing_row() {
+    if (!realtime::midi_input_known()) return "(asked at the first message)";
+    const realtime::Grant grant = realtime::midi_input_grant();
+    return realtime::source_text(grant.source) + " | " + grant.why;
 }
 
 std::string uptime_text(double seconds) {
@@ -155,6 +168,8 @@ std::vector<std::pair<std::string, std::string>> Diagnostics::rows() {
         return std::to_string(fps) + " / " + fixed(output.output_effective_fps(), 1);
     });
     row("Loop Jitter", [&] { return fixed(output.output_tick_jitter_ms(), 2) + " ms"; });
+    row("Timing", [] { return timing_row(); });
+    row("MIDI Input Timing", [] { return midi_timing_row(); });
     row("Last Send", [&] { return last_send_row(); });
     row("Uptime", [&] { return uptime_text(app_.scheduler.monotonic_ms() / 1000.0); });
     row("Send Errors", [&] { return std::to_string(output.send_error_count()); });

@@ -21,6 +21,11 @@ struct DiagnosticsSources {
 // What the console offers today.
 DiagnosticsSources default_diagnostics_sources(App& app);
 
+// How the frame stream keeps time ("timing: real-time (direct) | SCHED_FIFO 20 ..."),
+// and the MIDI input thread beside it.
+std::string timing_row();
+std::string midi_timing_row();
+
 // "{h}:{mm}:{ss}", each part at least two digits; negative time reads as 0.
 std::string uptime_text(double seconds);
 // Up to 90 characters as they are; longer texts keep their first 87 characters and

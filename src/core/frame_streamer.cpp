@@ -4,6 +4,10 @@
 #include <cmath>
 #include <exception>
 
+#include "core/guarded.h"
+#include "core/realtime.h"
+#include "core/realtime_start.h"
+
 #ifdef __linux__
 #include <pthread.h>
 #include <sched.h>
@@ -27,7 +31,7 @@ FrameStreamer::Command FrameStreamer::plain(Kind kind) {
 
 FrameStreamer::FrameStreamer(Scheduler& scheduler) : scheduler_(scheduler), virtual_time_(scheduler.virtual_time()) {
     sender.aims_last_resort = true;
-    if (!virtual_time_) thread_ = std::thread([this] { thread_main(); });
+    if (!virtual_time_) thread_ = realtime::spawn([this] { thread_main(); });
 }
 
 FrameStreamer::~FrameStreamer() {
@@ -305,17 +309,22 @@ void FrameStreamer::tick(double now) {
     next_deadline_ = deadline;
 }
 
+// Where the system grants a real-time priority, the deadlines hold even when every core
+// is busy; the thread sleeps between frames, so it takes next to nothing from the rest.
+// Refused, the thread keeps the ordinary priority, and the console says so.
+void FrameStreamer::take_priority() {
+    const realtime::System system = realtime::real_system(realtime::rtkit());
+    const realtime::Grant grant = realtime::make_realtime(system, system.this_thread());
+    realtime::note_frame_stream(grant);
+    log_note("frame stream " + realtime::timing_text(grant.source) + " (" + grant.why + ")");
+}
+
 void FrameStreamer::thread_main() {
 #ifdef __linux__
     // Wake at the deadline itself, not up to the default 50 us after it.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     ::pthread_setname_np(::pthread_self(), "frame stream");
-    // Where the system grants a real-time priority, the deadlines hold even when every
-    // core is busy; the thread sleeps between frames, so it takes next to nothing from the
-    // rest. Refused (no right to it), the thread keeps the ordinary priority.
-    sched_param priority{};
-    priority.sched_priority = std::min(20, sched_get_priority_max(SCHED_FIFO));
-    ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &priority);
+    take_priority();
 #endif
     std::unique_lock lock(mutex_);
     while (true) {

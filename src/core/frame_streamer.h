@@ -104,6 +104,7 @@ private:
     double now_ms() const;
     double wall_time() const;
     void thread_main();
+    void take_priority();
     void schedule_virtual(double wake);
 
     Scheduler& scheduler_;

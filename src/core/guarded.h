@@ -14,6 +14,11 @@ inline void log_failure(std::string_view step, std::string_view error) {
                  static_cast<int>(error.size()), error.data());
 }
 
+// A fact the operator may want to read in the log later (how the start-up went).
+inline void log_note(std::string_view text) {
+    std::fprintf(stderr, "orvane: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
 template <class Fn>
 void ignoring_failures(Fn&& fn) {
     try {

@@ -1,7 +1,8 @@
 // The MIDI layer through RtMidi. The API is picked once, on first use: the first the
 // library was built with that starts (ALSA on Linux), else JACK, which runs on machines
-// without an ALSA sequencer. The program's own ports carry its own client name prefix and
-// are left out of both lists: picking one would loop LED messages back in as presses.
+// without an ALSA sequencer; on JACK the output port is the program's own
+// (jack_midi_output.h), as RtMidi's would hang the caller once JACK stops draining it. The program's own ports carry
+// its own client name prefix and are left out of both lists: picking one would loop LED messages back in as presses.
 #include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
@@ -11,8 +12,12 @@
 #include <cerrno>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "core/guarded.h"
+#include "core/realtime.h"
+#include "core/realtime_start.h"
+#include "midi/jack_midi_output.h"
 #include "midi/midi_backend.h"
 
 namespace orvane {
@@ -102,14 +107,15 @@ public:
     }
 
     // The callback is in place before the port opens, so no message waits in the
-    // layer's own queue.
+    // layer's own queue. Opened from the launcher, a receive thread the layer starts
+    // inherits the priority granted at start.
     void open(unsigned index) {
         in_->setCallback(&RtMidiInputPort::receive, this);
-        in_->openPort(index, "in");
+        realtime::on_launcher([&] { in_->openPort(index, "in"); });
     }
     void open_virtual() {
         in_->setCallback(&RtMidiInputPort::receive, this);
-        in_->openVirtualPort("in");
+        realtime::on_launcher([&] { in_->openVirtualPort("in"); });
     }
     bool failed(std::string& error) { return errors_->take(error) || !in_->isPortOpen(); }
     // A virtual port counts as open unless the layer reported an error.
@@ -119,12 +125,30 @@ private:
     static void receive(double, std::vector<unsigned char>* message, void* self_ptr) {
         if (!message || message->empty()) return;
         auto* self = static_cast<RtMidiInputPort*>(self_ptr);
+        if (!self->asked_priority_) {
+            self->asked_priority_ = true;
+            ask_priority_for_this_thread();
+        }
         self->on_message_(std::span<const std::uint8_t>(message->data(), message->size()));
+    }
+
+    // The receive thread is the layer's (or JACK's): it is known only once it delivers.
+    // The asking (a D-Bus call, perhaps) happens beside it, so this message waits for
+    // nothing; the request names the thread by its id.
+    static void ask_priority_for_this_thread() {
+        const realtime::System system = realtime::real_system(realtime::rtkit());
+        const long thread_id = system.this_thread();
+        std::thread([system, thread_id] {
+            const realtime::Grant grant = realtime::make_realtime(system, thread_id);
+            realtime::note_midi_input(grant);
+            log_note("MIDI input " + realtime::timing_text(grant.source) + " (" + grant.why + ")");
+        }).detach();
     }
 
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<ErrorSink> errors_;
     MidiBackend::MessageCallback on_message_;
+    bool asked_priority_ = false;  // the receive thread's own
 };
 
 class RtMidiOutputPort : public MidiOutputPort {
@@ -224,16 +248,16 @@ public:
         try {
             const std::string client = unique_client(OUT_CLIENT);
             for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
+                if (api_ == RtMidi::UNIX_JACK) {
+                    if (!index_of(*list_out_, name)) return fail(error, "MIDI output not found: " + name);
+                    auto port = JackMidiOutput::open(client, error);
+                    if (!port) return fail(error, "could not open " + name);
+                    if (!jack_link(port->port_name(), name, error)) return fail(error, "could not connect " + name);
+                    return port;
+                }
                 auto errors = std::make_unique<ErrorSink>();
                 auto out = std::make_unique<RtMidiOut>(api_, client);
                 out->setErrorCallback(&ErrorSink::record, errors.get());
-                if (api_ == RtMidi::UNIX_JACK) {
-                    if (!index_of(*out, name)) return fail(error, "MIDI output not found: " + name);
-                    out->openVirtualPort("out");
-                    if (errors->take(error)) return fail(error, "could not open " + name);
-                    if (!jack_link(client + ":out", name, error)) return fail(error, "could not connect " + name);
-                    return std::make_unique<RtMidiOutputPort>(std::move(out), std::move(errors));
-                }
                 const std::optional<unsigned> index = index_of(*out, name);
                 if (!index) return fail(error, "MIDI output not found: " + name);
                 out->openPort(*index, "out");

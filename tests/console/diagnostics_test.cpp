@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/realtime.h"
 #include "support/app_fixture.h"
 
 namespace orvane {
@@ -56,7 +57,24 @@ TEST_F(DiagnosticsRowsTest, LastSendAgeRunsOnTheMonotonicClock) {
     scheduler.advance_ms(100);
     EXPECT_EQ(row("Last Send").substr(0, 12), "115 ms ago |");
     EXPECT_EQ(row("Uptime"), "00:00:00");
-    EXPECT_EQ(diagnostics.rows().size(), 20u);
+    EXPECT_EQ(diagnostics.rows().size(), 22u);
+}
+
+TEST_F(DiagnosticsRowsTest, TimingSaysHowTheFrameStreamAndTheMidiInputKeepTime) {
+    Diagnostics diagnostics(*app, default_diagnostics_sources(*app));
+    const auto row = [&](const std::string& label) {
+        for (const auto& [name, value] : diagnostics.rows()) {
+            if (name == label) return value;
+        }
+        return std::string("(missing)");
+    };
+    realtime::note_frame_stream({realtime::Source::rtkit, 20, "RealtimeKit granted priority 20"});
+    realtime::note_midi_input({realtime::Source::ordinary, 0, "RealtimeKit refused: not permitted"});
+    EXPECT_EQ(row("Timing"), "timing: real-time (rtkit) | RealtimeKit granted priority 20");
+    EXPECT_EQ(row("MIDI Input Timing"),
+              "ordinary priority: frames may be late under load | RealtimeKit refused: not permitted");
+    realtime::note_frame_stream({realtime::Source::direct, 20, "SCHED_FIFO 20 granted at start"});
+    EXPECT_EQ(row("Timing"), "timing: real-time (direct) | SCHED_FIFO 20 granted at start");
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ constexpr std::pair<const char*, const char*> ROWS[] = {
     {"Output Loop", "--"},
     {"Configured/Effective FPS", "--"},
     {"Loop Jitter", "--"},
+    {"Timing", "--"},
+    {"MIDI Input Timing", "--"},
     {"Last Send", "--"},
     {"Uptime", "--"},
     {"Send Errors", "0"},

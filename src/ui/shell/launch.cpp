@@ -5,6 +5,7 @@
 #include "console/app.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/qt/qt_http_client.h"
+#include "ui/qt/qt_rtkit.h"
 #include "ui/qt/qt_scheduler.h"
 #include "ui/shell/main_window.h"
 
@@ -17,6 +18,10 @@ int run_console(int argc, char** argv, const LaunchHooks& hooks) {
     // Before the App, so a check still in flight at the end is aborted before they go.
     QtHttpClient http;
     QtUrlOpener browser;
+    // Before the App starts the frame stream, whose thread may ask it for priority; it
+    // holds no state and stays for the process, as the threads that use it may.
+    static QtRtkit rtkit;
+    realtime::use_rtkit(&rtkit);
     App app(scheduler, dialogs);
     app.update.use_network(&http, &browser);
     if (hooks.app_made) hooks.app_made(app);

@@ -1,4 +1,5 @@
 #include "ui/shell/main_window.h"
+#include "ui/shell/timing_note.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -100,12 +101,13 @@ void MainWindow::build() {
     follow<bool>(this, app_.cues.show_cue_builder_tab, [this](const bool&) { apply_cue_builder_tab_visibility(); });
 }
 
-// Top strip: only the status line, at the right.
+// Top strip: the timing note at the left, the status line at the right.
 QWidget* MainWindow::build_status_strip(QWidget* parent) {
     auto* strip = new QFrame(parent);
     set_style(strip, "Dark.TFrame");
     auto* strip_row = new QHBoxLayout(strip);
     strip_row->setContentsMargins(8, 6, 8, 6);
+    strip_row->addWidget(make_timing_note(strip));
     strip_row->addStretch(1);
     status_label_ = new QLabel(strip);
     status_label_->setTextFormat(Qt::PlainText);

@@ -14,3 +14,8 @@ target_link_libraries(output_rate_probe PRIVATE orvane_ui Threads::Threads)
 add_executable(output_window_probe ${CMAKE_CURRENT_LIST_DIR}/window_rate_probe.cpp)
 target_include_directories(output_window_probe PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
 target_link_libraries(output_window_probe PRIVATE orvane_ui Threads::Threads)
+
+#   floor_sender         the machine's floor beside it: sleeps to absolute deadlines and
+#                        sends one 530-byte datagram to 127.0.0.1 at each (output_window_probe
+#                        runs it with ORVANE_FLOOR_SENDER; timing_matrix.sh runs the table)
+add_executable(floor_sender ${CMAKE_CURRENT_LIST_DIR}/floor_sender.cpp)

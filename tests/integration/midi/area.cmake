@@ -10,7 +10,8 @@ if(JACK_FOUND)
 
   add_executable(integration_midi ${CMAKE_CURRENT_LIST_DIR}/midi_jack_test.cpp
                                   ${CMAKE_CURRENT_LIST_DIR}/midi_learn_widgets_test.cpp
-                                  ${CMAKE_CURRENT_LIST_DIR}/midi_feedback_jack_test.cpp)
+                                  ${CMAKE_CURRENT_LIST_DIR}/midi_feedback_jack_test.cpp
+                                  ${CMAKE_CURRENT_LIST_DIR}/midi_output_stall_test.cpp)
   target_include_directories(integration_midi PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
   target_link_libraries(integration_midi PRIVATE orvane_ui orvane_jack_controller Qt6::Test GTest::gtest
                                                  GTest::gtest_main)

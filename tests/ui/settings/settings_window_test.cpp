@@ -187,7 +187,7 @@ TEST_F(SettingsWindowTest, DiagnosticsRowsStartAndRefresh) {
     const auto value = [&](const char* row) {
         return settings->diagnostics_page->diagnostics_values.at(row)->text().toStdString();
     };
-    EXPECT_EQ(settings->diagnostics_page->diagnostics_values.size(), 20u);
+    EXPECT_EQ(settings->diagnostics_page->diagnostics_values.size(), 22u);
     EXPECT_EQ(value("Output Loop"), "Stopped");
     EXPECT_EQ(value("Last Send"), "Never");
     EXPECT_EQ(value("Engine State"), "Arm=OFF | Blackout=ON");
