@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStringListModel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -195,6 +196,9 @@ QVBoxLayout* CueGridPage::selection_rows(QWidget* bar) {
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(30);
     combo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A list model: a library of any size fills it in one step, not an item per cue.
+    combo_names_ = new QStringListModel(combo_);
+    combo_->setModel(combo_names_);
     connect(combo_, &QComboBox::activated, this, [this](int index) {
         ignoring_failures([&] {
             app_.cues.selected_cue_name.set(std_text(combo_->itemText(index)));
@@ -385,41 +389,39 @@ void CueGridPage::resizeEvent(QResizeEvent* event) {
     queue_fill();
 }
 
+QFrame* CueGridPage::make_thumbnail_tile(const Json& cue, QObject* mouse) {
+    auto* tile = new QFrame(grid_frame_);
+    set_style(tile, "Card.TFrame");
+    tile->setProperty("tile_frame", true);
+    tile->setProperty("fires", true);
+    tile->installEventFilter(mouse);
+    mouse->setParent(tile);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(5, 5, 5, 5);
+    column->setSpacing(4);
+    auto* preview = new PatternPreview(tile, CUE_THUMBNAIL_WIDTH, CUE_THUMBNAIL_HEIGHT);
+    const CuePreviewSpec thumb = cue_preview_spec(cue);
+    preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value, false);
+    preview->setProperty("fires", true);
+    preview->setProperty("learns", true);
+    preview->installEventFilter(mouse);
+    column->addWidget(preview, 0, Qt::AlignHCenter);
+    return tile;
+}
+
 void CueGridPage::add_tile(int index) {
     const std::string name = names_[static_cast<std::size_t>(index)];
-    const bool thumbnail = thumbnails_;
     const Json* record = app_.cues.find_cue(name);
     const Json cue = record ? *record : Json();
     const TilePlace place = cue_tile_place(index, static_cast<int>(names_.size()));
-    // Without a thumbnail the button is the whole tile: half the widgets for a library
-    // of thousands, where a rebuild's cost is the widgets' count.
-    QWidget* holder = grid_frame_;
-    QFrame* tile = nullptr;
     auto* mouse = new TileMouse(
         grid_frame_, [this, name] { guarded(app_, "Fire cue", [&] { app_.cue_grid.fire_cue(name); }); },
         [this, name] { learn_cue(name); });
-    if (thumbnail) {
-        tile = new QFrame(grid_frame_);
-        set_style(tile, "Card.TFrame");
-        tile->setProperty("tile_frame", true);
-        tile->setProperty("fires", true);
-        tile->installEventFilter(mouse);
-        mouse->setParent(tile);
-        auto* column = new QVBoxLayout(tile);
-        column->setContentsMargins(5, 5, 5, 5);
-        column->setSpacing(4);
-        auto* preview = new PatternPreview(tile, CUE_THUMBNAIL_WIDTH, CUE_THUMBNAIL_HEIGHT);
-        const CuePreviewSpec thumb = cue_preview_spec(cue);
-        preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value, false);
-        preview->setProperty("fires", true);
-        preview->setProperty("learns", true);
-        preview->installEventFilter(mouse);
-        column->addWidget(preview, 0, Qt::AlignHCenter);
-        holder = tile;
-    }
-
+    // Without a thumbnail the button is the whole tile: half the widgets for a library
+    // of thousands, where a rebuild's cost is the widgets' count.
+    QFrame* tile = thumbnails_ ? make_thumbnail_tile(cue, mouse) : nullptr;
     const std::string color = cue_color(cue);
-    auto* button = new CueTileButton(holder);
+    auto* button = new CueTileButton(tile ? static_cast<QWidget*>(tile) : grid_frame_.data());
     set_style(button, "CueTile.TButton");
     button->setProperty(TILE_PROPERTY, qt_text(color).mid(1));
     button->setProperty(CHOSEN_PROPERTY, false);
@@ -442,11 +444,16 @@ void CueGridPage::add_tile(int index) {
     signs_[static_cast<std::size_t>(index)] = tile_sign(index);
     if (name == last_styled_) style_tile(name, true);
     button->set_fired(name == fired_shown_);
-    if (!thumbnail && row_height_ <= 0) {
-        row_height_ = button->sizeHint().height();
+    note_row_height(button->sizeHint().height(), place.row);
+}
+
+void CueGridPage::note_row_height(int height, int row) {
+    if (thumbnails_) return;
+    if (row_height_ <= 0) {
+        row_height_ = height;
         reserve_rows(0);
-    } else if (!thumbnail) {
-        grid_->setRowMinimumHeight(place.row, row_height_);
+    } else {
+        grid_->setRowMinimumHeight(row, row_height_);
     }
 }
 
@@ -455,8 +462,10 @@ void CueGridPage::refresh_selection_controls() {
     const std::string& selected = app_.cues.selected_cue_name.get();
     if (!selected.empty() && !app_.cues.has_cue(selected)) app_.cues.selected_cue_name.set("");
     QSignalBlocker quiet(combo_);
-    combo_->clear();
-    for (const std::string& name : names) combo_->addItem(qt_text(name));
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names) rows.push_back(qt_text(name));
+    combo_names_->setStringList(rows);
     combo_->setCurrentIndex(
         combo_->findText(qt_text(app_.cues.selected_cue_name.get()), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "core/views.h"
 
 class QCheckBox;
@@ -16,6 +17,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QStringListModel;
 class QVBoxLayout;
 
 namespace orvane {
@@ -54,6 +56,9 @@ private:
     QFrame* make_grid_frame();
     void update_tiles();
     void add_tile(int index);
+    QFrame* make_thumbnail_tile(const Json& cue, QObject* mouse);
+    // The first tile made sets every row's height; a row that gets tiles loses its spacer.
+    void note_row_height(int height, int row);
     void remove_tile(int index);
     // A tile's look and place: when it differs, the tile is made again.
     std::string tile_sign(int index) const;
@@ -76,6 +81,7 @@ private:
     QGridLayout* grid_ = nullptr;
     QLabel* notice_ = nullptr;
     QComboBox* combo_ = nullptr;
+    QStringListModel* combo_names_ = nullptr;
     std::map<std::string, QPushButton*> buttons_;
     std::string last_styled_;
     std::string fired_shown_;

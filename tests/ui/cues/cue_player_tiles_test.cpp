@@ -1,6 +1,8 @@
 // The Cue Player pop-out's tiles at show size: made as their rows come into view, a
 // change of cues that remakes only the changed tiles, and Return on a focused tile.
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -103,6 +105,21 @@ TEST_F(CuePlayerTilesTest, ReturnFiresTheFocusedTileAndTheLastFiredIsMarked) {
     app->cue_grid.fire_cue("Cue 3", true);
     EXPECT_FALSE(two->fired());
     EXPECT_TRUE(static_cast<CueTileButton*>(tile("Cue 3"))->fired());
+}
+
+TEST_F(CuePlayerTilesTest, TheAvailableListKeepsWhatIsChosenAndChoosingSelectsTheCue) {
+    open(20000);
+    auto* list = player()->findChild<QListView*>("available_cues");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 20000);
+    list->selectionModel()->select(list->model()->index(19998, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(app->cues.selected_cue_name.get(), "Cue 19999");
+    app->cues.store_cue("Cue 20001", {{"color", "Red"}});
+    render();
+    EXPECT_EQ(list->model()->rowCount(), 20001);
+    const auto chosen = list->selectionModel()->selectedIndexes();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.front().row(), 19998);
 }
 
 }  // namespace
