@@ -3,10 +3,12 @@
 // focused tile, the Tab order and the mark of the cue fired last.
 #include <QApplication>
 #include <QGridLayout>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <cstdlib>
 
 #include "console/app.h"
 #include "ui/cues/cue_grid_page.h"
@@ -134,6 +136,18 @@ TEST_F(CueGridTilesTest, TheCueFiredLastIsMarkedFromEveryPath) {
     settle();
     EXPECT_TRUE(fired("Cue 3"));
     EXPECT_FALSE(fired("Cue 2"));
+    // Painted: a bar of the text colour along the fired tile's left edge, none on the others.
+    const auto left_edge = [this](const char* name) {
+        const QImage image = tile(name)->grab().toImage();
+        return image.pixelColor(2, image.height() / 2);
+    };
+    EXPECT_EQ(left_edge("Cue 3"), tile("Cue 3")->palette().color(QPalette::ButtonText));
+    EXPECT_NE(left_edge("Cue 2"), tile("Cue 2")->palette().color(QPalette::ButtonText));
+    if (const char* folder = std::getenv("ORVANE_SHOTS")) {
+        tile("Cue 2")->setFocus(Qt::TabFocusReason);
+        settle();
+        page()->grab().save(QString(folder) + "/cue_tiles_fired_focused.png");
+    }
 }
 
 }  // namespace
