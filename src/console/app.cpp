@@ -120,6 +120,8 @@ Json App::main_config_payload() {
 }
 
 std::string App::apply_main_config(const Json& data) {
+    // Fixtures, master and gates reach the stream together.
+    const OutputEngine::FrameHold hold(output);
     return orvane::apply_main_config(*this, data);
 }
 

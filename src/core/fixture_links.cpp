@@ -133,6 +133,7 @@ std::string FixtureLinks::apply_link(int fixture_index, const std::string& choic
         return "None";
     }
     const FixtureModel& source = fixtures_[static_cast<std::size_t>(*source_index)];
+    const OutputEngine::FrameHold hold(output_);
     fixture.link_source.set(*source_index);
     fixture.link_enabled.set(true);
     copy_values(fixture, source, true);
@@ -161,6 +162,7 @@ void FixtureLinks::copy_once(int fixture_index, const std::string& choice) {
         return;
     }
     const FixtureModel& source = fixtures_[static_cast<std::size_t>(*source_index)];
+    const OutputEngine::FrameHold hold(output_);
     copy_values(fixture, source, true);
     copy_ilda_settings(fixture, source);
     const std::string copied = fixture.name + " copied from Fixture " + std::to_string(*source_index + 1) + ".";

@@ -50,8 +50,11 @@ double FrameStreamer::wall_time() const {
 }
 
 void FrameStreamer::publish(const DmxFrame& frame) {
-    std::lock_guard lock(mutex_);
-    published_ = frame;
+    {
+        std::lock_guard lock(mutex_);
+        published_ = frame;
+    }
+    if (published) published(frame);
 }
 
 void FrameStreamer::set_target(StreamTarget target) {

@@ -48,6 +48,9 @@ public:
 
     // --- the interface thread ---------------------------------------------------------
     void publish(const DmxFrame& frame);
+    // Hears every frame handed to publish(), on the caller's thread: what any deadline
+    // could carry (tests read every one).
+    std::function<void(const DmxFrame&)> published;
     // Where and how fast the deadlines send, from the next frame on.
     void set_target(StreamTarget target);
     void set_rate(int fps);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "core/guarded.h"
 #include "core/text.h"
@@ -76,7 +77,38 @@ void OutputEngine::watch_frame_inputs() {
 }
 
 void OutputEngine::republish() {
+    // A dark frame is never half a recall: panic and disarm reach the stream at once.
+    if (hold_depth_ > 0 && allowed()) {
+        held_publish_ = true;
+        return;
+    }
     streamer.publish(build_values());
+}
+
+OutputEngine::FrameHold::FrameHold(OutputEngine& engine) : engine_(engine) {
+    ++engine_.hold_depth_;
+}
+
+OutputEngine::FrameHold::~FrameHold() {
+    engine_.release_hold();
+}
+
+void OutputEngine::release_hold() {
+    if (--hold_depth_ > 0) return;
+    const bool publish = std::exchange(held_publish_, false);
+    const bool send = std::exchange(held_send_, false);
+    const bool silent = std::exchange(held_send_silent_, true);
+    // A destructor must not throw: a send that cannot start is told like any other.
+    try {
+        if (send) {
+            send_once(silent);
+        } else if (publish) {
+            republish();
+        }
+    } catch (const std::exception& e) {
+        streamer.note_failure(e.what());
+        status_.set("Send failed.");
+    }
 }
 
 DmxFrame OutputEngine::build_values() const {
@@ -128,6 +160,11 @@ void OutputEngine::fail_now(const std::string& error, bool silent) {
 }
 
 void OutputEngine::send_once(bool silent) {
+    if (hold_depth_ > 0 && allowed()) {
+        held_send_ = true;
+        held_send_silent_ = held_send_silent_ && silent;
+        return;
+    }
     const DmxFrame frame = build_values();
     streamer.publish(frame);
     StreamTarget target = stream_target();

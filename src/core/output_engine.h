@@ -55,8 +55,25 @@ public:
     void blackout_frames(std::function<void(const std::string&)> on_failure = {});
     void start_output();
     void stop_output();
-    // The frame the stream sends at its deadlines, built again now.
+    // The frame the stream sends at its deadlines, built again now; while a FrameHold
+    // lives, once when the last one ends.
     void republish();
+
+    // A recall (cue, look, link copy, configuration load) writes many channels one
+    // fixture at a time. While one of these lives, the frame is neither published nor sent:
+    // when the last one ends it goes to the stream once, whole, with one send when any
+    // was asked for, so no deadline can carry a recall half applied.
+    class FrameHold {
+    public:
+        explicit FrameHold(OutputEngine& engine);
+        ~FrameHold();
+        FrameHold(const FrameHold&) = delete;
+        FrameHold& operator=(const FrameHold&) = delete;
+
+    private:
+        OutputEngine& engine_;
+    };
+    bool holding_frames() const { return hold_depth_ > 0; }
     // At close, after the last burst: whatever is queued goes out, then the stream ends.
     void close_stream();
 
@@ -132,8 +149,13 @@ private:
     void master_feedback(int value);
     // Every value that goes into the frame builds it again when written.
     void watch_frame_inputs();
+    void release_hold();
 
     bool running_ = false;
+    int hold_depth_ = 0;
+    bool held_publish_ = false;
+    bool held_send_ = false;
+    bool held_send_silent_ = true;
     TimerId arm_restore_after_id_ = 0;
     TimerId monitor_after_id_ = 0;
     int arm_pending_restore_value_ = 0;

@@ -58,6 +58,7 @@ Json CueBuilder::named_form_record(std::string& name, const char* blank_name) co
 }
 
 void CueBuilder::preview() {
+    const OutputEngine::FrameHold hold(output_);
     apply_cue_data(form.form_data(), {.refresh_ui = true, .update_form = false, .suppress_links = false});
     std::string name = trimmed_text(form.name.get());
     cue_enable_send(output_, status_, "Cue preview: " + (name.empty() ? std::string("Untitled") : name));

@@ -13,6 +13,7 @@ void cue_enable_send(OutputEngine& output, Observable<std::string>& status, cons
 }
 
 void zero_motion(Fixtures& fixtures, OutputEngine& output, Observable<std::string>& status) {
+    const OutputEngine::FrameHold hold(output);
     for (FixtureModel& fixture : fixtures) fixture.zero_motion(false);
     cue_enable_send(output, status, "Zero motion loaded.");
 }

@@ -28,20 +28,38 @@ void CueGrid::fire_cue(const std::string& name, bool playlist_mode) {
     }
     // A copy: what the recall sets off may change the library under it.
     const Json cue = *found;
+    // The stream sees the cue whole or not at all.
+    const OutputEngine::FrameHold hold(output_);
     try {
         if (playlist_mode) {
-            if (library_.apply_cue_snapshot(cue, name, true)) return;
-            builder_.apply_cue_data(cue, {.refresh_ui = false, .update_form = false, .suppress_links = true});
-            output_.send_now_if_live();
+            if (!library_.apply_cue_snapshot(cue, name, true)) {
+                builder_.apply_cue_data(cue, {.refresh_ui = false, .update_form = false, .suppress_links = true});
+                output_.send_now_if_live();
+            }
+            show_fast_recall();
+            last_fired_cue.set(name);
             return;
         }
-        if (library_.apply_cue_snapshot(cue, name)) return;
+        if (library_.apply_cue_snapshot(cue, name)) {
+            last_fired_cue.set(name);
+            return;
+        }
         builder_.apply_cue_data(cue, {.refresh_ui = true, .update_form = true, .suppress_links = false});
         builder_.form.name.set(name);  // the library's key names the cue, whatever the record says
         cue_enable_send(output_, status_, "Fired cue: " + name);
+        last_fired_cue.set(name);
     } catch (const std::exception& e) {
         status_.set("Cue fire error for '" + name + "': " + e.what());
     }
+}
+
+void CueGrid::show_fast_recall() {
+    // The fast path skips each channel's feedback (controllers, highlights at every key);
+    // the controls still show what the recall wrote, in one pass, and the previews follow
+    // once the step is over.
+    for (FixtureModel& fixture : fixtures_) fixture.show_all();
+    profile_.update_highlights();
+    profile_.schedule_preview_refresh();
 }
 
 void CueGrid::add_current_cue() {

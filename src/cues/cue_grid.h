@@ -27,6 +27,9 @@ public:
     // "Add Current To Cues": the full state under a name asked for (or made up).
     void add_current_cue();
 
+    // The cue fired last, from any path; empty before the first.
+    Observable<std::string> last_fired_cue{""};
+
     // The selected name when it is a cue of the library, else empty.
     std::string selected_cue_name() const;
     void select_current_cue();
@@ -34,6 +37,8 @@ public:
     void delete_selected_cue();
 
 private:
+    void show_fast_recall();
+
     CueLibrary& library_;
     CueBuilder& builder_;
     Fixtures& fixtures_;

@@ -22,6 +22,7 @@ int Looks::random_int(int low, int high) {
 }
 
 void Looks::fixed_look(const std::string& message, const std::function<void(FixtureModel&)>& channels) {
+    const OutputEngine::FrameHold hold(output_);
     for (FixtureModel& fixture : fixtures_) {
         fixture.default_visible(false, true);
         channels(fixture);
@@ -102,6 +103,7 @@ void Looks::cue_random_main_style_motion() {
         {randomize_strobe, "strobe"},     {randomize_color, "color"}, {randomize_color_flow, "color_flow"},
         {randomize_gradient, "gradient"}, {randomize_wave, "wave_x"}, {randomize_auto_scale, "scale"},
         {randomize_rotate, "rot_center"}};
+    const OutputEngine::FrameHold hold(output_);
     for (FixtureModel& fixture : fixtures_) {
         if (follows_link_for_random(fixture.index)) continue;
         const StyleChoice style = random_style_choice();

@@ -32,7 +32,45 @@ Playlist::Playlist(Scheduler& scheduler, Tempo& tempo, AudioMonitor& audio, Pers
       audio_(audio),
       persistence_(persistence),
       dialogs_(dialogs),
-      status_(status) {}
+      status_(status) {
+    preview_playlist_mode.watch([this](const PlaylistMode&) { follow_mode_change(); });
+}
+
+int Playlist::current_step() const {
+    if (!preview_playlist_running.get() || !preview_playlist_entries.is_array()) return -1;
+    const int count = static_cast<int>(preview_playlist_entries.size());
+    if (count == 0) return -1;
+    return (((preview_playlist_index - 1) % count) + count) % count;
+}
+
+std::optional<double> Playlist::next_step_due_ms() const {
+    if (!preview_playlist_running.get() || !preview_playlist_after_id) return std::nullopt;
+    return step_due_ms_;
+}
+
+void Playlist::follow_mode_change() {
+    if (!preview_playlist_running.get() || last_entry_.is_null()) return;
+    const PlaylistMode current = mode();
+    if (current == PlaylistMode::sound) {
+        if (preview_playlist_peak_after_id) return;
+        if (preview_playlist_after_id) scheduler_.cancel(preview_playlist_after_id);
+        preview_playlist_after_id = 0;
+        if (!audio_.start_audio_peak_monitor()) {
+            stop_preview_playlist(false);
+            status_.set(SOUND_UNAVAILABLE);
+            return;
+        }
+        schedule_poll();
+    } else {
+        // From sound the step showing lasts its new length from now; between time and
+        // beats, from when it began.
+        const bool from_sound = preview_playlist_peak_after_id != 0;
+        cancel_timers();
+        step_due_ms_ = from_sound ? scheduler_.monotonic_ms() : step_started_ms_;
+        schedule_next_step(step_length_ms(last_entry_, current));
+    }
+    stepped.emit();
+}
 
 Playlist::~Playlist() {
     cancel_timers();
@@ -92,6 +130,8 @@ void Playlist::stop_preview_playlist(bool update_status) {
     const bool was_running = preview_playlist_running.get();
     preview_playlist_running.set(false);
     cancel_timers();
+    last_entry_ = Json();
+    stepped.emit();
     // The stream is shared: only a run of the playlist may close it, and never under a
     // calibration, which would then read frozen levels. The trigger tick reopens it when
     // the effect auto-triggers still need it.
@@ -105,6 +145,12 @@ void Playlist::fail(const std::string& error) {
 }
 
 void Playlist::_preview_playlist_step() {
+    run_step();
+    // Told once the next step is planned, so a countdown starts with it.
+    stepped.emit();
+}
+
+void Playlist::run_step() {
     preview_playlist_after_id = 0;
     if (!preview_playlist_running.get()) return;
     try {
@@ -119,6 +165,7 @@ void Playlist::_preview_playlist_step() {
         const int count = static_cast<int>(preview_playlist_entries.size());
         const int i = ((preview_playlist_index % count) + count) % count;
         last_entry_ = preview_playlist_entries[static_cast<std::size_t>(i)];
+        step_started_ms_ = step_due_ms_;
         _fire_preview_playlist_cue(trimmed_text(text_of(last_entry_.value("cue", Json("")))));
         preview_playlist_index = i + 1;
         if (!preview_playlist_running.get()) return;

@@ -47,6 +47,14 @@ public:
     void _preview_playlist_sound_poll();
     void _fire_preview_playlist_cue(const std::string& name);
 
+    // The position of the step showing now in the running list, or -1 when stopped.
+    int current_step() const;
+    // When the next step is due (monotonic ms) while steps run by time or beats; nullopt
+    // while stopped or waiting for a peak.
+    std::optional<double> next_step_due_ms() const;
+    // A step ran, or the playlist started or stopped: the displays of the running show follow.
+    Signal<> stepped;
+
     // Fires a cue the playlist's way (fast, no selection, no status); the cue grid provides it.
     std::function<void(const std::string& name)> fire_cue;
     // The entries changed (here, by a rename or delete of cues, or by a configuration load).
@@ -79,6 +87,10 @@ private:
     void schedule_next_step(double length_ms);
     void schedule_poll();
     void cancel_timers();
+    // A new mode takes over at once: the step showing lasts its length in it, counted
+    // from when the step began, or waits for a peak.
+    void follow_mode_change();
+    void run_step();
     void fail(const std::string& error);
     Json file_object(const Json& entries) const;
     std::string dialog_start() const;
@@ -92,6 +104,8 @@ private:
     // When the step that ran last was due (monotonic ms); steps are counted from it so
     // that a late wake-up or a slow cue never shifts the ones after it.
     double step_due_ms_ = 0.0;
+    // When the step showing now was due.
+    double step_started_ms_ = 0.0;
     // The entry of the step that ran last, for a hand-over of timing between modes.
     Json last_entry_;
 };

@@ -9,14 +9,20 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStringListModel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 #include "console/app.h"
 #include "core/guarded.h"
 #include "cues/cue_tiles.h"
+#include "ui/cues/cue_tile_button.h"
 #include "ui/host/commands.h"
 #include "ui/host/guarded_command.h"
 #include "ui/host/host.h"
@@ -35,6 +41,8 @@ namespace {
 constexpr const char* TILE_PROPERTY = "tile";      // the tile colour without "#"
 constexpr const char* CHOSEN_PROPERTY = "chosen";  // "true" on the selected tile
 constexpr int TILE_WRAP_PX = 132;
+// Rows made at once without thumbnails: a 4K screen's worth; the rest as they show.
+constexpr int LAZY_FIRST_ROWS = 40;
 
 // The name broken into lines no wider than the tile's wrap length.
 QString wrapped(const QFontMetrics& metrics, const QString& text) {
@@ -99,6 +107,9 @@ CueGridPage::CueGridPage(QWidget* parent, Host& host) : QFrame(parent), host_(ho
             refresh_button_selection_styles();
         });
     });
+    follow<std::string>(this, app_.cue_grid.last_fired_cue,
+                        [this](const std::string& name) { ignoring_failures([&] { mark_fired(name); }); });
+    connect(scroll_->canvas()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { queue_fill(); });
     refresh();
 }
 
@@ -185,6 +196,9 @@ QVBoxLayout* CueGridPage::selection_rows(QWidget* bar) {
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(30);
     combo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A list model: a library of any size fills it in one step, not an item per cue.
+    combo_names_ = new QStringListModel(combo_);
+    combo_->setModel(combo_names_);
     connect(combo_, &QComboBox::activated, this, [this](int index) {
         ignoring_failures([&] {
             app_.cues.selected_cue_name.set(std_text(combo_->itemText(index)));
@@ -210,6 +224,19 @@ QVBoxLayout* CueGridPage::selection_rows(QWidget* bar) {
     return selection;
 }
 
+QFrame* CueGridPage::make_grid_frame() {
+    auto* frame = new QFrame(scroll_->inner());
+    set_style(frame, "Card.TFrame");
+    grid_ = new QGridLayout(frame);
+    grid_->setContentsMargins(5, 5, 5, 5);
+    grid_->setSpacing(0);
+    if (!thumbnails_) {
+        grid_->setContentsMargins(10, 10, 10, 10);
+        grid_->setSpacing(10);
+    }
+    return frame;
+}
+
 void CueGridPage::refresh() {
     // The old frame holds every tile; it goes when the current event is over.
     if (grid_frame_) {
@@ -218,75 +245,183 @@ void CueGridPage::refresh() {
     }
     buttons_.clear();
     last_styled_.clear();
+    fired_shown_.clear();
     notice_ = nullptr;
-
-    auto* frame = new QFrame(scroll_->inner());
-    set_style(frame, "Card.TFrame");
-    grid_ = new QGridLayout(frame);
-    grid_->setContentsMargins(5, 5, 5, 5);
-    grid_->setSpacing(0);
-    if (!cue_thumbnails_shown(static_cast<int>(app_.cues.size()))) {
-        grid_->setContentsMargins(10, 10, 10, 10);
-        grid_->setSpacing(10);
-    }
-    grid_frame_ = frame;
+    names_ = app_.cues.cue_names();
+    const int count = static_cast<int>(names_.size());
+    thumbnails_ = cue_thumbnails_shown(count);
+    cells_.assign(names_.size(), nullptr);
+    signs_.assign(names_.size(), std::string());
+    row_height_ = 0;
+    grid_frame_ = make_grid_frame();
 
     refresh_selection_controls();
-    const std::vector<std::string> names = app_.cues.cue_names();
-    const int count = static_cast<int>(names.size());
-    if (names.empty()) {
-        notice_ =
-            new QLabel("No cues saved yet. Use Add Current To Cues from this page or the Live Control page.", frame);
+    if (names_.empty()) {
+        notice_ = new QLabel("No cues saved yet. Use Add Current To Cues from this page or the Live Control page.",
+                             grid_frame_);
         set_style(notice_, "Note.TLabel");
         grid_->addWidget(notice_, 0, 0);
     } else {
-        const bool thumbnails = cue_thumbnails_shown(count);
-        if (!thumbnails) {
-            notice_ = new QLabel(qt_text(cue_thumbnail_notice(count)), frame);
+        if (!thumbnails_) {
+            notice_ = new QLabel(qt_text(cue_thumbnail_notice(count)), grid_frame_);
             set_style(notice_, "Note.TLabel");
             grid_->addWidget(notice_, 0, 0, 1, CUE_GRID_COLUMNS);
         }
-        for (int i = 0; i < count; ++i) add_tile(i, count, names[static_cast<std::size_t>(i)], thumbnails);
+        // With thumbnails there are few tiles: all are made. Without, the first rows are
+        // made now and the rest as they come into view.
+        const int first = thumbnails_ ? count : std::min(count, LAZY_FIRST_ROWS * CUE_GRID_COLUMNS);
+        for (int i = 0; i < first; ++i) add_tile(i);
         for (int c = 0; c < std::min(count, CUE_GRID_COLUMNS); ++c) grid_->setColumnStretch(c, 1);
+        reserve_rows(0);
     }
-    grid_->setRowStretch(grid_->rowCount(), 1);
-    scroll_->inner()->layout()->addWidget(frame);
+    stretch_row_ = grid_->rowCount();
+    grid_->setRowStretch(stretch_row_, 1);
+    scroll_->inner()->layout()->addWidget(grid_frame_);
     refresh_button_selection_styles();
+    mark_fired(app_.cue_grid.last_fired_cue.get());
+    queue_fill();
 }
 
-void CueGridPage::add_tile(int index, int count, const std::string& name, bool thumbnail) {
+void CueGridPage::update_tiles() {
+    std::vector<std::string> names = app_.cues.cue_names();
+    const int count = static_cast<int>(names.size());
+    // A change of the grid's shape (empty, thumbnails or not) is a rebuild.
+    if (!grid_frame_ || names.empty() || names_.empty() || cue_thumbnails_shown(count) != thumbnails_) {
+        refresh();
+        return;
+    }
+    refresh_selection_controls();
+    for (int i = static_cast<int>(cells_.size()) - 1; i >= count; --i) remove_tile(i);
+    const int old_count = static_cast<int>(names_.size());
+    names_ = std::move(names);
+    cells_.resize(names_.size(), nullptr);
+    signs_.resize(names_.size());
+    for (int i = 0; i < count; ++i) {
+        if (!cells_[static_cast<std::size_t>(i)] || tile_sign(i) == signs_[static_cast<std::size_t>(i)]) continue;
+        remove_tile(i);
+        add_tile(i);
+    }
+    if (notice_ && !thumbnails_) notice_->setText(qt_text(cue_thumbnail_notice(count)));
+    if (thumbnails_) {
+        for (int i = old_count; i < count; ++i) add_tile(i);
+    }
+    for (int c = 0; c < std::min(count, CUE_GRID_COLUMNS); ++c) grid_->setColumnStretch(c, 1);
+    reserve_rows(0);
+    grid_->setRowStretch(stretch_row_, 0);
+    stretch_row_ = cue_tile_place(std::max(0, count - 1), count).row + 1;
+    grid_->setRowStretch(stretch_row_, 1);
+    last_styled_.clear();
+    refresh_button_selection_styles();
+    const std::string fired = std::exchange(fired_shown_, std::string());
+    mark_fired(fired);
+    queue_fill();
+}
+
+std::string CueGridPage::tile_sign(int index) const {
+    const std::string& name = names_[static_cast<std::size_t>(index)];
+    const Json* record = app_.cues.find_cue(name);
+    static const Json none;
+    const Json& cue = record ? *record : none;
+    std::string sign = name + '\x1f' + cue_color(cue);
+    if (thumbnails_) {
+        const CuePreviewSpec thumb = cue_preview_spec(cue);
+        for (int field : {thumb.group, thumb.graphic, thumb.size, thumb.effect, thumb.color_value}) {
+            sign += '\x1f' + std::to_string(field);
+        }
+        sign += thumb.color;
+    }
+    return sign;
+}
+
+void CueGridPage::remove_tile(int index) {
+    QWidget*& cell = cells_[static_cast<std::size_t>(index)];
+    if (!cell) return;
+    const auto it = buttons_.find(cell->property("cue").toString().toStdString());
+    if (it != buttons_.end() && (it->second == cell || it->second->parentWidget() == cell)) buttons_.erase(it);
+    grid_->removeWidget(cell);
+    cell->hide();
+    cell->deleteLater();  // a tile's own click may be what changed the library
+    cell = nullptr;
+}
+
+void CueGridPage::reserve_rows(int from_row) {
+    if (thumbnails_ || row_height_ <= 0 || names_.empty()) return;
+    const int count = static_cast<int>(names_.size());
+    const int last = cue_tile_place(count - 1, count).row;
+    // Qt gives a row without items no spacing: an empty row holds the spacing itself, so
+    // the scroll range stays the same as rows fill.
+    for (int row = std::max(1, from_row); row <= last; ++row) {
+        const bool made = cells_[static_cast<std::size_t>((row - 1) * CUE_GRID_COLUMNS)] != nullptr;
+        grid_->setRowMinimumHeight(row, made ? row_height_ : row_height_ + grid_->verticalSpacing());
+    }
+}
+
+void CueGridPage::queue_fill() {
+    if (thumbnails_ || fill_queued_) return;
+    fill_queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fill_queued_ = false;
+        ignoring_failures([&] { fill_visible(); });
+    });
+}
+
+void CueGridPage::fill_visible() {
+    if (!grid_frame_ || thumbnails_ || names_.empty() || row_height_ <= 0) return;
+    const QScrollArea* canvas = scroll_->canvas();
+    const int top = canvas->verticalScrollBar()->value() - grid_frame_->y();
+    const int height = std::max(canvas->viewport()->height(), 1);
+    const int pitch = row_height_ + grid_->verticalSpacing();
+    const int count = static_cast<int>(names_.size());
+    // One screen above and below what shows, so a scroll by the wheel meets made tiles.
+    const int first_row = std::max(1, (top - height) / pitch);
+    const int last_row = (top + 2 * height) / pitch + 1;
+    for (int row = first_row; row <= last_row; ++row) {
+        for (int column = 0; column < CUE_GRID_COLUMNS; ++column) {
+            const int index = (row - 1) * CUE_GRID_COLUMNS + column;
+            if (index >= count) return;
+            if (!cells_[static_cast<std::size_t>(index)]) add_tile(index);
+        }
+    }
+}
+
+void CueGridPage::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    queue_fill();
+}
+
+QFrame* CueGridPage::make_thumbnail_tile(const Json& cue, QObject* mouse) {
+    auto* tile = new QFrame(grid_frame_);
+    set_style(tile, "Card.TFrame");
+    tile->setProperty("tile_frame", true);
+    tile->setProperty("fires", true);
+    tile->installEventFilter(mouse);
+    mouse->setParent(tile);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(5, 5, 5, 5);
+    column->setSpacing(4);
+    auto* preview = new PatternPreview(tile, CUE_THUMBNAIL_WIDTH, CUE_THUMBNAIL_HEIGHT);
+    const CuePreviewSpec thumb = cue_preview_spec(cue);
+    preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value, false);
+    preview->setProperty("fires", true);
+    preview->setProperty("learns", true);
+    preview->installEventFilter(mouse);
+    column->addWidget(preview, 0, Qt::AlignHCenter);
+    return tile;
+}
+
+void CueGridPage::add_tile(int index) {
+    const std::string name = names_[static_cast<std::size_t>(index)];
     const Json* record = app_.cues.find_cue(name);
     const Json cue = record ? *record : Json();
-    const TilePlace place = cue_tile_place(index, count);
-    // Without a thumbnail the button is the whole tile: half the widgets for a library
-    // of thousands, where a rebuild's cost is the widgets' count.
-    QWidget* holder = grid_frame_;
-    QFrame* tile = nullptr;
+    const TilePlace place = cue_tile_place(index, static_cast<int>(names_.size()));
     auto* mouse = new TileMouse(
         grid_frame_, [this, name] { guarded(app_, "Fire cue", [&] { app_.cue_grid.fire_cue(name); }); },
         [this, name] { learn_cue(name); });
-    if (thumbnail) {
-        tile = new QFrame(grid_frame_);
-        set_style(tile, "Card.TFrame");
-        tile->setProperty("tile_frame", true);
-        tile->setProperty("fires", true);
-        tile->installEventFilter(mouse);
-        mouse->setParent(tile);
-        auto* column = new QVBoxLayout(tile);
-        column->setContentsMargins(5, 5, 5, 5);
-        column->setSpacing(4);
-        auto* preview = new PatternPreview(tile, CUE_THUMBNAIL_WIDTH, CUE_THUMBNAIL_HEIGHT);
-        const CuePreviewSpec thumb = cue_preview_spec(cue);
-        preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value, false);
-        preview->setProperty("fires", true);
-        preview->setProperty("learns", true);
-        preview->installEventFilter(mouse);
-        column->addWidget(preview, 0, Qt::AlignHCenter);
-        holder = tile;
-    }
-
+    // Without a thumbnail the button is the whole tile: half the widgets for a library
+    // of thousands, where a rebuild's cost is the widgets' count.
+    QFrame* tile = thumbnails_ ? make_thumbnail_tile(cue, mouse) : nullptr;
     const std::string color = cue_color(cue);
-    auto* button = new QPushButton(holder);
+    auto* button = new CueTileButton(tile ? static_cast<QWidget*>(tile) : grid_frame_.data());
     set_style(button, "CueTile.TButton");
     button->setProperty(TILE_PROPERTY, qt_text(color).mid(1));
     button->setProperty(CHOSEN_PROPERTY, false);
@@ -295,17 +430,31 @@ void CueGridPage::add_tile(int index, int count, const std::string& name, bool t
     button->setProperty("learns", true);
     button->setText(wrapped(button->fontMetrics(), qt_text(name)));
     button->setToolTip(qt_text(name));
+    button->setAccessibleName(qt_text("Cue " + name));
     button->installEventFilter(mouse);
     if (!tile) mouse->setParent(button);
     connect(button, &QPushButton::clicked, this,
             [this, name] { guarded(app_, "Fire cue", [&] { app_.cue_grid.fire_cue(name); }); });
-    if (tile) {
-        tile->layout()->addWidget(button);
-        grid_->addWidget(tile, place.row, place.column);
-    } else {
-        grid_->addWidget(button, place.row, place.column);
-    }
+    QWidget* cell = tile ? static_cast<QWidget*>(tile) : button;
+    if (tile) tile->layout()->addWidget(button);
+    cell->setProperty("cue", qt_text(name));
+    grid_->addWidget(cell, place.row, place.column);
     buttons_[name] = button;
+    cells_[static_cast<std::size_t>(index)] = cell;
+    signs_[static_cast<std::size_t>(index)] = tile_sign(index);
+    if (name == last_styled_) style_tile(name, true);
+    button->set_fired(name == fired_shown_);
+    note_row_height(button->sizeHint().height(), place.row);
+}
+
+void CueGridPage::note_row_height(int height, int row) {
+    if (thumbnails_) return;
+    if (row_height_ <= 0) {
+        row_height_ = height;
+        reserve_rows(0);
+    } else {
+        grid_->setRowMinimumHeight(row, row_height_);
+    }
 }
 
 void CueGridPage::refresh_selection_controls() {
@@ -313,8 +462,10 @@ void CueGridPage::refresh_selection_controls() {
     const std::string& selected = app_.cues.selected_cue_name.get();
     if (!selected.empty() && !app_.cues.has_cue(selected)) app_.cues.selected_cue_name.set("");
     QSignalBlocker quiet(combo_);
-    combo_->clear();
-    for (const std::string& name : names) combo_->addItem(qt_text(name));
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names) rows.push_back(qt_text(name));
+    combo_names_->setStringList(rows);
     combo_->setCurrentIndex(
         combo_->findText(qt_text(app_.cues.selected_cue_name.get()), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
@@ -341,6 +492,14 @@ void CueGridPage::refresh_button_selection_styles() {
     if (!last_styled_.empty()) style_tile(last_styled_, false);
     if (!selected.empty()) style_tile(selected, true);
     last_styled_ = selected;
+}
+
+void CueGridPage::mark_fired(const std::string& name) {
+    for (const std::string& each : {fired_shown_, name}) {
+        const auto it = buttons_.find(each);
+        if (it != buttons_.end()) static_cast<CueTileButton*>(it->second)->set_fired(each == name);
+    }
+    fired_shown_ = name;
 }
 
 void CueGridPage::learn_cue(const std::string& name) {

@@ -4,14 +4,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "console/app.h"
+#include "core/guarded.h"
 #include "cues/cue_tiles.h"
 #include "ui/cues/cue_player_layout.h"
 #include "ui/cues/cue_player_top_bar.h"
+#include "ui/cues/cue_tile_button.h"
 #include "ui/host/guarded_command.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/pattern_preview.h"
@@ -20,6 +25,12 @@
 #include "ui/widgets/tile_mouse.h"
 
 namespace orvane {
+namespace {
+
+// Rows made at once without thumbnails: a 4K screen's worth; the rest as they show.
+constexpr int LAZY_FIRST_ROWS = 40;
+
+}  // namespace
 
 CuePlayerGrid::CuePlayerGrid(QWidget* parent, App& app, const CuePlayerTopBar& zoom,
                              std::function<void()> after_rebuild)
@@ -34,6 +45,13 @@ CuePlayerGrid::CuePlayerGrid(QWidget* parent, App& app, const CuePlayerTopBar& z
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     timer_.start(650);
+    connect(scroll_->canvas()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { queue_fill(); });
+    fired_watch_ = app_.cue_grid.last_fired_cue.watch(
+        [this](const std::string& name) { ignoring_failures([&] { mark_fired(name); }); });
+}
+
+CuePlayerGrid::~CuePlayerGrid() {
+    app_.cue_grid.last_fired_cue.unwatch(fired_watch_);
 }
 
 void CuePlayerGrid::render(bool force) {
@@ -43,14 +61,21 @@ void CuePlayerGrid::render(bool force) {
     // The cues' part is recomputed only after the library told of a change: the poll
     // checks every 650 ms, and walking 5,000 records each time costs milliseconds.
     if (cues_revision_ != signed_revision_) sign_cues();
-    std::string signature = cue_signature_;
-    signature += std::to_string(visible) + ':' + std::to_string(std::lround(zx * 100)) + ':' +
-                 std::to_string(std::lround(zy * 100));
-    if (signature == grid_signature_ && !force) {
+    std::string layout_signature = std::to_string(visible) + ':' + std::to_string(std::lround(zx * 100)) + ':' +
+                                   std::to_string(std::lround(zy * 100));
+    const bool same_layout = layout_signature == layout_signature_ && grid_frame_;
+    if (!force && same_layout && cue_signature_ == shown_cue_signature_) {
         restyle_selection();
         return;
     }
-    grid_signature_ = std::move(signature);
+    shown_cue_signature_ = cue_signature_;
+    grid_signature_ = cue_signature_ + layout_signature;
+    const int count = static_cast<int>(app_.cues.size());
+    if (!force && same_layout && !names_.empty() && count > 0 && cue_thumbnails_shown(count) == thumbnails_) {
+        update_tiles();
+        return;
+    }
+    layout_signature_ = std::move(layout_signature);
     rebuild(visible, zx, zy);
 }
 
@@ -81,48 +106,163 @@ void CuePlayerGrid::rebuild(int visible, double zx, double zy) {
         grid_frame_->deleteLater();
     }
     buttons_.clear();
+    fired_shown_.clear();
     grid_frame_ = new QWidget(scroll_->inner());
     grid_ = new QGridLayout(grid_frame_);
     grid_->setSpacing(10);
-    const std::vector<std::string> names = app_.cues.cue_names();
-    if (names.empty()) {
+    names_ = app_.cues.cue_names();
+    cells_.assign(names_.size(), nullptr);
+    signs_.assign(names_.size(), std::string());
+    row_height_ = 0;
+    if (names_.empty()) {
         auto* empty = new QLabel("No cues saved yet.", grid_frame_);
         set_style(empty, "Note.TLabel");
         grid_->addWidget(empty, 0, 0);
     } else {
-        const CuePlayerLayout layout = cue_player_layout(visible, zx, zy);
+        layout_ = cue_player_layout(visible, zx, zy);
         style_cue_tiles(grid_frame_, {.style = "CuePlayerTile.TButton",
-                                      .font_points = layout.font_size,
-                                      .pad_x = layout.pad_x,
-                                      .pad_y = layout.pad_y,
+                                      .font_points = layout_.font_size,
+                                      .pad_x = layout_.pad_x,
+                                      .pad_y = layout_.pad_y,
                                       .chosen_in_yellow = true});
-        add_tiles(names, layout);
+        add_tiles(layout_);
     }
-    grid_->setRowStretch(grid_->rowCount(), 1);
+    stretch_row_ = grid_->rowCount();
+    grid_->setRowStretch(stretch_row_, 1);
     scroll_->inner()->layout()->addWidget(grid_frame_);
     after_rebuild_();
     restyle_selection();
+    mark_fired(app_.cue_grid.last_fired_cue.get());
+    queue_fill();
 }
 
-void CuePlayerGrid::add_tiles(const std::vector<std::string>& names, const CuePlayerLayout& layout) {
-    const int count = static_cast<int>(names.size());
-    const bool thumbnails = cue_thumbnails_shown(count);
-    int offset = 0;
-    if (!thumbnails) {
+void CuePlayerGrid::add_tiles(const CuePlayerLayout& layout) {
+    const int count = static_cast<int>(names_.size());
+    thumbnails_ = cue_thumbnails_shown(count);
+    first_row_ = 0;
+    if (!thumbnails_) {
         auto* notice =
             new QLabel(QString("%1 cues loaded. Thumbnails are hidden for smoother control.").arg(count), grid_frame_);
+        notice->setObjectName("cue_count_notice");
         set_style(notice, "Note.TLabel");
         grid_->addWidget(notice, 0, 0, 1, layout.columns);
-        offset = 1;
+        first_row_ = 1;
     }
-    const std::string selected = app_.cue_grid.selected_cue_name();
-    for (int i = 0; i < count; ++i) {
-        const std::string& name = names[static_cast<std::size_t>(i)];
-        QWidget* tile = make_tile(name, layout, thumbnails, name == selected);
-        grid_->addWidget(tile, offset + i / layout.columns, i % layout.columns);
-    }
+    last_styled_ = app_.cue_grid.selected_cue_name();
+    // With thumbnails there are few tiles: all are made. Without, a screen's worth now and
+    // the rest as they come into view.
+    const int first = thumbnails_ ? count : std::min(count, LAZY_FIRST_ROWS * layout.columns);
+    for (int i = 0; i < first; ++i) add_tile(i);
     for (int c = 0; c < std::min(count, layout.columns); ++c) grid_->setColumnStretch(c, 1);
-    last_styled_ = selected;
+    reserve_rows();
+}
+
+void CuePlayerGrid::update_tiles() {
+    const int count = static_cast<int>(app_.cues.size());
+    for (int i = static_cast<int>(cells_.size()) - 1; i >= count; --i) remove_tile(i);
+    names_ = app_.cues.cue_names();
+    cells_.resize(names_.size(), nullptr);
+    signs_.resize(names_.size());
+    const int old_count = static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [](QWidget* c) { return c; }));
+    for (int i = 0; i < count; ++i) {
+        QWidget* cell = cells_[static_cast<std::size_t>(i)];
+        if (cell && tile_sign(i) == signs_[static_cast<std::size_t>(i)]) continue;
+        if (cell) remove_tile(i);
+        if (cell || thumbnails_) add_tile(i);
+    }
+    if (auto* notice = grid_frame_->findChild<QLabel*>("cue_count_notice")) {
+        notice->setText(QString("%1 cues loaded. Thumbnails are hidden for smoother control.").arg(count));
+    }
+    for (int c = 0; c < std::min(count, layout_.columns); ++c) grid_->setColumnStretch(c, 1);
+    reserve_rows();
+    grid_->setRowStretch(stretch_row_, 0);
+    stretch_row_ = first_row_ + (count - 1) / layout_.columns + 1;
+    grid_->setRowStretch(stretch_row_, 1);
+    if (old_count != count) after_rebuild_();
+    const std::string fired = std::exchange(fired_shown_, std::string());
+    mark_fired(fired);
+    last_styled_.clear();
+    restyle_selection();
+    queue_fill();
+}
+
+std::string CuePlayerGrid::tile_sign(int index) const {
+    const std::string& name = names_[static_cast<std::size_t>(index)];
+    static const Json none = Json::object();
+    const Json* record = app_.cues.find_cue(name);
+    const Json& cue = record && record->is_object() ? *record : none;
+    std::string sign = name + '\x1f' + cue_color(cue);
+    if (!thumbnails_) return sign;
+    const CuePreviewSpec thumb = cue_preview_spec(cue);
+    for (int field : {thumb.group, thumb.graphic, thumb.size, thumb.effect, thumb.color_value}) {
+        sign += '\x1f' + std::to_string(field);
+    }
+    return sign + thumb.color;
+}
+
+void CuePlayerGrid::add_tile(int index) {
+    const std::string& name = names_[static_cast<std::size_t>(index)];
+    QWidget* tile = make_tile(name, layout_, thumbnails_, name == last_styled_);
+    grid_->addWidget(tile, first_row_ + index / layout_.columns, index % layout_.columns);
+    cells_[static_cast<std::size_t>(index)] = tile;
+    signs_[static_cast<std::size_t>(index)] = tile_sign(index);
+    static_cast<CueTileButton*>(buttons_[name])->set_fired(name == fired_shown_);
+    if (thumbnails_) return;
+    if (row_height_ <= 0) {
+        row_height_ = tile->sizeHint().height();
+        reserve_rows();
+    } else {
+        grid_->setRowMinimumHeight(first_row_ + index / layout_.columns, row_height_);
+    }
+}
+
+void CuePlayerGrid::remove_tile(int index) {
+    QWidget*& cell = cells_[static_cast<std::size_t>(index)];
+    if (!cell) return;
+    const auto it = buttons_.find(names_[static_cast<std::size_t>(index)]);
+    if (it != buttons_.end() && it->second->parentWidget() == cell) buttons_.erase(it);
+    grid_->removeWidget(cell);
+    cell->hide();
+    cell->deleteLater();  // a tile's own click may be what changed the cues
+    cell = nullptr;
+}
+
+void CuePlayerGrid::reserve_rows() {
+    if (thumbnails_ || row_height_ <= 0 || names_.empty()) return;
+    const int rows = (static_cast<int>(names_.size()) - 1) / layout_.columns + 1;
+    // Qt gives a row without items no spacing: an empty row holds the spacing itself.
+    for (int row = 0; row < rows; ++row) {
+        const bool made = cells_[static_cast<std::size_t>(row * layout_.columns)] != nullptr;
+        grid_->setRowMinimumHeight(first_row_ + row, made ? row_height_ : row_height_ + grid_->verticalSpacing());
+    }
+}
+
+void CuePlayerGrid::queue_fill() {
+    if (thumbnails_ || fill_queued_) return;
+    fill_queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fill_queued_ = false;
+        ignoring_failures([&] { fill_visible(); });
+    });
+}
+
+void CuePlayerGrid::fill_visible() {
+    if (!grid_frame_ || thumbnails_ || names_.empty() || row_height_ <= 0) return;
+    const QScrollArea* canvas = scroll_->canvas();
+    const int top = canvas->verticalScrollBar()->value() - grid_frame_->y();
+    const int height = std::max(canvas->viewport()->height(), 1);
+    const int pitch = row_height_ + grid_->verticalSpacing();
+    const int count = static_cast<int>(names_.size());
+    // One screen above and below what shows, so a scroll by the wheel meets made tiles.
+    const int first = std::max(0, (top - height) / pitch - first_row_);
+    const int last = (top + 2 * height) / pitch + 1;
+    for (int row = first; row <= last; ++row) {
+        for (int column = 0; column < layout_.columns; ++column) {
+            const int index = row * layout_.columns + column;
+            if (index >= count) return;
+            if (!cells_[static_cast<std::size_t>(index)]) add_tile(index);
+        }
+    }
 }
 
 QWidget* CuePlayerGrid::make_tile(const std::string& name, const CuePlayerLayout& layout, bool thumbnail, bool chosen) {
@@ -157,10 +297,11 @@ QWidget* CuePlayerGrid::make_tile(const std::string& name, const CuePlayerLayout
 
 QPushButton* CuePlayerGrid::make_tile_button(QWidget* tile, const std::string& name, const std::string& colour,
                                              bool chosen) {
-    auto* button = new QPushButton(qt_text(name), tile);
+    auto* button = new CueTileButton(tile);
+    button->setText(qt_text(name));
+    button->setAccessibleName(qt_text("Cue " + name));
     button->setProperty("learns", true);
     button->setProperty("chosen", chosen);
-    button->setFocusPolicy(Qt::NoFocus);
     // The grid's tile looks (style_cue_tiles) key on the colour; the font and padding of
     // the zoom are the grid's.
     set_style(button, "CuePlayerTile.TButton");
@@ -187,6 +328,14 @@ void CuePlayerGrid::restyle_selection() {
         button->style()->polish(button);
     }
     last_styled_ = selected;
+}
+
+void CuePlayerGrid::mark_fired(const std::string& name) {
+    for (const std::string& each : {fired_shown_, name}) {
+        const auto it = buttons_.find(each);
+        if (it != buttons_.end()) static_cast<CueTileButton*>(it->second)->set_fired(each == name);
+    }
+    fired_shown_ = name;
 }
 
 void CuePlayerGrid::poll() {

@@ -1,6 +1,8 @@
 #pragma once
 // The Cue Player's live grid: one tile per cue, laid out for the window's width and the
-// top bar's zoom, rebuilt only when a cue or the layout changed; a click fires a cue.
+// top bar's zoom, rebuilt only when the layout changed; a change of cues remakes only the
+// tiles whose cue changed, and without thumbnails a tile is made once its row shows. A
+// click, or Return on a focused tile, fires a cue.
 #include <QGroupBox>
 #include <QTimer>
 #include <cstdint>
@@ -9,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/observable.h"
+#include "ui/cues/cue_player_layout.h"
+
 class QGridLayout;
 class QPushButton;
 
@@ -16,13 +21,16 @@ namespace orvane {
 
 class App;
 class CuePlayerTopBar;
+class CueTileButton;
 class SafeScrollFrame;
-struct CuePlayerLayout;
 
 class CuePlayerGrid : public QGroupBox {
 public:
     // after_rebuild runs once new tiles are in place.
     CuePlayerGrid(QWidget* parent, App& app, const CuePlayerTopBar& zoom, std::function<void()> after_rebuild);
+    ~CuePlayerGrid() override;
+    CuePlayerGrid(const CuePlayerGrid&) = delete;
+    CuePlayerGrid& operator=(const CuePlayerGrid&) = delete;
 
     // Rebuilds the tiles when the cues or the layout changed, or always with force; else
     // only the selection's mark moves.
@@ -36,10 +44,19 @@ public:
 private:
     void sign_cues();
     void rebuild(int visible, double zx, double zy);
-    void add_tiles(const std::vector<std::string>& names, const CuePlayerLayout& layout);
+    void add_tiles(const CuePlayerLayout& layout);
+    // The cues changed but not the layout: only the tiles that differ are made again.
+    void update_tiles();
+    void add_tile(int index);
+    void remove_tile(int index);
+    std::string tile_sign(int index) const;
+    void reserve_rows();
+    void fill_visible();
+    void queue_fill();
     QWidget* make_tile(const std::string& name, const CuePlayerLayout& layout, bool thumbnail, bool chosen);
     QPushButton* make_tile_button(QWidget* tile, const std::string& name, const std::string& colour, bool chosen);
     void restyle_selection();
+    void mark_fired(const std::string& name);
     void poll();
 
     App& app_;
@@ -56,6 +73,20 @@ private:
     std::uint64_t cues_revision_ = 1;
     std::uint64_t signed_revision_ = 0;
     std::string cue_signature_;
+    std::string shown_cue_signature_;
+    std::string layout_signature_;
+    // One cell per cue in library order; empty until made.
+    std::vector<std::string> names_;
+    std::vector<QWidget*> cells_;
+    std::vector<std::string> signs_;
+    CuePlayerLayout layout_{};
+    bool thumbnails_ = false;
+    int first_row_ = 0;  // the notice takes row 0 without thumbnails
+    int row_height_ = 0;
+    int stretch_row_ = 0;
+    bool fill_queued_ = false;
+    std::string fired_shown_;
+    Observable<std::string>::WatchId fired_watch_ = 0;
 };
 
 }  // namespace orvane

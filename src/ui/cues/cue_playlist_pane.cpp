@@ -5,6 +5,7 @@
 #include "console/app.h"
 #include "ui/cues/cue_available_list.h"
 #include "ui/cues/cue_playlist_files.h"
+#include "ui/cues/cue_playlist_position.h"
 #include "ui/cues/cue_playlist_table.h"
 #include "ui/cues/cue_playlist_timing.h"
 #include "ui/cues/cue_sound_meter.h"
@@ -26,6 +27,7 @@ CuePlaylistPane::CuePlaylistPane(QWidget* parent, App& app, Actions actions)
         this, column, app_, editor_, *available_,
         CuePlaylistTable::Actions{[this](bool silent) { commit(silent); }, [this] { reload_working_state(); },
                                   actions_.fire});
+    position_ = new CuePlaylistPosition(this, column, app_, [this](int row) { table_->mark_current(row); });
     timing_ = std::make_unique<CuePlaylistTiming>(this, column, app_, editor_, [this] { meter_->restart(); });
     meter_ = std::make_unique<CueSoundMeter>(this, column, app_, editor_);
     table_->refresh({}, true);

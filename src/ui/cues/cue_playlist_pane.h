@@ -13,6 +13,7 @@ namespace orvane {
 class App;
 class CueAvailableList;
 class CuePlaylistFiles;
+class CuePlaylistPosition;
 class CuePlaylistTable;
 class CuePlaylistTiming;
 class CueSoundMeter;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<CuePlaylistTable> table_;
     std::unique_ptr<CuePlaylistTiming> timing_;
     std::unique_ptr<CueSoundMeter> meter_;
+    CuePlaylistPosition* position_ = nullptr;
 };
 
 }  // namespace orvane

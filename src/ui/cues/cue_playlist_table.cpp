@@ -1,5 +1,7 @@
 #include "ui/cues/cue_playlist_table.h"
 
+#include <QColor>
+#include <QFont>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "console/app.h"
 #include "ui/cues/cue_available_list.h"
@@ -17,6 +20,13 @@
 #include "ui/widgets/styles.h"
 
 namespace orvane {
+namespace {
+
+// The row of the step showing: a fill that reads on the dark table, selected or not.
+constexpr const char* CURRENT_ROW_FILL = "#1f6f43";
+constexpr const char* CURRENT_ROW_TEXT = "#ffffff";
+
+}  // namespace
 
 CuePlaylistTable::CuePlaylistTable(QWidget* pane, QVBoxLayout* column, App& app, PlaylistEditor& editor,
                                    const CueAvailableList& available, Actions actions)
@@ -128,6 +138,28 @@ void CuePlaylistTable::refresh(PlaylistEditor::Rows select, bool force) {
     for (int row : select)
         table_->selectionModel()->select(table_->model()->index(row, 0),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const int current = std::exchange(current_, -1);
+    mark_current(current);
+}
+
+void CuePlaylistTable::mark_current(int row) {
+    if (row == current_) return;
+    const auto paint = [this](int r, bool on) {
+        if (r < 0 || r >= table_->rowCount()) return;
+        for (int c = 0; c < table_->columnCount(); ++c) {
+            QTableWidgetItem* item = table_->item(r, c);
+            if (!item) continue;
+            QFont font = item->font();
+            font.setBold(on);
+            item->setFont(font);
+            item->setData(Qt::BackgroundRole, on ? QVariant(QColor(CURRENT_ROW_FILL)) : QVariant());
+            item->setData(Qt::ForegroundRole, on ? QVariant(QColor(CURRENT_ROW_TEXT)) : QVariant());
+        }
+        if (on && table_->item(r, 0)) table_->scrollToItem(table_->item(r, 0), QAbstractItemView::EnsureVisible);
+    };
+    paint(current_, false);
+    paint(row, true);
+    current_ = row;
 }
 
 PlaylistEditor::Rows CuePlaylistTable::selected_rows() const {

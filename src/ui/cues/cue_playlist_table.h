@@ -30,6 +30,8 @@ public:
     // unless forced.
     void refresh(PlaylistEditor::Rows select, bool force);
     PlaylistEditor::Rows selected_rows() const;
+    // The row of the step showing, marked and kept in view; -1 marks none.
+    void mark_current(int row);
 
 private:
     void make_table(QWidget* pane, QVBoxLayout* column);
@@ -46,6 +48,7 @@ private:
     Actions actions_;
     QTableWidget* table_ = nullptr;
     std::string signature_;
+    int current_ = -1;
 };
 
 }  // namespace orvane

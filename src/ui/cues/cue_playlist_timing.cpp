@@ -63,8 +63,19 @@ QHBoxLayout* CuePlaylistTiming::mode_row(QWidget* pane) {
     mode_ = new QComboBox(pane);
     mode_->addItems({"ms", "bpm", "sound"});
     mode_->setCurrentText(qt_text(playlist_mode_text(editor_.mode)));
+    // The box shows the mode the steps run in: a choice takes over at once, and a mode
+    // set elsewhere (a configuration load, Reset From Config) shows here.
     QObject::connect(mode_, &QComboBox::currentTextChanged, pane, [this](const QString& text) {
         editor_.mode = parse_playlist_mode(std_text(text)).value_or(PlaylistMode::ms);
+        guarded(app_, "Playlist mode", [&] { app_.playlist.preview_playlist_mode.set(editor_.mode); });
+        mode_changed_();
+    });
+    follow<PlaylistMode>(mode_, app_.playlist.preview_playlist_mode, [this](const PlaylistMode& mode) {
+        editor_.mode = mode;
+        const QString text = qt_text(playlist_mode_text(mode));
+        if (mode_->currentText() == text) return;
+        QSignalBlocker quiet(mode_);
+        mode_->setCurrentText(text);
         mode_changed_();
     });
     row->addWidget(mode_);
