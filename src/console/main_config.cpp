@@ -77,6 +77,9 @@ void load_value(App& app, const MainConfigMember& member, const Json& file) {
             // A setting the console cannot run without a valid number for: the load stops.
             if (std::isnan(real_or(*value, std::nan(""))))
                 throw std::runtime_error("Invalid " + std::string(member.key) + " value: " + value->dump());
+            if (member.low < member.high && (real_or(*value, 0) < member.low || real_or(*value, 0) > member.high))
+                throw std::runtime_error("Invalid " + std::string(member.key) + " value: " + value->dump() +
+                                         " (it must be " + std::to_string(low) + " to " + std::to_string(high) + ")");
             member.integer(app).set(clamp_integer_or(*value, INT_MIN, INT_MAX, 0));
             break;
         case Rule::real: {

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/guarded.h"
+#include "core/ipv4.h"
 #include "core/text.h"
 #include "core/value_functions.h"
 
@@ -111,6 +112,13 @@ DmxFrame OutputEngine::build_values() const {
         }
     }
     return frame;
+}
+
+std::string OutputEngine::set_target_ip(std::string_view text) {
+    const std::string address(trimmed(text));
+    std::string problem = target_ip_problem(address);
+    if (problem.empty()) target_ip.set(address);
+    return problem;
 }
 
 std::string OutputEngine::destination() const {
