@@ -27,12 +27,26 @@
 namespace orvane {
 namespace {
 
+// The address a reply came from first, its bind index when it is one of several, and
+// any other address the reply claims, marked: that one is never used.
 QString node_text(const ArtNode& node) {
     QStringList universes;
     for (int universe : node.universes) universes << QString::number(universe);
+    QString address = qt_text(node.ip);
+    if (node.bind_index > 1) address += QString(" (bind %1)").arg(node.bind_index);
+    if (!node.claimed_ip.empty()) address += QString(" [! claims %1]").arg(qt_text(node.claimed_ip));
     return QString("%1   %2   %3   %4")
-        .arg(qt_text(node.ip), qt_text(node.short_name), qt_text(node.long_name),
+        .arg(address, qt_text(node.short_name), qt_text(node.long_name),
              universes.isEmpty() ? QString("no DMX outputs") : "universes " + universes.join(", "));
+}
+
+QListWidgetItem* node_item(const ArtNode& node) {
+    auto* item = new QListWidgetItem(node_text(node));
+    if (!node.claimed_ip.empty()) {
+        item->setToolTip(QString("This reply came from %1 but names %2 as its address. Only %1 is used.")
+                             .arg(qt_text(node.ip), qt_text(node.claimed_ip)));
+    }
+    return item;
 }
 
 // A row of controls that sits in one form cell.
@@ -242,7 +256,7 @@ void SettingsGeneralPage::find_nodes() {
 void SettingsGeneralPage::show_found_nodes(const NodeSearch& search) {
     found_nodes = search.nodes;
     node_list->clear();
-    for (const ArtNode& node : found_nodes) node_list->addItem(node_text(node));
+    for (const ArtNode& node : found_nodes) node_list->addItem(node_item(node));
     QString text = found_nodes.empty()
                        ? QString("No node answered.")
                        : QString("%1 node(s) answered; double-click one to use it.").arg(found_nodes.size());
