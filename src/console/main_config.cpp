@@ -6,6 +6,7 @@
 
 #include "console/app.h"
 #include "console/main_config_table.h"
+#include "core/text.h"
 #include "core/value_functions.h"
 #include "persistence/json_io.h"
 
@@ -117,7 +118,7 @@ std::string apply_main_config(App& app, const Json& data) {
         app.profile.refresh_previews();
         return "";
     } catch (const std::exception& e) {
-        return e.what();
+        return error_message(e);
     } catch (...) {
         return "Unknown error while loading the main config.";
     }
