@@ -12,8 +12,17 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
 for file in usr/bin/orvane-studio usr/share/applications/orvane-studio.desktop \
-            usr/share/icons/hicolor/scalable/apps/orvane-studio.svg; do
+            usr/share/icons/hicolor/scalable/apps/orvane-studio.svg \
+            usr/share/man/man1/orvane-studio.1.gz usr/share/doc/orvane-studio/copyright \
+            usr/share/doc/orvane-studio/changelog.gz; do
   [ -f "$root/$file" ] || { echo "package lacks /$file" >&2; exit 1; }
+done
+# Every option the program's --help lists is documented in its manual page; --help
+# itself answers without a display.
+help="$(env -u DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/orvane-studio" --help)"
+manual="$(zcat "$root/usr/share/man/man1/orvane-studio.1.gz" | sed 's/\\-/-/g')"
+for option in $(grep -o -- '--[a-z-]*' <<<"$help" | sort -u); do
+  grep -q -- "$option" <<<"$manual" || { echo "the manual page does not document $option" >&2; exit 1; }
 done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/usr/share/applications/orvane-studio.desktop"

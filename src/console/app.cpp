@@ -132,9 +132,13 @@ App::~App() {
     triggers.cancel_timers();
 }
 
-void App::start() {
+void App::start(const std::string& main_config) {
     ignoring_failures([&] { profile.load_mode("16CH"); });
-    ignoring_failures([&] { persistence.load_startup_main_config(); });
+    if (main_config.empty()) {
+        ignoring_failures([&] { persistence.load_startup_main_config(); });
+    } else {
+        ignoring_failures([&] { persistence.load_main_config(false, main_config); });
+    }
     ignoring_failures([&] { midi.load_midi_config(true, false, std::nullopt, false); });
     ignoring_failures([&] { cues.load_session_cues(true); });
     midi_reconnect_after_id_ = scheduler.after(600, [this] {

@@ -40,8 +40,10 @@ public:
     ~App() override;
 
     // Start-up after the window is built: profile, stored configuration, cues and the
-    // background timers. Output stays stopped, disarmed and in blackout.
-    void start();
+    // background timers. Output stays stopped, disarmed and in blackout. A main_config
+    // named (the command line's --config) is loaded instead of the stored one, and a
+    // failure to load it is shown.
+    void start(const std::string& main_config = {});
     // Shutdown in its fixed order; every step runs even when an earlier one fails.
     void close();
     bool closed() const { return closed_; }
@@ -84,7 +86,6 @@ private:
     void wire();
     // The fan-out of one fixture write, in the order the change path needs.
     void on_channel_change(const ChannelChange& change);
-
 
     TimerId midi_reconnect_after_id_ = 0;
     TimerId update_check_after_id_ = 0;

@@ -6,6 +6,7 @@
 
 #include "console/app.h"
 #include "console/main_config_table.h"
+#include "core/text.h"
 #include "core/value_functions.h"
 #include "persistence/json_io.h"
 
@@ -77,6 +78,9 @@ void load_value(App& app, const MainConfigMember& member, const Json& file) {
             // A setting the console cannot run without a valid number for: the load stops.
             if (std::isnan(real_or(*value, std::nan(""))))
                 throw std::runtime_error("Invalid " + std::string(member.key) + " value: " + value->dump());
+            if (member.low < member.high && (real_or(*value, 0) < member.low || real_or(*value, 0) > member.high))
+                throw std::runtime_error("Invalid " + std::string(member.key) + " value: " + value->dump() +
+                                         " (it must be " + std::to_string(low) + " to " + std::to_string(high) + ")");
             member.integer(app).set(clamp_integer_or(*value, INT_MIN, INT_MAX, 0));
             break;
         case Rule::real: {
@@ -114,7 +118,7 @@ std::string apply_main_config(App& app, const Json& data) {
         app.profile.refresh_previews();
         return "";
     } catch (const std::exception& e) {
-        return e.what();
+        return error_message(e);
     } catch (...) {
         return "Unknown error while loading the main config.";
     }

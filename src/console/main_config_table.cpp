@@ -63,8 +63,14 @@ constexpr Member level(const char* key, LoadStep step, Member::Integer field, in
             .low = static_cast<double>(low),
             .high = static_cast<double>(high)};
 }
-constexpr Member required_integer(const char* key, LoadStep step, Member::Integer field) {
-    return {.key = key, .step = step, .rule = Rule::required_integer, .integer = field};
+// With low < high, a number outside them stops the load rather than being wrapped later.
+constexpr Member required_integer(const char* key, LoadStep step, Member::Integer field, int low = 0, int high = 0) {
+    return {.key = key,
+            .step = step,
+            .rule = Rule::required_integer,
+            .integer = field,
+            .low = static_cast<double>(low),
+            .high = static_cast<double>(high)};
 }
 constexpr Member real(const char* key, LoadStep step, Member::Real field, double low, double high) {
     return {.key = key, .step = step, .rule = Rule::real, .real = field, .low = low, .high = high};
@@ -370,7 +376,7 @@ void load_ilda_calibration(App& app, const Json* list, const Json&) {
 constexpr Member MEMBERS[] = {
     custom("mode", profile, save_mode, load_mode),
     text("target_ip", output, [](App& a) -> auto& { return a.output.target_ip; }),
-    required_integer("universe", output, [](App& a) -> auto& { return a.output.universe; }),
+    required_integer("universe", output, [](App& a) -> auto& { return a.output.universe; }, 0, 32767),
     required_integer("fps", output, [](App& a) -> auto& { return a.output.fps; }),
     custom("grand", output, save_grand, load_grand),
     flag("cue_respect_locks", cue_settings, [](App& a) -> auto& { return a.cues.cue_respect_locks; }),

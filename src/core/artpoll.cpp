@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ipv4.h"
+
 namespace orvane {
 namespace {
 
@@ -46,34 +48,6 @@ void put_text(std::vector<std::uint8_t>& out, std::size_t at, std::size_t size, 
     std::memcpy(out.data() + at, text.data(), n);
 }
 
-std::string dotted(const std::uint8_t* ip) {
-    return std::to_string(ip[0]) + "." + std::to_string(ip[1]) + "." + std::to_string(ip[2]) + "." +
-           std::to_string(ip[3]);
-}
-
-std::optional<std::array<std::uint8_t, 4>> parse_dotted(const std::string& text) {
-    std::array<std::uint8_t, 4> out{};
-    std::size_t part = 0, at = 0;
-    while (part < 4) {
-        std::size_t end = at;
-        int value = 0;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - at < 3) {
-            value = value * 10 + (text[end] - '0');
-            ++end;
-        }
-        if (end == at || value > 255) return std::nullopt;
-        out[part++] = static_cast<std::uint8_t>(value);
-        if (part < 4) {
-            if (end >= text.size() || text[end] != '.') return std::nullopt;
-            ++end;
-        } else if (end != text.size()) {
-            return std::nullopt;
-        }
-        at = end;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::array<std::uint8_t, ARTPOLL_SIZE> make_artpoll_packet() {
@@ -95,12 +69,17 @@ bool is_artpoll(std::span<const std::uint8_t> datagram) {
 std::optional<ArtNode> parse_artpollreply(std::span<const std::uint8_t> datagram, const std::string& source_ip) {
     if (datagram.size() < ARTPOLLREPLY_MIN_SIZE || !has_header(datagram, OP_POLL_REPLY)) return std::nullopt;
     ArtNode node;
-    const std::uint8_t* ip = datagram.data() + IP_AT;
-    const bool unset = ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0;
-    node.ip = unset ? source_ip : dotted(ip);
-    if (node.ip.empty()) return std::nullopt;
+    Ipv4 claimed{};
+    std::copy_n(datagram.begin() + IP_AT, claimed.size(), claimed.begin());
+    const bool unset = claimed == Ipv4{};
+    node.ip = source_ip.empty() && !unset ? ipv4_text(claimed) : source_ip;
+    const auto sender = parse_ipv4(node.ip);
+    if (!sender || !is_unicast_ipv4(*sender)) return std::nullopt;
+    if (!unset && claimed != *sender) node.claimed_ip = ipv4_text(claimed);
     node.short_name = field_text(datagram.subspan(SHORT_NAME_AT, SHORT_NAME_SIZE));
     node.long_name = field_text(datagram.subspan(LONG_NAME_AT, LONG_NAME_SIZE));
+    // Older replies stop before the bind index; 0 there means the same as 1.
+    if (datagram.size() > BIND_INDEX_AT) node.bind_index = std::max<int>(1, datagram[BIND_INDEX_AT]);
     const int net = datagram[NET_AT] & 0x7F;
     const int sub = datagram[SUB_AT] & 0x0F;
     const int ports = std::min<int>(4, (datagram[NUM_PORTS_AT] << 8) | datagram[NUM_PORTS_AT + 1]);
@@ -114,12 +93,14 @@ std::optional<ArtNode> parse_artpollreply(std::span<const std::uint8_t> datagram
     return node;
 }
 
-std::vector<std::uint8_t> make_artpollreply_packet(const ArtNode& node, int bind_index) {
+std::vector<std::uint8_t> make_artpollreply_packet(const ArtNode& node) {
     std::vector<std::uint8_t> out(ARTPOLLREPLY_FULL_SIZE, 0);
     std::memcpy(out.data(), ART_ID, sizeof ART_ID);
     out[8] = OP_POLL_REPLY & 0xFF;
     out[9] = OP_POLL_REPLY >> 8;
-    if (const auto ip = parse_dotted(node.ip)) std::memcpy(out.data() + IP_AT, ip->data(), 4);
+    // A test node may claim an address other than the one it sends from.
+    if (const auto ip = parse_ipv4(node.claimed_ip.empty() ? node.ip : node.claimed_ip))
+        std::memcpy(out.data() + IP_AT, ip->data(), 4);
     out[PORT_AT] = 0x36;  // 6454, low byte first
     out[PORT_AT + 1] = 0x19;
     put_text(out, SHORT_NAME_AT, SHORT_NAME_SIZE, node.short_name);
@@ -134,13 +115,13 @@ std::vector<std::uint8_t> make_artpollreply_packet(const ArtNode& node, int bind
         out[PORT_TYPES_AT + i] = PORT_OUTPUTS_DMX;
         out[SW_OUT_AT + i] = static_cast<std::uint8_t>(node.universes[i] & 0x0F);
     }
-    out[BIND_INDEX_AT] = static_cast<std::uint8_t>(bind_index);
+    out[BIND_INDEX_AT] = static_cast<std::uint8_t>(node.bind_index);
     return out;
 }
 
 bool merge_node(std::vector<ArtNode>& nodes, const ArtNode& node) {
     for (ArtNode& known : nodes) {
-        if (known.ip != node.ip) continue;
+        if (known.ip != node.ip || known.bind_index != node.bind_index) continue;
         if (known.short_name.empty()) known.short_name = node.short_name;
         if (known.long_name.empty()) known.long_name = node.long_name;
         for (int universe : node.universes) {

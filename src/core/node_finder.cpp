@@ -2,10 +2,13 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,11 +21,66 @@ std::string system_error(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+sockaddr_in socket_address(const Ipv4& ip, int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    std::memcpy(&address.sin_addr, ip.data(), ip.size());
+    return address;
+}
+
+Ipv4 ip_of(const sockaddr_in& address) {
+    Ipv4 ip{};
+    std::memcpy(ip.data(), &address.sin_addr, ip.size());
+    return ip;
+}
+
 int bound_port(int fd) {
     sockaddr_in address{};
     socklen_t size = sizeof address;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
     return ntohs(address.sin_port);
+}
+
+int udp_socket() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0) {
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    }
+    return fd;
+}
+
+bool bind_to(int fd, const Ipv4& ip, int port) {
+    const sockaddr_in local = socket_address(ip, port);
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+}
+
+// The address this computer sends to target from, as the routing table picks it.
+std::optional<Ipv4> local_address_towards(const Ipv4& target, int port) {
+    const int fd = udp_socket();
+    if (fd < 0) return std::nullopt;
+    const sockaddr_in to = socket_address(target, port);
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    const bool found = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0;
+    ::close(fd);
+    if (!found) return std::nullopt;
+    return ip_of(local);
+}
+
+std::vector<Ipv4> local_broadcast_addresses() {
+    std::vector<Ipv4> out;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return out;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_broadaddr || !entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        if (!(entry->ifa_flags & IFF_BROADCAST)) continue;
+        out.push_back(ip_of(*reinterpret_cast<const sockaddr_in*>(entry->ifa_broadaddr)));
+    }
+    ::freeifaddrs(list);
+    return out;
 }
 
 }  // namespace
@@ -36,50 +94,29 @@ NodeFinder::~NodeFinder() {
 bool NodeFinder::find(const std::string& target_ip, std::function<void(const NodeSearch&)> on_done,
                       std::string& error) {
     cancel();
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<std::uint16_t>(poll_port));
-    if (::inet_pton(AF_INET, target_ip.c_str(), &target.sin_addr) != 1) {
+    const auto target = parse_ipv4(target_ip);
+    if (!target) {
         error = "Not an IPv4 address: " + target_ip;
         return false;
     }
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        error = system_error("Cannot open a socket");
+    // From a port of its own, so a node program on this computer keeps 6454.
+    const int fd = udp_socket();
+    if (fd < 0 || !bind_to(fd, Ipv4{}, 0)) {
+        error = system_error("Cannot open a socket for the poll");
+        if (fd >= 0) ::close(fd);
         return false;
     }
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    // No address reuse: sharing 6454 with a node program on this machine would take
-    // replies meant for it.
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port = htons(static_cast<std::uint16_t>(reply_port));
-    std::string note;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        if (reply_port == 0 || errno != EADDRINUSE) {
-            error = system_error("Cannot listen for replies");
-            ::close(fd);
-            return false;
-        }
-        local.sin_port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-            error = system_error("Cannot listen for replies");
-            ::close(fd);
-            return false;
-        }
-        note = "Port " + std::to_string(reply_port) + " is in use by another program; listened on port " +
-               std::to_string(bound_port(fd)) + ", where only some nodes answer.";
-    }
+    poll_socket_ = fd;
+    const std::string note = reply_port > 0 ? open_reply_socket(*target) : "";
     const auto poll = make_artpoll_packet();
-    if (::sendto(fd, poll.data(), poll.size(), 0, reinterpret_cast<sockaddr*>(&target), sizeof target) !=
+    const sockaddr_in to = socket_address(*target, poll_port);
+    if (::sendto(fd, poll.data(), poll.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) !=
         static_cast<ssize_t>(poll.size())) {
         error = system_error("ArtPoll send failed");
-        ::close(fd);
+        close_sockets();
         return false;
     }
-    socket_ = fd;
+    broadcasts_ = local_broadcast_addresses();
     found_ = NodeSearch{{}, note};
     overflow_ = false;
     on_done_ = std::move(on_done);
@@ -91,21 +128,45 @@ bool NodeFinder::find(const std::string& target_ip, std::function<void(const Nod
     return true;
 }
 
-void NodeFinder::drain() {
-    if (socket_ < 0) return;
-    ignoring_failures([&] {
-        std::uint8_t buffer[1024];
-        while (true) {
-            sockaddr_in from{};
-            socklen_t size = sizeof from;
-            const ssize_t n = ::recvfrom(socket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
-            if (n < 0) break;  // nothing more queued (or an error the next drain meets again)
-            char source[INET_ADDRSTRLEN] = {};
-            ::inet_ntop(AF_INET, &from.sin_addr, source, sizeof source);
-            const auto node =
-                parse_artpollreply(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), source);
-            if (node && !merge_node(found_.nodes, *node)) overflow_ = true;
+// Port 6454 for the nodes that answer there: alone when it is free. When a node program
+// on this computer holds it (and lets others share it), the finder shares it too, on
+// the address its poll leaves from and connected to that program's own port: the kernel
+// then hands the finder only what that program sends to itself, its reply, and leaves
+// it the poll and everything else. Returns the note to show.
+std::string NodeFinder::open_reply_socket(const Ipv4& target) {
+    const std::string port = std::to_string(reply_port);
+    int fd = udp_socket();
+    if (fd >= 0 && bind_to(fd, Ipv4{}, reply_port)) {
+        reply_socket_ = fd;
+        return "";
+    }
+    const int bind_error = errno;
+    if (fd >= 0) ::close(fd);
+    if (bind_error != EADDRINUSE) return "Port " + port + " could not be opened: " + std::strerror(bind_error) + ".";
+    const std::string taken =
+        "Port " + port + " is in use by another program on this computer (an Art-Net node such as OLA?): ";
+    const std::string others = "nodes elsewhere that answer to port " + port + " rather than to the poll's port (" +
+                               std::to_string(bound_port(poll_socket_)) + ") are missed.";
+    const auto local = local_address_towards(target, poll_port);
+    fd = udp_socket();
+    const int on = 1;
+    if (local && fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+        bind_to(fd, *local, reply_port)) {
+        const sockaddr_in holder = socket_address(*local, reply_port);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&holder), sizeof holder) == 0) {
+            reply_socket_ = fd;
+            return taken + "its own answer is listed; " + others;
         }
+    }
+    if (fd >= 0) ::close(fd);
+    return taken + "it is not listed, and " + others;
+}
+
+void NodeFinder::drain() {
+    if (poll_socket_ < 0) return;
+    ignoring_failures([&] {
+        drain_socket(poll_socket_);
+        if (reply_socket_ >= 0) drain_socket(reply_socket_);
     });
     const double left = deadline_ - scheduler_.monotonic_ms();
     if (left <= 0) {
@@ -118,8 +179,25 @@ void NodeFinder::drain() {
     });
 }
 
+// Each reply is the node at the address it came from; a broadcast address of this
+// computer's networks never is one, whoever sent from it.
+void NodeFinder::drain_socket(int fd) {
+    std::uint8_t buffer[1024];
+    while (true) {
+        sockaddr_in from{};
+        socklen_t size = sizeof from;
+        const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
+        if (n < 0) break;  // nothing more queued (or an error the next drain meets again)
+        const Ipv4 source = ip_of(from);
+        if (std::find(broadcasts_.begin(), broadcasts_.end(), source) != broadcasts_.end()) continue;
+        const auto node =
+            parse_artpollreply(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), ipv4_text(source));
+        if (node && !merge_node(found_.nodes, *node)) overflow_ = true;
+    }
+}
+
 void NodeFinder::finish() {
-    close_socket();
+    close_sockets();
     NodeSearch result = std::move(found_);
     found_ = {};
     if (overflow_) {
@@ -134,15 +212,17 @@ void NodeFinder::finish() {
 
 void NodeFinder::cancel() {
     on_done_ = nullptr;
-    close_socket();
+    close_sockets();
     found_ = {};
 }
 
-void NodeFinder::close_socket() {
+void NodeFinder::close_sockets() {
     if (drain_after_id_) scheduler_.cancel(drain_after_id_);
     drain_after_id_ = 0;
-    if (socket_ >= 0) ::close(socket_);
-    socket_ = -1;
+    for (int* fd : {&poll_socket_, &reply_socket_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
 }
 
 }  // namespace orvane

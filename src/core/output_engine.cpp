@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/guarded.h"
+#include "core/ipv4.h"
 #include "core/text.h"
 #include "core/value_functions.h"
 
@@ -143,6 +144,13 @@ DmxFrame OutputEngine::build_values() const {
         }
     }
     return frame;
+}
+
+std::string OutputEngine::set_target_ip(std::string_view text) {
+    const std::string address(trimmed(text));
+    std::string problem = target_ip_problem(address);
+    if (problem.empty()) target_ip.set(address);
+    return problem;
 }
 
 std::string OutputEngine::destination() const {

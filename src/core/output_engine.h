@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/artnet_sender.h"
@@ -115,6 +116,9 @@ public:
     // main configuration reads and writes. The stream follows every write.
     Observable<bool> live_var{true};
     Observable<std::string> target_ip{"255.255.255.255"};
+    // Where the operator types a target: an IPv4 address (surrounding spaces dropped) is
+    // set; anything else is refused with the reason, and the target stays.
+    std::string set_target_ip(std::string_view text);
     Observable<int> universe{0};
     Observable<int> fps{30};
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by the lenient readers.
 #include <cctype>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,19 @@ std::string trimmed_text(std::string_view text);
 // Surrounding white space, then surrounding double quotes removed (pasted paths).
 std::string unquoted_text(std::string_view text);
 std::string lower_text(std::string_view text);
+
+// Text a file or a remote server gave, made safe to put on screen: control characters
+// (C0, DEL, C1) and the invisible characters that reorder text (bidirectional marks,
+// embeddings, overrides and isolates) are removed, and bytes that are not UTF-8 become
+// U+FFFD. With lines, line breaks and tabs stay; without, each becomes one space.
+std::string screen_text(std::string_view text, bool lines = false);
+
+// Where a JSON text went wrong, for people: "line 3, column 7", the line and column of
+// the byte offset (1-based, as the JSON parser counts it).
+std::string text_position(std::string_view text, std::size_t byte);
+
+// An exception's message for the operator: the JSON library's own tag
+// ("[json.exception.type_error.302] ...") and its parser jargon left out.
+std::string error_message(const std::exception& error);
 
 }  // namespace orvane

@@ -32,7 +32,10 @@ std::size_t sequence_length(unsigned char lead) {
 
 }  // namespace
 
-std::string shown_text(std::string_view text, std::size_t max_chars, bool lines) {
+std::string shown_text(std::string_view raw, std::size_t max_chars, bool lines) {
+    // Line breaks stay for the loop below, which keeps or drops them.
+    const std::string clean = screen_text(raw, true);
+    const std::string_view text(clean);
     std::string out;
     std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size();) {

@@ -168,8 +168,15 @@ std::optional<Json> parse_json_text(std::string_view text, std::string* error) {
     }
     try {
         return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        // Where it went wrong, not the parser's own account of it.
+        const bool ended = e.byte > text.size();
+        if (error)
+            *error = std::string("Invalid JSON") + (ended ? ": the text ends too early, at " : " at ") +
+                     text_position(text, e.byte);
+        return std::nullopt;
     } catch (const std::exception& e) {
-        if (error) *error = std::string("Invalid JSON: ") + e.what();
+        if (error) *error = "Invalid JSON: " + error_message(e);
         return std::nullopt;
     }
 }

@@ -176,7 +176,7 @@ bool Persistence::load_main_config(bool quiet, const std::string& requested) {
     }
     error = content_.apply_main_config(*data);
     if (!error.empty()) {
-        report_failure("Load Main Config", error, quiet);
+        report_failure("Load Main Config", file_name(path) + ": " + error, quiet);
         return false;
     }
     current_main_config_path = last_loaded_main_config_path = path;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "console/wired_app_test.h"
 #include "support/app_fixture.h"
 
@@ -28,6 +31,27 @@ TEST_F(AppStartTest, ComesUpStoppedDisarmedAndInBlackout) {
     EXPECT_EQ(app->output.send_indicator().get(), "NOT SENDING");
     scheduler.advance_ms(5000);
     EXPECT_FALSE(app->output.running());
+}
+
+// The command line's --config: that file instead of the stored one, and a file that does
+// not load is shown, not passed over.
+TEST_F(AppStartTest, StartsWithTheMainConfigurationItIsGiven) {
+    const std::string chosen = (home / "chosen.json").string();
+    std::FILE* file = std::fopen(chosen.c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs("{\"universe\": 7, \"fps\": 25}", file);
+    std::fclose(file);
+    app->start(chosen);
+    EXPECT_EQ(app->output.universe.get(), 7);
+    EXPECT_EQ(app->output.fps.get(), 25);
+    EXPECT_EQ(app->persistence.last_loaded_main_config_path, chosen);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    auto other = make_app();
+    other->start((home / "missing.json").string());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find("missing.json"), std::string::npos) << dialogs.shown[0].text;
+    other->close();
 }
 
 TEST_F(AppStartTest, TempoIsOneValueForEffectsAndPlaylist) {

@@ -23,6 +23,40 @@ TEST_F(LoadConfigTest, FilesThatAreNoObjectStopWithTheBoxAndKeepThePath) {
     }
 }
 
+// A universe beyond what Art-Net can address would be sent on another one (99999 went
+// out on 1695): it is refused by name, with the file it came from.
+TEST_F(LoadConfigTest, AUniverseOutsideArtNetsRangeIsRefusedNamingTheFile) {
+    struct Case {
+        Json universe;
+        bool loads;
+        int want;
+    };
+    for (const Case& c : std::initializer_list<Case>{{0, true, 0},
+                                                     {32767, true, 32767},
+                                                     {"12", true, 12},
+                                                     {99999, false, 5},
+                                                     {32768, false, 5},
+                                                     {-1, false, 5},
+                                                     {1e12, false, 5},
+                                                     {"99999", false, 5}}) {
+        const std::string what = c.universe.dump();
+        dialogs.shown.clear();
+        app->output.universe.set(5);
+        const std::string path = write_config("show.json", Json{{"universe", c.universe}, {"fps", 20}});
+        EXPECT_EQ(app->persistence.load_main_config(false, path), c.loads) << what;
+        EXPECT_EQ(app->output.universe.get(), c.want) << what;
+        if (c.loads) {
+            EXPECT_FALSE(boxed("error", "Load Main Config")) << what;
+            continue;
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u) << what;
+        const std::string& text = dialogs.shown[0].text;
+        EXPECT_EQ(text.rfind("show.json: ", 0), 0u) << text;
+        EXPECT_NE(text.find("universe"), std::string::npos) << text;
+        EXPECT_NE(text.find("0 to 32767"), std::string::npos) << text;
+    }
+}
+
 TEST_F(LoadConfigTest, AMissingFileWarnsUnlessQuiet) {
     const std::string path = (config_dir() / "gone.json").string();
     EXPECT_FALSE(app->persistence.load_main_config(true, path));

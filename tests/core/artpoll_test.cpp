@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ipv4.h"
+
 namespace orvane {
 namespace {
 
@@ -46,8 +48,8 @@ TEST(ArtPollReply, TrustsNothingInTheDatagram) {
         {"longer than any revision", [](Bytes& b) { b.resize(600, 0xEE); }, base},
         {"an ArtPoll", [](Bytes& b) { b[9] = 0x20; }, std::nullopt},
         {"a bad ID", [](Bytes& b) { b[0] = 'X'; }, std::nullopt},
-        {"no address of its own: the source's", [](Bytes& b) { std::fill(b.begin() + 10, b.begin() + 14, 0); },
-         ArtNode{"10.1.1.1", "Node", "Long node", {5}}},
+        {"no address of its own: the sender's, with nothing claimed",
+         [](Bytes& b) { std::fill(b.begin() + 10, b.begin() + 14, 0); }, base},
         {"names filling their fields without a NUL stop at the field",
          [](Bytes& b) { std::fill(b.begin() + 26, b.begin() + 108, 'Z'); },
          ArtNode{"192.168.1.20", std::string(18, 'Z'), std::string(64, 'Z'), {5}}},
@@ -62,8 +64,70 @@ TEST(ArtPollReply, TrustsNothingInTheDatagram) {
     for (const Case& c : cases) {
         Bytes bytes = reply_of(base);
         c.edit(bytes);
-        EXPECT_EQ(parse_artpollreply(bytes, "10.1.1.1"), c.want) << c.what;
+        EXPECT_EQ(parse_artpollreply(bytes, base.ip), c.want) << c.what;
     }
+}
+
+// The node is where its reply came from: what the reply says of itself is shown, never
+// trusted, and an address no single host has is never a node.
+TEST(ArtPollReply, TheSenderIsTheNodeAndAnyOtherClaimIsKeptApart) {
+    struct Case {
+        const char* sender;
+        const char* claim;                                        // written inside the reply ("0.0.0.0": none)
+        std::optional<std::pair<std::string, std::string>> want;  // ip, claimed_ip
+    };
+    using Want = std::pair<std::string, std::string>;
+    for (const Case& c : std::initializer_list<Case>{
+             {"127.0.0.1", "127.0.0.1", Want{"127.0.0.1", ""}},
+             {"127.0.0.1", "8.8.8.8", Want{"127.0.0.1", "8.8.8.8"}},
+             {"127.0.0.1", "255.255.255.255", Want{"127.0.0.1", "255.255.255.255"}},
+             {"10.0.0.9", "0.0.0.0", Want{"10.0.0.9", ""}},
+             {"255.255.255.255", "10.0.0.2", std::nullopt},
+             {"224.0.0.5", "10.0.0.2", std::nullopt},
+             {"0.0.0.0", "10.0.0.2", std::nullopt},
+             {"not an address", "10.0.0.2", std::nullopt},
+             {"", "10.0.0.2", Want{"10.0.0.2", ""}},
+             {"", "255.255.255.255", std::nullopt},
+             {"", "239.1.1.1", std::nullopt},
+             {"", "0.0.0.0", std::nullopt},
+         }) {
+        ArtNode node{"10.0.0.1", "n", "", {1}};
+        Bytes bytes = reply_of(node);
+        const Ipv4 claim = *parse_ipv4(c.claim);
+        std::copy(claim.begin(), claim.end(), bytes.begin() + 10);
+        const auto parsed = parse_artpollreply(bytes, c.sender);
+        ASSERT_EQ(parsed.has_value(), c.want.has_value()) << c.sender << " claiming " << c.claim;
+        if (!parsed) continue;
+        EXPECT_EQ(parsed->ip, c.want->first) << c.sender << " claiming " << c.claim;
+        EXPECT_EQ(parsed->claimed_ip, c.want->second) << c.sender << " claiming " << c.claim;
+    }
+}
+
+TEST(ArtPollReply, ReadsTheBindIndex) {
+    ArtNode node{"10.0.0.1", "n", "", {1}};
+    node.bind_index = 3;
+    EXPECT_EQ(parse_artpollreply(reply_of(node), "10.0.0.1")->bind_index, 3);
+    Bytes zero = reply_of(node);
+    zero[211] = 0;
+    EXPECT_EQ(parse_artpollreply(zero, "10.0.0.1")->bind_index, 1) << "0 is the first, as 1 is";
+    Bytes older = reply_of(node);
+    older.resize(ARTPOLLREPLY_MIN_SIZE);
+    EXPECT_EQ(parse_artpollreply(older, "10.0.0.1")->bind_index, 1) << "a reply without one";
+}
+
+// Replies merge by sender and bind index: another sender claiming a listed address
+// cannot shadow it, and one node's groups of outputs stay apart.
+TEST(ArtPollReply, MergesBySenderAndBindIndex) {
+    std::vector<ArtNode> nodes;
+    ArtNode first{"10.0.0.1", "A", "", {1}};
+    ArtNode spoof{"10.0.0.66", "Evil", "", {9}, "10.0.0.1"};
+    ArtNode second_group{"10.0.0.1", "A", "", {5}, "", 2};
+    ArtNode again{"10.0.0.1", "A", "", {2}, "10.9.9.9"};
+    for (const ArtNode& node : {first, spoof, second_group, again}) EXPECT_TRUE(merge_node(nodes, node));
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[0], (ArtNode{"10.0.0.1", "A", "", {1, 2}}));
+    EXPECT_EQ(nodes[1], spoof);
+    EXPECT_EQ(nodes[2], second_group);
 }
 
 TEST(ArtPollReply, MergesRepliesOfOneNodeAndStopsAtTheCap) {

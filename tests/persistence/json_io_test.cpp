@@ -102,6 +102,26 @@ TEST(DumpJson, MatchesTheLibraryLayoutAndEscapesNonAscii) {
     EXPECT_EQ(dump_json(Json(std::string("a\xff") + "b")), R"("a\ufffdb")");
 }
 
+// What was wrong and where, in words: never the parser's own tags and jargon.
+TEST(ParseJson, SaysWhereTheTextWentWrong) {
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"{\"a\": tru}", "Invalid JSON at line 1, column 10"},
+             {"{\n  \"grand\": 12,\n  \"fps\" 30\n}", "Invalid JSON at line 3, column 10"},
+             {"{\"a\": ", "Invalid JSON: the text ends too early, at line 1, column 7"},
+             {"", "Invalid JSON: the text ends too early, at line 1, column 1"},
+         }) {
+        std::string error;
+        EXPECT_FALSE(parse_json_text(c.text, &error)) << c.text;
+        EXPECT_EQ(error, c.want) << c.text;
+        EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
+        EXPECT_EQ(error.find("syntax error"), std::string::npos) << error;
+    }
+}
+
 TEST(ParseJson, RefusesWhatIsNotJsonOrNestedTooDeep) {
     std::string error;
     EXPECT_FALSE(parse_json_text("{\"a\": ", &error));

@@ -18,12 +18,13 @@ namespace orvane::testing {
 
 class ArtNetTestNode {
 public:
-    explicit ArtNetTestNode(ArtNode node) : node_(std::move(node)) {
+    // bind_ip: any loopback address (127.x.x.x), for replies from more than one sender.
+    explicit ArtNetTestNode(ArtNode node, const char* bind_ip = "127.0.0.1") : node_(std::move(node)) {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd_ < 0) throw std::runtime_error("test node socket");
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::inet_pton(AF_INET, bind_ip, &address.sin_addr) != 1) throw std::runtime_error("test node address");
         if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             throw std::runtime_error("test node bind");
         }
@@ -56,6 +57,17 @@ public:
                 ::sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
             }
             return true;
+        }
+    }
+
+    // Sends replies to 127.0.0.1:port unasked, as a node announcing itself would.
+    void send_to(int port, const std::vector<std::vector<std::uint8_t>>& replies) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        for (const auto& reply : replies) {
+            ::sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         }
     }
 

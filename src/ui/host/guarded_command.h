@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/app.h"
+#include "core/text.h"
 
 namespace orvane {
 
@@ -13,7 +14,7 @@ void guarded(App& app, const char* command, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        app.status.set(std::string(command) + " failed: " + e.what());
+        app.status.set(std::string(command) + " failed: " + error_message(e));
     } catch (...) {
         app.status.set(std::string(command) + " failed.");
     }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <cstring>
 
 #include "core/constants.h"
@@ -105,6 +106,19 @@ bool send_front_request(const std::string& socket_path, int timeout_ms) {
 void answer_front_requests(const InstanceLock& lock, QWidget* window) {
     auto* server = new FrontRequestServer(lock, window);
     server->on_front = [window] { bring_to_front(window); };
+}
+
+std::string unguarded_message(const InstanceLock& lock) {
+    if (lock.state() != InstanceLock::State::unguarded) return "";
+    const std::string message = "Not guarded against a second copy: " + lock.problem() +
+                                ". Another Orvane Studio started now would share these files.";
+    std::fprintf(stderr, "orvane-studio: %s\n", message.c_str());
+    return message;
+}
+
+void tell_if_unguarded(const InstanceLock& lock, Observable<std::string>& status) {
+    const std::string message = unguarded_message(lock);
+    if (!message.empty()) status.set(message);
 }
 
 void show_already_running_box() {

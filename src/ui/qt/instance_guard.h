@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "core/observable.h"
+
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
@@ -47,6 +49,11 @@ bool send_front_request(const std::string& socket_path, int timeout_ms = 1000);
 // The whole second start: asks the running copy to the front, then tell_user (the
 // "already running" message box when empty). Returns the exit status, 0.
 int tell_running_copy(int argc, char** argv, const InstanceLock& lock, const std::function<void()>& tell_user = {});
+
+// Puts on status (and the log) that a second copy could start beside this one, and
+// why, when the lock could not be set; nothing when it holds.
+void tell_if_unguarded(const InstanceLock& lock, Observable<std::string>& status);
+std::string unguarded_message(const InstanceLock& lock);
 
 // The message box of a refused start, above every other window.
 void show_already_running_box();

@@ -1,65 +1,97 @@
 #include "ui/qt/instance_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <QDir>
+#include <QStandardPaths>
+#include <cstdio>
+
+#include "ui/qt/text.h"
 
 namespace orvane {
 namespace {
 
 constexpr const char* LOCK_FILE = "orvane-studio.lock";
 constexpr const char* SOCKET_FILE = "orvane-studio.socket";
+constexpr const char* OWN_FOLDER = "orvane-studio";
 
-// A real folder (not a link), owned by this user and closed to everyone else.
-bool private_folder(const std::string& path) {
-    struct stat info {};
-    if (path.empty() || path.front() != '/' || ::lstat(path.c_str(), &info) != 0) return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+std::string octal_mode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Qt checks the runtime folder's owner and mode itself and falls back to a folder under
+// the temporary folder when they are wrong; only the folder the environment names counts
+// here, since files under the temporary folder are cleaned away on their own.
+std::string runtime_folder() {
+    const QString named = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (named.isEmpty() || !QDir::isAbsolutePath(named)) return "";
+    const QString runtime = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (runtime != named) return "";
+    const std::string path = std_text(runtime);
+    return private_folder_problem(path).empty() ? path : "";
+}
+
+QString state_folder() {
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(state)) return QDir::cleanPath(state);
+    return QDir::homePath() + "/.local/state";
 }
 
 }  // namespace
 
-std::string user_runtime_folder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && private_folder(runtime)) return runtime;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    const std::string folder = base + "/orvane-studio-" + std::to_string(::getuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
-    return private_folder(folder) ? folder : "";
+std::string private_folder_problem(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || path.front() != '/') return "the folder " + path + " is not an absolute path";
+    if (::lstat(path.c_str(), &info) != 0) return "the folder " + path + " cannot be made or read";
+    if (S_ISLNK(info.st_mode)) return path + " is a link, not a folder of its own";
+    if (!S_ISDIR(info.st_mode)) return path + " is not a folder";
+    if (info.st_uid != ::geteuid()) return "the folder " + path + " belongs to another account";
+    if ((info.st_mode & 077) != 0)
+        return "the folder " + path + " is open to other accounts (mode " + octal_mode(info.st_mode) +
+               ", it must be 0700)";
+    return "";
+}
+
+LockFolder user_lock_folder() {
+    if (std::string runtime = runtime_folder(); !runtime.empty()) return {runtime, ""};
+    const QString parent = state_folder();
+    const QString folder = parent + "/" + OWN_FOLDER;
+    if (!QDir().mkpath(parent)) return {"", "the folder " + std_text(parent) + " cannot be made"};
+    // Made closed from the start, so no other account can open it even for a moment.
+    QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string path = std_text(folder);
+    std::string problem = private_folder_problem(path);
+    if (!problem.empty()) return {"", problem};
+    return {path, ""};
 }
 
 InstanceLock::InstanceLock() {
-    const std::string folder = user_runtime_folder();
-    if (folder.empty()) return;
-    const std::string path = folder + "/" + LOCK_FILE;
-    // Close-on-exec: a browser started from the console must not keep the lock alive.
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
-    int result = 0;
-    do {
-        result = ::flock(fd_, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        state_ = State::held;
-        folder_ = folder;
+    const LockFolder folder = user_lock_folder();
+    if (folder.path.empty()) {
+        problem_ = folder.problem;
         return;
     }
-    if (errno == EWOULDBLOCK) {
-        state_ = State::elsewhere;
-        folder_ = folder;
+    lock_ = std::make_unique<QLockFile>(qt_text(folder.path + "/" + LOCK_FILE));
+    // Only a dead holder's lock is stale, however old: a console runs for days.
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0)) {
+        state_ = State::held;
+        folder_ = folder.path;
+        return;
     }
-    ::close(fd_);
-    fd_ = -1;
+    if (lock_->error() == QLockFile::LockFailedError) {
+        state_ = State::elsewhere;
+        folder_ = folder.path;
+    } else {
+        problem_ = "the lock file in " + folder.path + " cannot be made";
+    }
+    lock_.reset();
 }
 
-InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
+InstanceLock::~InstanceLock() = default;
 
 std::string InstanceLock::socket_path() const {
     return folder_.empty() ? "" : folder_ + "/" + SOCKET_FILE;

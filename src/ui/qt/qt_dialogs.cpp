@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "core/text.h"
 #include "ui/qt/text.h"
 
 namespace orvane {
@@ -13,7 +14,8 @@ namespace {
 // Always-on-top pop-outs would otherwise hide a box opened behind them.
 int run_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title, const std::string& text,
             QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, qt_text(title), qt_text(text), buttons, parent);
+    // File contents and network answers reach here: nothing in them may reorder or hide text.
+    QMessageBox box(icon, qt_text(screen_text(title)), qt_text(screen_text(text, true)), buttons, parent);
     // The engine's texts carry file names and network answers: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -18,6 +18,17 @@ bool web_scheme(const QUrl& url) {
     return url.scheme() == "http" || url.scheme() == "https";
 }
 
+// Whether the reply's error is no more than its HTTP status (Qt turns a 404 into
+// ContentNotFoundError, a 500 into InternalServerError, ...). Any other error (a
+// connection cut mid-body, a broken chunked encoding) is a network failure, whatever
+// status line came before it, and the body received is not the server's answer.
+bool error_of_status(QNetworkReply::NetworkError error) {
+    const int value = static_cast<int>(error);
+    return error == QNetworkReply::NoError || error == QNetworkReply::ProxyAuthenticationRequiredError ||
+           error == QNetworkReply::ProtocolInvalidOperationError || (value >= 201 && value <= 299) ||
+           (value >= 401 && value <= 499);
+}
+
 std::string kib(std::size_t bytes) {
     return std::to_string(bytes / 1024) + " KiB";
 }
@@ -133,7 +144,7 @@ void QtHttpClient::on_finished(HttpRequestId id) {
         // Qt would not follow it (another scheme, its own limit): as refused as ours.
         response.failure = HttpFailure::refused;
         response.error = "redirect refused: " + reply->errorString().toStdString();
-    } else if (code >= 200 && code <= 599) {
+    } else if (code >= 200 && code <= 599 && error_of_status(reply->error())) {
         response.status = code;
         response.body = pending.body.toStdString();
     } else {

@@ -27,12 +27,26 @@
 namespace orvane {
 namespace {
 
+// The address a reply came from first, its bind index when it is one of several, and
+// any other address the reply claims, marked: that one is never used.
 QString node_text(const ArtNode& node) {
     QStringList universes;
     for (int universe : node.universes) universes << QString::number(universe);
+    QString address = qt_text(node.ip);
+    if (node.bind_index > 1) address += QString(" (bind %1)").arg(node.bind_index);
+    if (!node.claimed_ip.empty()) address += QString(" [! claims %1]").arg(qt_text(node.claimed_ip));
     return QString("%1   %2   %3   %4")
-        .arg(qt_text(node.ip), qt_text(node.short_name), qt_text(node.long_name),
+        .arg(address, qt_text(node.short_name), qt_text(node.long_name),
              universes.isEmpty() ? QString("no DMX outputs") : "universes " + universes.join(", "));
+}
+
+QListWidgetItem* node_item(const ArtNode& node) {
+    auto* item = new QListWidgetItem(node_text(node));
+    if (!node.claimed_ip.empty()) {
+        item->setToolTip(QString("This reply came from %1 but names %2 as its address. Only %1 is used.")
+                             .arg(qt_text(node.ip), qt_text(node.claimed_ip)));
+    }
+    return item;
 }
 
 // A row of controls that sits in one form cell.
@@ -62,19 +76,27 @@ SettingsGeneralPage::SettingsGeneralPage(QWidget* parent, Host& host, const Sett
 
 // "Target IP" with Find Nodes, and the answers beneath it (hidden until a search).
 void SettingsGeneralPage::add_target_rows(QGridLayout* grid) {
-    OutputEngine& output = app_.output;
-    auto* target_row = new QWidget(this);
+    auto* target_cell = new QWidget(this);
+    auto* target_column = new QVBoxLayout(target_cell);
+    target_column->setContentsMargins(0, 0, 0, 0);
+    auto* target_row = new QWidget(target_cell);
     QHBoxLayout* target_layout = cell_row(target_row);
     target_edit = new QLineEdit(target_row);
     target_edit->setFixedWidth(char_width(target_edit, 24));
-    bind_line_edit(target_edit, output.target_ip,
-                   [&output](const std::string& text) { output.target_ip.set(trimmed_text(text)); });
+    bind_line_edit(target_edit, app_.output.target_ip, [this](const std::string& text) { type_target(text); });
     target_layout->addWidget(target_edit);
     find_nodes_button = new QPushButton("Find Nodes", target_row);
     connect(find_nodes_button, &QPushButton::clicked, this,
             [this] { guarded(app_, "Find Nodes", [this] { find_nodes(); }); });
     target_layout->addWidget(find_nodes_button);
-    form_row(grid, 0, 0, "Target IP", target_row);
+    target_column->addWidget(target_row);
+    target_problem = text_label("", target_cell, "Caption.TLabel");
+    target_problem->setWordWrap(true);
+    target_problem->hide();
+    target_column->addWidget(target_problem);
+    // A target set from elsewhere (a file, a node picked) is no longer the refused text.
+    follow<std::string>(target_problem, app_.output.target_ip, [this](const std::string&) { target_problem->hide(); });
+    form_row(grid, 0, 0, "Target IP", target_cell);
 
     node_status = text_label("", this, "Note.TLabel");
     node_status->setWordWrap(true);
@@ -205,9 +227,17 @@ QGroupBox* SettingsGeneralPage::build_updates() {
     return updates;
 }
 
+bool SettingsGeneralPage::type_target(const std::string& text) {
+    const std::string problem = app_.output.set_target_ip(text);
+    target_problem->setText(
+        qt_text(problem + (problem.empty() ? "" : " The target stays " + app_.output.target_ip.get() + ".")));
+    target_problem->setVisible(!problem.empty());
+    return problem.empty();
+}
+
 void SettingsGeneralPage::find_nodes() {
     const std::string target = trimmed_text(std_text(target_edit->text()));
-    if (target != app_.output.target_ip.get()) app_.output.target_ip.set(target);
+    if (target != app_.output.target_ip.get() && !type_target(target)) return;
     found_nodes.clear();
     node_list->clear();
     node_list->show();
@@ -226,7 +256,7 @@ void SettingsGeneralPage::find_nodes() {
 void SettingsGeneralPage::show_found_nodes(const NodeSearch& search) {
     found_nodes = search.nodes;
     node_list->clear();
-    for (const ArtNode& node : found_nodes) node_list->addItem(node_text(node));
+    for (const ArtNode& node : found_nodes) node_list->addItem(node_item(node));
     QString text = found_nodes.empty()
                        ? QString("No node answered.")
                        : QString("%1 node(s) answered; double-click one to use it.").arg(found_nodes.size());

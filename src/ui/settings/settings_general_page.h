@@ -2,6 +2,7 @@
 // The Settings window's "General" page: where and how the output sends, finding Art-Net
 // nodes, the console's switches, the output and cue file commands, and updates.
 #include <QFrame>
+#include <string>
 #include <vector>
 
 #include "core/node_finder.h"
@@ -26,10 +27,14 @@ public:
     SettingsGeneralPage(QWidget* parent, Host& host, const SettingsCommands& commands);
 
     void find_nodes();
+    // The operator's typed target: set when it is an IPv4 address, else refused beside
+    // the field with the reason. Returns whether it was set.
+    bool type_target(const std::string& text);
     // The node the operator picked from the list: its address, and its first universe.
     void use_node(int row);
 
     QLineEdit* target_edit = nullptr;
+    QLabel* target_problem = nullptr;
     QPushButton* find_nodes_button = nullptr;
     QListWidget* node_list = nullptr;
     QLabel* node_status = nullptr;

@@ -29,7 +29,7 @@ int run_console(int argc, char** argv, const LaunchHooks& hooks) {
     {
         MainWindow window(app);
         dialogs.set_parent(&window);
-        app.start();
+        app.start(hooks.main_config);
         window.show();
         if (hooks.window_shown) hooks.window_shown(window);
         status = QApplication::exec();

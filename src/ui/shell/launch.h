@@ -2,6 +2,7 @@
 // The console's whole life in one call: engine, window, start-up, event loop, shutdown.
 // The entry point runs it as is; measuring programs hook in at two moments.
 #include <functional>
+#include <string>
 
 namespace orvane {
 
@@ -13,6 +14,8 @@ struct LaunchHooks {
     std::function<void(App&)> app_made;
     // Right after the main window was shown for the first time.
     std::function<void(MainWindow&)> window_shown;
+    // The main configuration to start with (--config); empty for the usual one.
+    std::string main_config;
 };
 
 int run_console(int argc, char** argv, const LaunchHooks& hooks = {});

@@ -14,6 +14,7 @@
 #include "console/app.h"
 #include "core/constants.h"
 #include "core/guarded.h"
+#include "core/text.h"
 #include "persistence/window_geometry.h"
 #include "ui/cues/cue_pages.h"
 #include "ui/cues/cue_player_window.h"
@@ -112,7 +113,9 @@ QWidget* MainWindow::build_status_strip(QWidget* parent) {
     status_label_ = new QLabel(strip);
     status_label_->setTextFormat(Qt::PlainText);
     set_style(status_label_, "Status.TLabel");
-    bind_label(status_label_, app_.status);
+    // The status line repeats what files and servers said: shown cleaned.
+    follow<std::string>(status_label_, app_.status,
+                        [this](const std::string& text) { status_label_->setText(qt_text(screen_text(text))); });
     strip_row->addWidget(status_label_);
     return strip;
 }

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         return orvane::tell_running_copy(argc, argv, lock, [] { std::printf("already_running\n"); });
     }
     std::printf(lock.state() == orvane::InstanceLock::State::held ? "guarded\n" : "unguarded\n");
+    orvane::unguarded_message(lock);  // the reason, on standard error
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle("Orvane Studio Laser Control");

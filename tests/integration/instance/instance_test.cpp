@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/unprivileged.h"
+
 extern char** environ;
 
 namespace {
@@ -223,23 +225,17 @@ TEST(InstanceGuard, OfFourStartedAtOnceExactlyOneKeepsRunning) {
     EXPECT_EQ(running, 1);
 }
 
-TEST(InstanceGuard, WithoutAUsableRuntimeFolderTheProgramRunsUnguarded) {
-    const Folders folders;
-    const std::string not_a_folder = (folders.home / "file").string();
-    std::FILE* file = std::fopen(not_a_folder.c_str(), "w");
-    if (file) std::fclose(file);
-    const std::vector<std::string> env = {"HOME=" + folders.home.string(), "XDG_RUNTIME_DIR=" + not_a_folder,
-                                          "TMPDIR=" + not_a_folder, "QT_QPA_PLATFORM=offscreen"};
-    Probe first(env);
-    Probe second(env);
-    EXPECT_EQ(first.line(), "unguarded");
-    EXPECT_EQ(second.line(), "unguarded");
-    EXPECT_EQ(first.line(), "listening 0");
-    EXPECT_TRUE(first.running());
-    EXPECT_TRUE(second.running());
+// The folder the lock falls back to when the runtime folder is not private.
+std::filesystem::path state_folder(const Folders& folders) {
+    return folders.home / ".local" / "state" / "orvane-studio";
 }
 
-TEST(InstanceGuard, AnUnsharedRuntimeFolderFallsBackToAPrivateTemporaryOne) {
+std::vector<std::string> env_without_runtime_folder(const Folders& folders, const std::string& runtime) {
+    return {"HOME=" + folders.home.string(), "XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + runtime,
+            "QT_QPA_PLATFORM=offscreen"};
+}
+
+TEST(InstanceGuard, AnUnsharedRuntimeFolderFallsBackToAPrivateFolderInTheHome) {
     const Folders folders;
     ::chmod(folders.runtime.c_str(), 0755);  // readable by others: not the user's own
     Probe first(folders);
@@ -247,8 +243,61 @@ TEST(InstanceGuard, AnUnsharedRuntimeFolderFallsBackToAPrivateTemporaryOne) {
     Probe second(folders);
     expect_refused(second);
     EXPECT_EQ(first.line(), "front");
-    const auto uid = std::to_string(::getuid());
-    EXPECT_TRUE(std::filesystem::exists(folders.home / ("orvane-studio-" + uid) / "orvane-studio.lock"));
+    EXPECT_TRUE(std::filesystem::exists(state_folder(folders) / "orvane-studio.lock"));
+    struct stat info {};
+    ASSERT_EQ(::stat(state_folder(folders).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_FALSE(std::filesystem::exists(folders.home / ("orvane-studio-" + std::to_string(::getuid()))))
+        << "nothing under the temporary folder";
+}
+
+// A fallback folder someone else made, or left open, is never used: both copies run,
+// and each says it is unguarded.
+TEST(InstanceGuard, AFallbackFolderThatIsNotPrivateLeavesTheProgramUnguarded) {
+    enum class Hostile { open_mode, other_owner, link };
+    for (Hostile hostile : {Hostile::open_mode, Hostile::link, Hostile::other_owner}) {
+        SCOPED_TRACE(static_cast<int>(hostile));
+        const Folders folders;
+        const std::filesystem::path folder = state_folder(folders);
+        std::filesystem::create_directories(folder.parent_path());
+        if (hostile == Hostile::link) {
+            std::filesystem::create_directory(folders.home / "elsewhere");
+            ::chmod((folders.home / "elsewhere").c_str(), 0700);
+            std::filesystem::create_directory_symlink(folders.home / "elsewhere", folder);
+        } else {
+            std::filesystem::create_directory(folder);
+            ::chmod(folder.c_str(), hostile == Hostile::open_mode ? 0777 : 0700);
+        }
+        if (hostile == Hostile::other_owner) {
+            std::string why;
+            const auto handed = orvane::testing::as_unprivileged(
+                folder.string(), [] { return 0; }, &why);
+            struct stat info {};
+            if (!handed || ::stat(folder.c_str(), &info) != 0 || info.st_uid == ::geteuid())
+                GTEST_SKIP() << "no other account to hand the folder to: " << why;
+        }
+        const std::string not_a_folder = (folders.home / "file").string();
+        if (std::FILE* file = std::fopen(not_a_folder.c_str(), "w")) std::fclose(file);
+        const auto env = env_without_runtime_folder(folders, not_a_folder);
+        Probe first(env);
+        Probe second(env);
+        EXPECT_EQ(first.line(), "unguarded");
+        EXPECT_EQ(second.line(), "unguarded");
+        EXPECT_EQ(first.line(), "listening 0");
+        EXPECT_TRUE(first.running());
+        EXPECT_TRUE(second.running());
+        EXPECT_FALSE(std::filesystem::exists(folder / "orvane-studio.lock"));
+    }
+}
+
+TEST(InstanceGuard, WithoutARuntimeFolderTheHomeFolderGuards) {
+    const Folders folders;
+    const auto env = env_without_runtime_folder(folders, "");
+    Probe first(env);
+    expect_guarded(first);
+    Probe second(env);
+    expect_refused(second);
+    EXPECT_EQ(first.line(), "front");
 }
 
 }  // namespace

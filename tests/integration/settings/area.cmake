@@ -17,6 +17,13 @@ add_executable(integration_settings_ola ${CMAKE_CURRENT_LIST_DIR}/ola_find_nodes
 target_include_directories(integration_settings_ola PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
 target_link_libraries(integration_settings_ola PRIVATE orvane_core GTest::gtest GTest::gtest_main)
 add_test(NAME integration_settings_ola_find_nodes
-         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/in_veth_with_olad.sh $<TARGET_FILE:integration_settings_ola>)
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/in_veth_with_olad.sh $<TARGET_FILE:integration_settings_ola>
+                 --gtest_filter=OlaFindNodes.OlaAnswersTheUnicastPollAndIsListed)
 set_tests_properties(integration_settings_ola_find_nodes PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
                      TIMEOUT 120)
+# OLA on the same computer, on loopback only, holding port 6454 itself.
+add_test(NAME integration_settings_ola_find_nodes_local
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/in_loopback_with_olad.sh $<TARGET_FILE:integration_settings_ola>
+                 --gtest_filter=OlaFindNodes.OlaOnTheSameComputerIsListed)
+set_tests_properties(integration_settings_ola_find_nodes_local PROPERTIES SKIP_REGULAR_EXPRESSION
+                     "\\[  SKIPPED \\]" TIMEOUT 120)

@@ -96,6 +96,19 @@ private:
             auto* drip = new QTimer(socket);
             connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
             drip->start(100);
+        } else if (route == "broken_chunked") {
+            // A chunk of 0x20 bytes announced, 11 sent, then the end: the status line was
+            // fine, the answer never complete.
+            socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n20\r\n{\"version\":");
+            socket->disconnectFromHost();
+        } else if (route == "cut_short") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"version\":\"2.0\"}");
+            socket->disconnectFromHost();
+        } else if (route == "bidi") {
+            // Right-to-left override and isolate marks around the version.
+            socket->write(reply("200 OK",
+                                "{\"version\":\"\xe2\x80\xae"
+                                "2.0\xe2\x81\xa6\"}"));
         } else if (route == "hang") {
             // Reads the request and never answers.
         } else if (route == "to_file") {
@@ -112,6 +125,7 @@ private:
             socket->write(reply("500 Internal Server Error", ""));
         }
         // The connection stays open for the client's next request, as a real server's would.
+        if (route == "broken_chunked" || route == "cut_short") return;
         if (route == "drip" || route == "hang" || route == "unannounced_big") {
             socket->setProperty("held", true);
             if (route == "unannounced_big") socket->disconnectFromHost();
@@ -188,6 +202,10 @@ TEST_F(UpdateHttpTest, EachScriptedAnswerEndsAsItShould) {
              {"hang", 800, FAILED + "Network error: no complete answer within 800 ms"},
              {"to_file", UPDATE_DEADLINE_MS, FAILED},
              {"loop", UPDATE_DEADLINE_MS, FAILED + "more than 3 redirects"},
+             // The status line came whole; the body did not: a network failure, not bad JSON.
+             {"broken_chunked", UPDATE_DEADLINE_MS, FAILED + "Network error: "},
+             {"cut_short", UPDATE_DEADLINE_MS, FAILED + "Network error: "},
+             {"bidi", UPDATE_DEADLINE_MS, "Update available: 2.0 (current: 1.0)."},
              {"hop", UPDATE_DEADLINE_MS, "Update available: 2.0 (current: 1.0)."},
          }) {
         // A server per row: no row meets a connection another row left open.
@@ -198,7 +216,7 @@ TEST_F(UpdateHttpTest, EachScriptedAnswerEndsAsItShould) {
         agents += server.user_agents.size();
         EXPECT_EQ(got.substr(0, c.status_prefix.size()), c.status_prefix) << c.route << ": " << got;
     }
-    EXPECT_GE(agents, 11);
+    EXPECT_GE(agents, 14);
     // A refused redirect to file: must not have read the file into any text.
     EXPECT_EQ(check.update_download_url.get(), "https://example.org/dl");
 }

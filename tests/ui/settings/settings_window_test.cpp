@@ -230,6 +230,47 @@ TEST_F(SettingsWindowTest, FindNodesListsALoopbackNodeAndChoosingItSetsTheTarget
     EXPECT_EQ(app->output.universe.get(), 3);
 }
 
+// What is typed is the target only when it is an IPv4 address; anything else is refused
+// beside the field, with the reason, and the target stays.
+TEST_F(SettingsWindowTest, TheTargetFieldTakesOnlyAnIpv4Address) {
+    SettingsWindow* settings = open();
+    ASSERT_NE(settings, nullptr);
+    SettingsGeneralPage* page = settings->general_page;
+    struct Case {
+        const char* typed;
+        const char* target;  // the target afterwards
+        const char* reason;  // part of the refusal; nullptr when it is taken
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"laser.local", "127.0.0.1", "is not an IPv4 address"},
+             {" 10.0.0.5 ", "10.0.0.5", nullptr},
+             {"10.0.0.256", "10.0.0.5", "is not an IPv4 address"},
+             {"10.0.0", "10.0.0.5", "is not an IPv4 address"},
+             {"", "10.0.0.5", "No target address"},
+             {"224.0.0.1", "10.0.0.5", "cannot be a target"},
+             {"0.0.0.0", "10.0.0.5", "cannot be a target"},
+             {"255.255.255.255", "255.255.255.255", nullptr},
+             {"127.0.0.1", "127.0.0.1", nullptr},
+         }) {
+        page->target_edit->setText(c.typed);
+        Q_EMIT page->target_edit->editingFinished();
+        EXPECT_EQ(app->output.target_ip.get(), c.target) << c.typed;
+        EXPECT_EQ(page->target_problem->isVisibleTo(page), c.reason != nullptr) << c.typed;
+        if (c.reason) {
+            const QString text = page->target_problem->text();
+            EXPECT_TRUE(text.contains(c.reason)) << c.typed << ": " << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QString("The target stays %1.").arg(c.target))) << text.toStdString();
+        }
+    }
+    page->target_edit->setText("laser.local");
+    QTest::mouseClick(page->find_nodes_button, Qt::LeftButton);
+    EXPECT_FALSE(page->finder.searching()) << "no poll for a refused target";
+    EXPECT_TRUE(page->target_problem->isVisibleTo(page));
+    app->output.target_ip.set("127.0.0.2");
+    EXPECT_FALSE(page->target_problem->isVisibleTo(page)) << "a target set elsewhere ends the refusal";
+    app->output.target_ip.set("127.0.0.1");
+}
+
 TEST_F(SettingsWindowTest, FindNodesRefusesATargetThatIsNotAnAddress) {
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
