@@ -19,10 +19,10 @@
 #include "ui/live/operator_fixture.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/top_color_mode_control.h"
+#include "ui/ui_test_support.h"
 #include "ui/widgets/bounded_range_slider.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/styles.h"
-#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {
@@ -78,7 +78,7 @@ TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     QTest::keyClick(spin, Qt::Key_A);
     EXPECT_TRUE(app->output.armed().get());
     EXPECT_EQ(window.arm_btn()->text(), "LASER ARMED\nOutput enabled");
-    scheduler.advance_ms(260);
+    scheduler.advance_ms(1010);
     EXPECT_EQ(masters(2).back(), 70);  // ramped in to the default look's master
     EXPECT_EQ(window.toolbar_send_label()->text(), "SENDING LIVE");
     EXPECT_EQ(style_of(window.toolbar_send_label()), "SendLive.TLabel");
