@@ -72,7 +72,7 @@ MainWindow::MainWindow(App& app)
     build();
     install_pages();
     install_window_commands();
-    hotkeys_ = new MainWindowHotkeys(this, app_);
+    hotkeys_ = new ConsoleHotkeys(this, app_);
 }
 
 MainWindow::~MainWindow() {

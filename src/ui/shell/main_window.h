@@ -29,7 +29,7 @@ class App;
 class ChannelScale;
 class LiveControlPage;
 class MainToolbar;
-class MainWindowHotkeys;
+class ConsoleHotkeys;
 class TopColorModeControl;
 
 class MainWindow : public QMainWindow, public Views {
@@ -124,7 +124,7 @@ private:
     std::array<QWidget*, 4> advanced_pages_{};
     QLabel* status_label_ = nullptr;
     MainToolbar* toolbar_ = nullptr;
-    MainWindowHotkeys* hotkeys_ = nullptr;
+    ConsoleHotkeys* hotkeys_ = nullptr;
 };
 
 }  // namespace orvane
