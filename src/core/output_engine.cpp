@@ -223,6 +223,7 @@ void OutputEngine::toggle_arm() {
     cancel_arm_restore();
     armed_.set(!armed_.get());
     if (armed_.get()) {
+        in_panic_.set(false);
         streamer.release_freeze();
         blackout_.set(false);
         int target = clamp(grand_.get());
@@ -319,6 +320,7 @@ void OutputEngine::cancel_arm_restore() {
 
 void OutputEngine::panic() {
     drop_ramp();
+    in_panic_.set(true);
     armed_.set(false);
     blackout_.set(true);
     for (FixtureModel& fixture : fixtures_) ignoring_failures([&] { fixture.blackout(false); });

@@ -35,6 +35,8 @@ public:
     const Observable<bool>& armed() const { return armed_; }
     const Observable<bool>& blackout() const { return blackout_; }
     const Observable<int>& grand() const { return grand_; }
+    // A panic blacked the rig out and nobody has armed since.
+    const Observable<bool>& in_panic() const { return in_panic_; }
     bool running() const { return running_; }
     // The master an arming brings back when the master stands at 0.
     int arm_pending_restore_value() const { return arm_pending_restore_value_; }
@@ -163,6 +165,7 @@ private:
     Observable<std::string> freeze_note_{""};
     Observable<bool> armed_{false};
     Observable<bool> blackout_{true};
+    Observable<bool> in_panic_{false};
     Observable<int> grand_{255};
     double start_time_ = 0.0;
     Observable<std::string> output_{"Output idle."};

@@ -108,6 +108,8 @@ private:
     void build_advanced_frames();
     void install_pages();
     void install_window_commands();
+    bool may_close_while_armed();
+    std::vector<QRect> safety_areas() const;
 
     App& app_;
     CommandRegistry commands_;
