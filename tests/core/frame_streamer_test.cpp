@@ -165,6 +165,7 @@ TEST(OutputEngineThreadTest, ABlockedInterfaceGoesDarkUntilItAnswersAndTheOperat
     }
     // Within the limit plus one frame (and the frames already on their way).
     EXPECT_LE(lit_after_last_answer, LIMIT_MS * FPS / 1000 + 3);
+    RecordProperty("lit_frames_after_last_answer", lit_after_last_answer);
     EXPECT_TRUE(out.streamer.frozen());
     EXPECT_EQ(out.streamer.freeze_count(), 1);
     for (int i = 0; i < 10; ++i) {
