@@ -45,6 +45,7 @@ void App::wire() {
     }
     profile.mode_loaded.connect([this] { output.disarm_for_new_profile(); });
     profile.output_changed.connect([this] { output.send_live(); });
+    output.panicked.connect([this] { stop_after_panic(); });
     output.grand_feedback.connect([this](int value) { midi.send_midi_feedback_for_target("grand:master", value); });
     audio.calibrated_threshold.connect(
         [this](double threshold) { playlist.preview_playlist_peak_threshold.set(threshold); });
@@ -113,6 +114,17 @@ void App::on_channel_change(const ChannelChange& change) {
         profile.update_highlights();
     }
     if (change.send) output.send_live();
+}
+
+void App::stop_after_panic() {
+    std::string stopped;
+    if (playlist.stop_by_panic()) stopped += " Playlist stopped by panic.";
+    if (triggers.stop_automatic() > 0) stopped += " Auto effect triggers stopped.";
+    if (sound.randomize_effect_sound.get()) {
+        sound.randomize_effect_sound.set(false);
+        stopped += " Sound Random OFF.";
+    }
+    if (!stopped.empty()) status.set(status.get() + stopped);
 }
 
 Json App::main_config_payload() {

@@ -86,6 +86,8 @@ private:
     void wire();
     // The fan-out of one fixture write, in the order the change path needs.
     void on_channel_change(const ChannelChange& change);
+    // After a panic nothing that fires cues or pulses on a clock keeps running.
+    void stop_after_panic();
 
     TimerId midi_reconnect_after_id_ = 0;
     TimerId update_check_after_id_ = 0;

@@ -185,6 +185,11 @@ std::vector<std::pair<std::string, std::string>> Diagnostics::rows() {
     row("Engine State", [&] {
         return std::string("Arm=") + on_off(output.armed().get()) + " | Blackout=" + on_off(output.blackout().get());
     });
+    row("Freeze Watchdog", [&] {
+        const std::string& note = output.freeze_note().get();
+        if (!note.empty()) return std::string(output.streamer.frozen() ? "DARK: " : "Tripped: ") + note;
+        return "Watching, limit " + fixed(output.freeze_limit_ms.get() / 1000.0, 1) + " s";
+    });
     row("Main Config (Default)", [] { return main_config_path_view(); });
     row("Main Config Last Saved", [&] {
         return persistence.last_saved_main_config_path.empty() ? std::string("(none this session)")

@@ -379,7 +379,10 @@ constexpr Member MEMBERS[] = {
     required_integer("universe", output, [](App& a) -> auto& { return a.output.universe; }, 0, 32767),
     required_integer("fps", output, [](App& a) -> auto& { return a.output.fps; }),
     custom("grand", output, save_grand, load_grand),
+    integer("arm_ramp_ms", output, [](App& a) -> auto& { return a.output.arm_ramp_ms; }, 0, 10000),
+    integer("freeze_limit_ms", output, [](App& a) -> auto& { return a.output.freeze_limit_ms; }, 500, 60000),
     flag("cue_respect_locks", cue_settings, [](App& a) -> auto& { return a.cues.cue_respect_locks; }),
+    flag("cue_grand_lowers", cue_settings, [](App& a) -> auto& { return a.cues.cue_grand_lowers; }),
     // The window shows or hides the tab as soon as this is read.
     flag("show_cue_builder_tab", cue_settings, [](App& a) -> auto& { return a.cues.show_cue_builder_tab; }),
     flag("auto_name_cue", cue_settings, [](App& a) -> auto& { return a.cues.auto_name_cue; }),

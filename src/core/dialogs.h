@@ -16,6 +16,12 @@ public:
     virtual bool ask_ok_cancel(const std::string& title, const std::string& text) = 0;
     // nullopt = cancelled; true = yes; false = no.
     virtual std::optional<bool> ask_yes_no_cancel(const std::string& title, const std::string& text) = 0;
+    // A question whose answer is one named action (the default button) or Cancel; true
+    // for the action.
+    virtual bool ask_action(const std::string& title, const std::string& text, const std::string& action) {
+        (void)action;
+        return ask_ok_cancel(title, text);
+    }
 
     virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
                                                 const std::string& initial = "") = 0;

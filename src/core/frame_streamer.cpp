@@ -138,6 +138,35 @@ void FrameStreamer::note_failure(const std::string& error) {
     last_send_error_ = error;
 }
 
+void FrameStreamer::heartbeat() {
+    last_heartbeat_ms_ = now_ms();
+}
+
+void FrameStreamer::set_freeze_limit_ms(double ms) {
+    freeze_limit_ms_ = ms;
+}
+
+void FrameStreamer::release_freeze() {
+    // The silence that froze the stream is over only from this moment on; a stream
+    // that never heard a heartbeat stays unwatched.
+    if (last_heartbeat_ms_.load() >= 0.0) last_heartbeat_ms_ = now_ms();
+    frozen_ = false;
+}
+
+bool FrameStreamer::watchdog_holds(double now) {
+    if (frozen_.load()) return true;
+    const double beat = last_heartbeat_ms_.load();
+    if (beat < 0.0 || now - beat <= freeze_limit_ms_.load()) return false;
+    frozen_ = true;
+    ++freeze_count_;
+    if (froze) {
+        scheduler_.post([alive = alive_, this] {
+            if (*alive && froze) froze();
+        });
+    }
+    return true;
+}
+
 std::string FrameStreamer::last_send_error() const {
     std::lock_guard lock(mutex_);
     return last_send_error_;
@@ -216,6 +245,7 @@ double FrameStreamer::step() {
 void FrameStreamer::run_command(Command& command) {
     switch (command.kind) {
         case Kind::send: {
+            if (watchdog_holds(now_ms())) command.frame = DmxFrame{};
             const std::string error = send_frame(command.target, command.frame);
             if (error.empty()) {
                 ++packet_count_;
@@ -275,6 +305,7 @@ void FrameStreamer::tick(double now) {
     }
     output_last_tick_ = now;
     has_last_tick_ = true;
+    if (watchdog_holds(now)) frame = DmxFrame{};
 
     const std::string error = send_frame(target, frame);
     if (error.empty()) {

@@ -70,6 +70,19 @@ public:
     // A failure found on the interface thread, counted with the stream's own.
     void note_failure(const std::string& error);
 
+    // --- the freeze watchdog ------------------------------------------------------------
+    // The interface thread is answering. Until the first heartbeat nothing is watched;
+    // after it, a silence longer than the limit turns every frame dark, and they stay
+    // dark until release_freeze(), whatever the interface does meanwhile.
+    void heartbeat();
+    void set_freeze_limit_ms(double ms);
+    // The operator armed again after a freeze.
+    void release_freeze();
+    // Runs on the interface thread once it answers again after a freeze.
+    std::function<void()> froze;
+    bool frozen() const { return frozen_.load(); }
+    long long freeze_count() const { return freeze_count_.load(); }
+
     // --- figures, readable from any thread -----------------------------------------------
     long long packet_count() const { return packet_count_.load(); }
     long long send_error_count() const { return send_error_count_.load(); }
@@ -104,6 +117,9 @@ private:
     // Sends one frame; the error text, or "" when it went out.
     std::string send_frame(const StreamTarget& target, const DmxFrame& frame);
     void post(Report report, std::string error);
+    // True when the frame about to go out must be dark: the interface has been silent
+    // too long (now or before, until released).
+    bool watchdog_holds(double now);
     double now_ms() const;
     double wall_time() const;
     void thread_main();
@@ -151,6 +167,10 @@ private:
     std::atomic<double> output_effective_fps_{0.0};
     std::atomic<double> output_tick_jitter_ms_{0.0};
     std::atomic<bool> loop_failure_posted_{false};
+    std::atomic<double> last_heartbeat_ms_{-1.0};  // the stream's ms; < 0: never
+    std::atomic<double> freeze_limit_ms_{2000.0};
+    std::atomic<bool> frozen_{false};
+    std::atomic<long long> freeze_count_{0};
 
     const std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
     TimerId virtual_timer_ = 0;

@@ -37,6 +37,9 @@ OutputEngine::OutputEngine(Scheduler& scheduler, Dialogs& dialogs, Observable<st
     target_ip.watch([this](const std::string&) { streamer.set_target(stream_target()); });
     universe.watch([this](const int&) { streamer.set_target(stream_target()); });
     fps.watch([this](const int& rate) { streamer.set_rate(rate); });
+    streamer.froze = [this] { on_freeze(); };
+    streamer.set_freeze_limit_ms(freeze_limit_ms.get());
+    freeze_limit_ms.watch([this](const int& ms) { streamer.set_freeze_limit_ms(ms); });
     watch_frame_inputs();
     republish();
 }
@@ -261,9 +264,12 @@ void OutputEngine::master_feedback(int value) {
 }
 
 void OutputEngine::toggle_arm() {
+    if (armed_.get()) drop_ramp();
     cancel_arm_restore();
     armed_.set(!armed_.get());
     if (armed_.get()) {
+        in_panic_.set(false);
+        streamer.release_freeze();
         blackout_.set(false);
         int target = clamp(grand_.get());
         if (target == 0 && arm_pending_restore_value_ > 0) target = arm_pending_restore_value_;
@@ -273,8 +279,7 @@ void OutputEngine::toggle_arm() {
             grand_.set(0);
             master_feedback(0);
             send_once(true);
-            arm_restore_after_id_ =
-                scheduler_.after(ARM_RAMP_MS, [this, target] { _restore_master_after_arm(target); });
+            start_ramp(target);
             status_.set("ARMED — output allowed (safe master ramp-in).");
         } else {
             status_.set("ARMED — output allowed.");
@@ -301,12 +306,66 @@ void OutputEngine::_restore_master_after_arm(int value) {
     if (running_) send_once(true);
 }
 
+void OutputEngine::start_ramp(int target) {
+    ramp_started_ms_ = scheduler_.monotonic_ms();
+    if (arm_ramp_ms.get() <= 0) {
+        arm_restore_after_id_ = scheduler_.after(ARM_RAMP_MS, [this, target] { _restore_master_after_arm(target); });
+        return;
+    }
+    arm_restore_after_id_ = scheduler_.after(frame_period_ms(), [this] { ramp_step(); });
+}
+
+void OutputEngine::ramp_step() {
+    arm_restore_after_id_ = 0;
+    if (!armed_.get() || blackout_.get()) return;
+    const int target = arm_pending_restore_value_;
+    const double length = arm_ramp_ms.get();
+    const double elapsed = scheduler_.monotonic_ms() - ramp_started_ms_;
+    if (length <= 0 || elapsed >= length) {
+        _restore_master_after_arm(target);
+        return;
+    }
+    // The stream carries each new value with its next frame.
+    grand_.set(std::clamp(static_cast<int>(target * elapsed / length), 0, target));
+    arm_restore_after_id_ = scheduler_.after(frame_period_ms(), [this] { ramp_step(); });
+}
+
+double OutputEngine::frame_period_ms() const {
+    return 1000.0 / std::clamp(fps.get(), 1, 60);
+}
+
+void OutputEngine::drop_ramp() {
+    if (!arm_restore_after_id_) return;
+    cancel_arm_restore();
+    grand_.set(0);
+}
+
+int OutputEngine::grand_target() const {
+    return arm_restore_after_id_ ? arm_pending_restore_value_ : grand_.get();
+}
+
+void OutputEngine::on_freeze() {
+    drop_ramp();
+    armed_.set(false);
+    blackout_.set(true);
+    update_arm();
+    update_send_indicator();
+    const double limit_s = std::max(0, freeze_limit_ms.get()) / 1000.0;
+    char text[160];
+    std::snprintf(text, sizeof text, "The interface stopped answering for over %.1f s: output went dark (%lld so far).",
+                  limit_s, streamer.freeze_count());
+    freeze_note_.set(text);
+    status_.set("FROZEN — output held dark and disarmed. Arm again to send.");
+}
+
 void OutputEngine::cancel_arm_restore() {
     if (arm_restore_after_id_) scheduler_.cancel(arm_restore_after_id_);
     arm_restore_after_id_ = 0;
 }
 
 void OutputEngine::panic() {
+    drop_ramp();
+    in_panic_.set(true);
     armed_.set(false);
     blackout_.set(true);
     for (FixtureModel& fixture : fixtures_) ignoring_failures([&] { fixture.blackout(false); });
@@ -314,9 +373,11 @@ void OutputEngine::panic() {
     update_arm();
     update_send_indicator();
     status_.set("PANIC BLACKOUT — DISARMED.");
+    panicked.emit();
 }
 
 void OutputEngine::disarm_for_new_profile() {
+    drop_ramp();
     blackout_.set(true);
     armed_.set(false);
     update_arm();
@@ -328,12 +389,17 @@ void OutputEngine::update_arm() {
 
 void OutputEngine::set_grand(const Json& value) {
     const int v = clamp(value);
+    // The operator's master ends a ramp and is what the next arming comes back to.
+    cancel_arm_restore();
+    arm_pending_restore_value_ = v;
     grand_.set(v);
     master_feedback(v);
     send_live();
 }
 
 void OutputEngine::restore_grand(int value) {
+    cancel_arm_restore();
+    arm_pending_restore_value_ = clamp(value);
     grand_.set(clamp(value));
 }
 
@@ -345,6 +411,7 @@ void OutputEngine::_master_wheel(int delta, bool shift) {
 }
 
 void OutputEngine::refresh_monitor() {
+    streamer.heartbeat();
     // A write that slipped past the watchers reaches the stream within one cycle.
     ignoring_failures([&] { republish(); });
     ignoring_failures([&] { update_send_indicator(); });

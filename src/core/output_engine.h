@@ -36,6 +36,8 @@ public:
     const Observable<bool>& armed() const { return armed_; }
     const Observable<bool>& blackout() const { return blackout_; }
     const Observable<int>& grand() const { return grand_; }
+    // A panic blacked the rig out and nobody has armed since.
+    const Observable<bool>& in_panic() const { return in_panic_; }
     bool running() const { return running_; }
     // The master an arming brings back when the master stands at 0.
     int arm_pending_restore_value() const { return arm_pending_restore_value_; }
@@ -98,7 +100,14 @@ public:
     void _master_wheel(int delta, bool shift);
 
     void refresh_monitor();
-    // The 250 ms monitor cycle; started by App::start, stopped at close.
+    // The master the operator set, or the one an arming ramps to while it ramps.
+    int grand_target() const;
+    // The interface stopped answering and the stream went dark: disarmed until the
+    // operator arms again; the text says when it happened.
+    const Observable<std::string>& freeze_note() const { return freeze_note_; }
+
+    // The 250 ms monitor cycle, which also tells the stream the interface is answering;
+    // started by App::start, stopped at close.
     void schedule_monitor(double ms);
     void cancel_monitor();
 
@@ -121,6 +130,11 @@ public:
     std::string set_target_ip(std::string_view text);
     Observable<int> universe{0};
     Observable<int> fps{30};
+    // How long an arming raises the master from 0 to where it stood; 0: held at 0 for a
+    // moment, then one step.
+    Observable<int> arm_ramp_ms{1000};
+    // How long the interface may stay silent before the stream goes dark on its own.
+    Observable<int> freeze_limit_ms{2000};
 
     // The stream's figures, read across threads.
     double last_send() const { return streamer.last_send(); }  // wall-clock seconds; 0 = never
@@ -141,6 +155,8 @@ public:
 
     // The grand master moved: controllers show the value.
     Signal<int> grand_feedback;
+    // A panic happened: whatever lights the rig on its own must stop.
+    Signal<> panicked;
 
 private:
     std::string destination() const;
@@ -151,6 +167,14 @@ private:
     bool send_blackout_burst(std::function<void(const std::string&)> on_failure = {});
     void fail_now(const std::string& error, bool silent);
     void master_feedback(int value);
+    // The master from 0 to target, frame by frame, or today's single step when the ramp
+    // time is 0.
+    void start_ramp(int target);
+    void ramp_step();
+    double frame_period_ms() const;
+    // A ramp cut short by a disarm or a panic: dark now, the target waits for the next arming.
+    void drop_ramp();
+    void on_freeze();
     // Every value that goes into the frame builds it again when written.
     void watch_frame_inputs();
     void release_hold();
@@ -163,8 +187,11 @@ private:
     TimerId arm_restore_after_id_ = 0;
     TimerId monitor_after_id_ = 0;
     int arm_pending_restore_value_ = 0;
+    double ramp_started_ms_ = 0.0;
+    Observable<std::string> freeze_note_{""};
     Observable<bool> armed_{false};
     Observable<bool> blackout_{true};
+    Observable<bool> in_panic_{false};
     Observable<int> grand_{255};
     double start_time_ = 0.0;
     Observable<std::string> output_{"Output idle."};

@@ -67,6 +67,8 @@ void CueBuilder::preview() {
 void CueBuilder::save_new() {
     std::string name;
     Json record = named_form_record(name, "Untitled Cue");
+    if (library_.has_cue(name) && !dialogs_.ask_yes_no("Save Cue", "A cue named '" + name + "' exists. Replace it?"))
+        return;
     library_.store_cue(name, std::move(record));
     status_.set("Saved cue: " + name);
 }

@@ -9,6 +9,10 @@
 
 namespace orvane {
 
+bool may_replace(const CueLibrary& library, Dialogs& dialogs, const std::string& title, const std::string& name) {
+    return !library.has_cue(name) || dialogs.ask_yes_no(title, "A cue named '" + name + "' exists. Replace it?");
+}
+
 CueGrid::CueGrid(CueLibrary& library, CueBuilder& builder, Fixtures& fixtures, ProfileGates& profile,
                  OutputEngine& output, Dialogs& dialogs, Observable<std::string>& status)
     : library_(library),
@@ -73,6 +77,7 @@ void CueGrid::add_current_cue() {
         if (!answer) return;
         name = trimmed_text(*answer);
         if (name.empty()) return;
+        if (!may_replace(library_, dialogs_, "Add Cue", name)) return;
     }
     library_.store_cue(name, library_.cue_from_current_state(name, fixture));
     library_.select_cue(name, false);

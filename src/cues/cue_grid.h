@@ -13,6 +13,9 @@
 
 namespace orvane {
 
+// True when no cue has that name, or the operator agrees to replace it.
+bool may_replace(const CueLibrary& library, Dialogs& dialogs, const std::string& title, const std::string& name);
+
 class CueGrid {
 public:
     CueGrid(CueLibrary& library, CueBuilder& builder, Fixtures& fixtures, ProfileGates& profile, OutputEngine& output,

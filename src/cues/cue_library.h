@@ -109,6 +109,9 @@ public:
     const std::string& library_file() const { return library_file_; }
 
     Observable<bool> cue_respect_locks{true};
+    // A cue's stored grand master is the operator's to apply: off, it is ignored; on, it
+    // may only lower the master, never raise it.
+    Observable<bool> cue_grand_lowers{false};
     Observable<std::string> selected_cue_name{""};
     Observable<bool> show_cue_builder_tab{false};
     Observable<bool> auto_name_cue{false};

@@ -68,7 +68,7 @@ Json CueLibrary::cue_from_current_state(const std::string& name, const FixtureMo
     }
     cue["capture"] = "full_state";
     cue["mode"] = profile_.current_mode_name();
-    cue["grand"] = output_.grand().get();
+    cue["grand"] = output_.grand_target();
     cue["fixture_snapshots"] = std::move(snapshots);
     return cue;
 }
@@ -113,8 +113,9 @@ bool CueLibrary::apply_cue_snapshot(const Json& cue, const std::string& cue_name
         }
     }
 
-    if (const auto grand = cue.find("grand"); grand != cue.end()) {
-        if (const std::optional<int> value = cue_grand(*grand)) {
+    if (const auto grand = cue.find("grand"); grand != cue.end() && cue_grand_lowers.get()) {
+        const std::optional<int> value = cue_grand(*grand);
+        if (value && *value < output_.grand_target()) {
             if (fast) {
                 output_.restore_grand(*value);
             } else {

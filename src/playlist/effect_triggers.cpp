@@ -242,6 +242,18 @@ void EffectTriggers::peak_pulse(int fixture_index, std::string_view key, EffectA
     trigger_effect_click(fixture_index, key, release, PulseRelease::rearm);
 }
 
+int EffectTriggers::stop_automatic() {
+    int stopped = 0;
+    for (const std::string& key : effect_trigger_auto.keys()) {
+        EffectAutoConfig* config = effect_trigger_auto.find(key);
+        const std::string mode = config ? effect_auto_mode(config->mode.get()) : "manual";
+        if (mode != "bpm" && mode != "peak") continue;
+        config->mode.set("manual");
+        ++stopped;
+    }
+    return stopped;
+}
+
 void EffectTriggers::schedule_tick(double ms) {
     cancel_tick();
     effect_trigger_after_id = scheduler_.after(ms, [this] {

@@ -64,6 +64,9 @@ public:
     void cancel_tick();
     // The tick and every pending pulse release: nothing of this runs after close.
     void cancel_timers();
+    // After a panic: every beat or peak auto-trigger goes back to manual, so nothing
+    // pulses on its own once the output is armed again. The number switched.
+    int stop_automatic();
 
     // The exact beat-mode interval in ms for a multiplier, unrounded, so pulses keep to
     // the tempo over a whole show.

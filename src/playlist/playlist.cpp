@@ -120,6 +120,7 @@ void Playlist::start_preview_playlist() {
         status_.set(SOUND_UNAVAILABLE);
         return;
     }
+    preview_playlist_stopped_by_panic.set(false);
     preview_playlist_running.set(true);
     status_.set("Playlist running.");
     step_due_ms_ = scheduler_.monotonic_ms();
@@ -137,6 +138,13 @@ void Playlist::stop_preview_playlist(bool update_status) {
     // the effect auto-triggers still need it.
     if (was_running && !audio_.calibrating()) audio_.stop_audio_peak_monitor();
     if (update_status) status_.set("Playlist stopped.");
+}
+
+bool Playlist::stop_by_panic() {
+    if (!preview_playlist_running.get()) return false;
+    stop_preview_playlist(false);
+    preview_playlist_stopped_by_panic.set(true);
+    return true;
 }
 
 void Playlist::fail(const std::string& error) {

@@ -37,6 +37,9 @@ public:
 
     void start_preview_playlist();
     void stop_preview_playlist(bool update_status = true);
+    // A panic stops a running playlist where it stands: the next start begins afresh,
+    // nothing steps meanwhile. True when it was running.
+    bool stop_by_panic();
 
     std::string playlist_default_file_path() const;
     bool new_preview_playlist_file(bool silent = false);
@@ -66,6 +69,8 @@ public:
     // Entries: {"cue": name, "ms": step time, "beats": step length}.
     Json preview_playlist_entries = Json::array();
     Observable<bool> preview_playlist_running{false};
+    // Set by a panic that stopped the playlist, cleared by the next start.
+    Observable<bool> preview_playlist_stopped_by_panic{false};
     int preview_playlist_index = 0;
     TimerId preview_playlist_after_id = 0;
     TimerId preview_playlist_peak_after_id = 0;

@@ -21,7 +21,10 @@ TEST_F(SaveConfigTest, PayloadHoldsEveryMemberInFileOrder) {
                                            "universe",
                                            "fps",
                                            "grand",
+                                           "arm_ramp_ms",
+                                           "freeze_limit_ms",
                                            "cue_respect_locks",
+                                           "cue_grand_lowers",
                                            "show_cue_builder_tab",
                                            "auto_name_cue",
                                            "clone_copy_cue_data",
@@ -121,8 +124,11 @@ void change_everything(App& app) {
     app.output.universe.set(3);
     app.output.fps.set(44);
     app.output.restore_grand(201);
+    app.output.arm_ramp_ms.set(0);
+    app.output.freeze_limit_ms.set(5000);
     app.output.live_var.set(false);
     app.cues.cue_respect_locks.set(false);
+    app.cues.cue_grand_lowers.set(true);
     app.cues.show_cue_builder_tab.set(true);
     app.cues.auto_name_cue.set(true);
     app.cues.clone_copy_cue_data.set(true);

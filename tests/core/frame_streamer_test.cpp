@@ -91,6 +91,7 @@ TEST(OutputEngineThreadTest, PanicsZeroFramesPrecedeTheNextLitFrameAndCloseJoins
     testing::CoreRig app(true);
     OutputEngine& out = app.output;
     out.fps.set(60);
+    out.arm_ramp_ms.set(0);  // the master held at 0 for a moment, then in one step
     out.toggle_arm();
     out.start_output();
     // Lit frames flow from the stream's thread.
@@ -126,6 +127,69 @@ TEST(OutputEngineThreadTest, PanicsZeroFramesPrecedeTheNextLitFrameAndCloseJoins
     const auto last = app.receiver.receive();
     ASSERT_GE(last.size(), 10u);
     for (std::size_t i = last.size() - 10; i < last.size(); ++i) EXPECT_TRUE(is_uniform(last[i], 0)) << i;
+    app.scheduler.run_posted();
+}
+
+bool all_zero(const ArtDmx& frame) {
+    return is_uniform(frame, 0);
+}
+
+// The test thread is the interface thread: while it only waits for frames it answers
+// nothing, as a blocked interface would.
+TEST(OutputEngineThreadTest, ABlockedInterfaceGoesDarkUntilItAnswersAndTheOperatorArms) {
+    testing::CoreRig app(true);
+    OutputEngine& out = app.output;
+    constexpr int FPS = 50, LIMIT_MS = 400;
+    out.fps.set(FPS);
+    out.freeze_limit_ms.set(LIMIT_MS);
+    out.toggle_arm();
+    out.start_output();
+    const auto wait_for_light = [&] {
+        bool lit = false;
+        while (!lit) {
+            out.streamer.heartbeat();
+            for (const ArtDmx& frame : app.receiver.receive(1)) lit = lit || frame.data[0] != 0;
+        }
+    };
+    wait_for_light();
+
+    app.receiver.receive();
+    out.streamer.heartbeat();  // the last answer before the block
+    int lit_after_last_answer = 0;
+    bool dark = false;
+    while (!dark) {
+        for (const ArtDmx& frame : app.receiver.receive(1)) {
+            if (all_zero(frame)) dark = true;
+            if (!dark) ++lit_after_last_answer;
+        }
+    }
+    // Within the limit plus one frame (and the frames already on their way).
+    EXPECT_LE(lit_after_last_answer, LIMIT_MS * FPS / 1000 + 3);
+    RecordProperty("lit_frames_after_last_answer", lit_after_last_answer);
+    EXPECT_TRUE(out.streamer.frozen());
+    EXPECT_EQ(out.streamer.freeze_count(), 1);
+    for (int i = 0; i < 10; ++i) {
+        for (const ArtDmx& frame : app.receiver.receive(1)) EXPECT_TRUE(all_zero(frame));
+    }
+
+    // The interface answers again: still dark, disarmed, and it says why.
+    out.send_once(true);  // a lit frame asked for before the news arrived goes out dark
+    app.scheduler.run_posted();
+    EXPECT_FALSE(out.armed().get());
+    EXPECT_EQ(app.status.get(), "FROZEN — output held dark and disarmed. Arm again to send.");
+    EXPECT_NE(out.freeze_note().get().find("stopped answering"), std::string::npos);
+    for (int i = 0; i < 10; ++i) {
+        out.streamer.heartbeat();
+        for (const ArtDmx& frame : app.receiver.receive(1)) EXPECT_TRUE(all_zero(frame));
+    }
+
+    // The operator arms: light again once the master has ramped in.
+    out.toggle_arm();
+    EXPECT_FALSE(out.streamer.frozen());
+    app.scheduler.advance_ms(1100);
+    wait_for_light();
+    out.stop_output();
+    out.close_stream();
     app.scheduler.run_posted();
 }
 

@@ -377,7 +377,8 @@ TEST_F(OutputEngineTest, SendFailuresNeverStopTheLoop) {
     EXPECT_EQ(frames(3).size(), 3u);
 }
 
-TEST_F(OutputEngineTest, ArmingWhileRunningRampsTheMasterIn) {
+TEST_F(OutputEngineTest, ArmingWithoutARampTimeHoldsTheMasterThenStepsIt) {
+    out().arm_ramp_ms.set(0);
     out().restore_grand(200);
     out().start_output();
     scheduler.advance_ms(0);
@@ -401,7 +402,8 @@ TEST_F(OutputEngineTest, ArmingWhileRunningRampsTheMasterIn) {
     EXPECT_EQ(out().arm_text().get(), "LASER ARMED\nOutput enabled");
 }
 
-TEST_F(OutputEngineTest, DisarmDuringTheRampKeepsTheMasterForTheNextArming) {
+TEST_F(OutputEngineTest, DisarmDuringTheStepKeepsTheMasterForTheNextArming) {
+    out().arm_ramp_ms.set(0);
     out().restore_grand(200);
     out().start_output();
     out().toggle_arm();
@@ -415,6 +417,87 @@ TEST_F(OutputEngineTest, DisarmDuringTheRampKeepsTheMasterForTheNextArming) {
     EXPECT_EQ(out().grand().get(), 0);
     scheduler.advance_ms(250);
     EXPECT_EQ(out().grand().get(), 200);
+}
+
+// Fixture 1's master slot (70 in the default look) frame by frame: from 0 up to where
+// the grand master stood, never above it, one frame at a time.
+TEST_F(OutputEngineTest, ArmingRampsTheMasterInFrameByFrame) {
+    struct Case {
+        int ramp_ms, fps;
+    };
+    for (const Case& c : {Case{1000, 30}, Case{500, 60}, Case{2000, 25}}) {
+        SCOPED_TRACE(c.ramp_ms);
+        if (out().armed().get()) out().toggle_arm();
+        out().arm_ramp_ms.set(c.ramp_ms);
+        out().fps.set(c.fps);
+        out().restore_grand(200);
+        out().start_output();
+        scheduler.advance_ms(200);
+        frames();
+        out().toggle_arm();
+        EXPECT_EQ(app->status.get(), "ARMED — output allowed (safe master ramp-in).");
+        const int top = 70 * 200 / 255;
+        std::vector<int> masters;
+        for (double t = 0; t <= c.ramp_ms + 200; t += 1000.0 / c.fps) {
+            scheduler.advance_ms(1000.0 / c.fps);
+            for (const ArtDmx& frame : frames()) masters.push_back(frame.data[0]);
+            EXPECT_LE(out().grand().get(), 200);
+        }
+        ASSERT_FALSE(masters.empty());
+        EXPECT_EQ(masters.front(), 0);
+        EXPECT_EQ(masters.back(), top);
+        EXPECT_EQ(out().grand().get(), 200);
+        int steps = 0;
+        for (std::size_t i = 1; i < masters.size(); ++i) {
+            EXPECT_GE(masters[i], masters[i - 1]) << i;
+            EXPECT_LE(masters[i], top);
+            // No jump of more than a few frames' worth.
+            EXPECT_LE(masters[i] - masters[i - 1], 4 * top * 1000 / (c.fps * c.ramp_ms) + 1) << i;
+            if (masters[i] != masters[i - 1]) ++steps;
+        }
+        EXPECT_GE(steps, std::min(top, c.fps * c.ramp_ms / 1000) / 2);
+    }
+}
+
+TEST_F(OutputEngineTest, PanicOrDisarmDuringTheRampIsDarkAtOnce) {
+    for (const bool panic : {true, false}) {
+        SCOPED_TRACE(panic);
+        out().restore_grand(200);
+        out().start_output();
+        if (out().armed().get()) out().toggle_arm();
+        scheduler.advance_ms(200);
+        frames();
+        out().toggle_arm();
+        scheduler.advance_ms(500);
+        ASSERT_GT(frames().back().data[0], 0);  // half way up
+        panic ? out().panic() : out().toggle_arm();
+        EXPECT_EQ(out().grand().get(), 0);
+        scheduler.advance_ms(0);
+        for (const ArtDmx& frame : frames(1)) EXPECT_TRUE(all_zero(frame));
+        scheduler.advance_ms(1000);
+        for (const ArtDmx& frame : frames()) EXPECT_TRUE(all_zero(frame));
+        // The next arming ramps to the operator's master again.
+        fixture(0).set("master", 70);
+        out().toggle_arm();
+        scheduler.advance_ms(1100);
+        EXPECT_EQ(out().grand().get(), 200);
+        out().toggle_arm();
+    }
+}
+
+TEST_F(OutputEngineTest, TheOperatorsMasterEndsTheRampAndAMasterAtOutStaysThere) {
+    out().restore_grand(200);
+    out().start_output();
+    out().toggle_arm();
+    scheduler.advance_ms(300);
+    out().set_grand(90);
+    scheduler.advance_ms(2000);
+    EXPECT_EQ(out().grand().get(), 90);
+    out().toggle_arm();
+    out().set_grand(0);  // the master rail at OUT, then arming: it stays at OUT
+    out().toggle_arm();
+    scheduler.advance_ms(2000);
+    EXPECT_EQ(out().grand().get(), 0);
 }
 
 TEST_F(OutputEngineTest, ArmingWhileStoppedLeavesTheMaster) {

@@ -60,6 +60,11 @@ TEST_F(CueBuilderTest, SaveUpdateAndDeleteKeepTheLibraryInOrder) {
     builder().form.name.set("  ");
     builder().save_new();
     builder().form.size.set(40);
+    dialogs.answers = {"no"};  // the name is taken: not replaced without a yes
+    builder().save_new();
+    EXPECT_NE((*library().find_cue("Untitled Cue"))["size"], 40);
+    EXPECT_EQ(dialogs.shown.back().text, "A cue named 'Untitled Cue' exists. Replace it?");
+    dialogs.answers = {"yes"};
     builder().save_new();
     EXPECT_EQ(library().cue_names(), std::vector<std::string>{"Untitled Cue"});
     EXPECT_EQ((*library().find_cue("Untitled Cue"))["size"], 40);

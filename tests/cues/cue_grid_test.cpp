@@ -53,7 +53,11 @@ TEST_F(CueGridTest, AddCurrentReplacesAnExistingNameInPlace) {
     library().store_cue("A", Json::object());
     library().store_cue("B", Json::object());
     fixture(0).set("size", 61, false);
-    dialogs.answers = {"  A "};
+    dialogs.answers = {"  A ", "no"};  // the name is taken: kept without a yes
+    grid().add_current_cue();
+    EXPECT_EQ(*library().find_cue("A"), Json::object());
+    EXPECT_EQ(dialogs.shown.back().text, "A cue named 'A' exists. Replace it?");
+    dialogs.answers = {"  A ", "yes"};
     grid().add_current_cue();
     EXPECT_EQ(library().cue_names(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ((*library().find_cue("A"))["capture"], "full_state");

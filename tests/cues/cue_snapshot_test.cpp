@@ -115,13 +115,22 @@ TEST_F(CueSnapshotTest, RecallRespectsLocksOnlyWhenAskedTo) {
     }
 }
 
+// Where the operator lets a cue's master apply, it may only lower the master.
 TEST_F(CueSnapshotTest, GrandMasterIsLimitedAndBadValuesAreIgnored) {
     struct Case {
         Json grand;
         int want;
     };
-    for (const Case& c : std::initializer_list<Case>{
-             {300, 255}, {-4, 0}, {12.7, 12}, {"200", 200}, {"abc", 99}, {"12.5", 99}, {nullptr, 99}, {true, 99}}) {
+    app->cues.cue_grand_lowers.set(true);
+    for (const Case& c : std::initializer_list<Case>{{300, 99},
+                                                     {-4, 0},
+                                                     {12.7, 12},
+                                                     {"200", 99},
+                                                     {"50", 50},
+                                                     {"abc", 99},
+                                                     {"12.5", 99},
+                                                     {nullptr, 99},
+                                                     {true, 99}}) {
         for (bool fast : {false, true}) {
             app->output.restore_grand(99);
             const Json cue = {{"grand", c.grand}, {"fixture_snapshots", {{{"index", 1}}}}};

@@ -29,6 +29,11 @@ public:
         shown.push_back({"ok_cancel", t, x});
         return next_bool();
     }
+    bool ask_action(const std::string& t, const std::string& x, const std::string& action) override {
+        shown.push_back({"action", t, x});
+        actions.push_back(action);
+        return next_bool();
+    }
     std::optional<bool> ask_yes_no_cancel(const std::string& t, const std::string& x) override {
         shown.push_back({"yes_no_cancel", t, x});
         if (answers.empty()) return std::nullopt;
@@ -65,6 +70,8 @@ public:
     std::deque<std::string> answers;
     std::vector<Shown> shown;
     std::vector<FileAsked> files;
+    // The action each ask_action offered.
+    std::vector<std::string> actions;
 
 private:
     std::string pop() {

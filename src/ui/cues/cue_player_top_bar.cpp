@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "console/app.h"
 #include "ui/cues/cue_player_layout.h"
 #include "ui/host/guarded_command.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/output_state_bar.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -21,7 +23,12 @@ namespace orvane {
 CuePlayerTopBar::CuePlayerTopBar(QWidget* parent, App& app, Actions actions)
     : QFrame(parent), app_(app), actions_(std::move(actions)) {
     set_style(this, "Card.TFrame");
-    auto* row = new QHBoxLayout(this);
+    auto* rows = new QVBoxLayout(this);
+    auto* safety = new QHBoxLayout;
+    rows->addLayout(safety);
+    add_safety(safety);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     add_zoom(row);
     add_toggles(row);
     add_selector(row);
@@ -88,7 +95,7 @@ void CuePlayerTopBar::add_selector(QHBoxLayout* row) {
     selector_ = new QComboBox(this);
     selector_->setMinimumWidth(char_width(selector_, 16));
     selector_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    selector_->setMinimumContentsLength(28);
+    selector_->setMinimumContentsLength(20);
     connect(selector_, &QComboBox::activated, this, [this](int) {
         guarded(app_, "Select Cue", [&] {
             app_.cues.selected_cue_name.set(std_text(selector_->currentText()));
@@ -108,11 +115,21 @@ void CuePlayerTopBar::add_commands(QHBoxLayout* row) {
     add_button(row, "Rename", [this] { app_.cue_grid.rename_selected_cue(); });
     add_button(row, "Delete", [this] { app_.cue_grid.delete_selected_cue(); });
     row->addStretch(1);
-    add_button(row, "Blackout", [this] { app_.output.panic(); });
-    add_button(row, "Enable", [this] {
+}
+
+// The first row, which every width keeps whole: what the output does, and the controls
+// that decide it, far from the cue commands.
+void CuePlayerTopBar::add_safety(QHBoxLayout* row) {
+    state_ = new OutputStateBar(this, app_);
+    row->addWidget(state_);
+    row->addStretch(1);
+    QPushButton* enable = add_button(row, "Enable", [this] {
         if (!app_.output.armed().get()) app_.output.toggle_arm();
         if (app_.output.armed().get() && !app_.output.running()) app_.output.start_output();
     });
+    set_style(enable, "Arm.TButton");
+    panic_ = add_button(row, "PANIC BLACKOUT (SPACE)", [this] { app_.output.panic(); });
+    set_style(panic_, "Panic.TButton");
 }
 
 QPushButton* CuePlayerTopBar::add_button(QHBoxLayout* row, const char* text, std::function<void()> command) {

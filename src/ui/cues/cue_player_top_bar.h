@@ -1,6 +1,6 @@
 #pragma once
-// The Cue Player's top bar: the tiles' zoom and its lock, which panes show, the selected
-// cue and its commands, and blackout / enable output.
+// The Cue Player's top bar: first the output's state with Enable and PANIC, then the
+// tiles' zoom and its lock, which panes show, the selected cue and its commands.
 #include <QFrame>
 #include <functional>
 #include <string>
@@ -15,6 +15,7 @@ class QPushButton;
 namespace orvane {
 
 class App;
+class OutputStateBar;
 
 class CuePlayerTopBar : public QFrame {
 public:
@@ -28,8 +29,11 @@ public:
     double zoom_y() const;
     // The selector lists names and shows the selected cue among them.
     void list_cues(const std::vector<std::string>& names);
+    OutputStateBar* state() const { return state_; }
+    QPushButton* panic_button() const { return panic_; }
 
 private:
+    void add_safety(QHBoxLayout* row);
     void add_zoom(QHBoxLayout* row);
     void add_toggles(QHBoxLayout* row);
     void add_selector(QHBoxLayout* row);
@@ -45,6 +49,8 @@ private:
     QCheckBox* lock_ = nullptr;
     bool zoom_guard_ = false;
     QComboBox* selector_ = nullptr;
+    OutputStateBar* state_ = nullptr;
+    QPushButton* panic_ = nullptr;
 };
 
 }  // namespace orvane

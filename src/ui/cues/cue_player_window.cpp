@@ -1,6 +1,7 @@
 #include "ui/cues/cue_player_window.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "console/app.h"
@@ -13,6 +14,7 @@
 #include "ui/host/host.h"
 #include "ui/host/page_views.h"
 #include "ui/host/popouts.h"
+#include "ui/widgets/bindings.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -31,6 +33,7 @@ CuePlayerWindow::CuePlayerWindow(Host& host, QWidget* window) : QFrame(window), 
     grid_ = new CuePlayerGrid(this, app_, *top_bar_, [this] { relist_cues(false); });
     body->addWidget(grid_, 1);
     outer->addLayout(body, 1);
+    outer->addWidget(make_status_line());
 
     entries_watch_ = app_.playlist.entries_changed.connect([this] { playlist_->take_over_entries(); });
     library_watch_ = app_.cues.library_changed.connect([this] { grid_->cues_changed(); });
@@ -43,6 +46,16 @@ CuePlayerWindow::~CuePlayerWindow() {
     app_.playlist.entries_changed.disconnect(entries_watch_);
     app_.cues.library_changed.disconnect(library_watch_);
     host_.views.remove(this);
+}
+
+// The console's messages, here too: a show run from this window hears what happened.
+QLabel* CuePlayerWindow::make_status_line() {
+    status_line_ = new QLabel(this);
+    status_line_->setTextFormat(Qt::PlainText);
+    status_line_->setAccessibleName("Status");
+    set_style(status_line_, "Status.TLabel");
+    bind_label(status_line_, app_.status);
+    return status_line_;
 }
 
 void CuePlayerWindow::refresh_cue_views() {
@@ -82,6 +95,8 @@ constexpr const char* KEY = "cue_player";
 }  // namespace
 
 void open_cue_player_window(Host& host) {
+    // Open, the show's window comes to the front; it never closes from here.
+    if (host.popouts.raise(KEY)) return;
     QWidget* window = host.popouts.make_popout("Orvane Studio Cue Player / Playlist", "1920x1080", KEY, false);
     if (!window) return;
     if (auto* popout = qobject_cast<Popout*>(window)) popout->hide_on_close = true;

@@ -9,6 +9,7 @@
 #include "core/views.h"
 
 class QGridLayout;
+class QLabel;
 class QWidget;
 
 namespace orvane {
@@ -32,16 +33,20 @@ public:
     void render_grid(bool force);
     QGridLayout* grid() const;
     int tile_count() const;
+    CuePlayerTopBar* top_bar() const { return top_bar_; }
+    QLabel* status_line() const { return status_line_; }
 
 private:
     // The selector and the available list take the library's names.
     void relist_cues(bool force);
+    QLabel* make_status_line();
 
     Host& host_;
     App& app_;
     CuePlayerTopBar* top_bar_ = nullptr;
     CuePlaylistPane* playlist_ = nullptr;
     CuePlayerGrid* grid_ = nullptr;
+    QLabel* status_line_ = nullptr;
     std::size_t entries_watch_ = 0;
     std::size_t library_watch_ = 0;
 };

@@ -62,15 +62,22 @@ void CuePlaylistTable::make_table(QWidget* pane, QVBoxLayout* column) {
     column->addWidget(table_, 1);
 }
 
+void CuePlaylistTable::remove_rows() {
+    const PlaylistEditor::Rows rows = selected_rows();
+    if (rows.empty()) return;
+    const std::string count = std::to_string(rows.size());
+    if (!app_.dialogs.ask_yes_no("Remove",
+                                 "Remove " + count + (rows.size() == 1 ? " row" : " rows") + " from the playlist?"))
+        return;
+    editor_.remove(rows);
+    edited({});
+}
+
 void CuePlaylistTable::add_edit_buttons(QWidget* pane, QVBoxLayout* column) {
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"Add >>", [this] { add_entries(available_.chosen()); }},
         {"Add All", [this] { add_entries(available_.names()); }},
-        {"Remove",
-         [this] {
-             editor_.remove(selected_rows());
-             edited({});
-         }},
+        {"Remove", [this] { remove_rows(); }},
         {"Move Up", [this] { edited(editor_.move_up(selected_rows())); }},
         {"Move Down", [this] { edited(editor_.move_down(selected_rows())); }},
         {"Edit Time", [this] { edit_times(selected_rows()); }},

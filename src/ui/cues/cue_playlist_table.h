@@ -36,6 +36,8 @@ public:
 private:
     void make_table(QWidget* pane, QVBoxLayout* column);
     void add_edit_buttons(QWidget* pane, QVBoxLayout* column);
+    // The selected rows go once the operator agrees.
+    void remove_rows();
     void add_entries(const std::vector<std::string>& names);
     void play_selected();
     void edit_times(const PlaylistEditor::Rows& rows);

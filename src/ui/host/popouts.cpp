@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 
 #include "console/app.h"
 #include "core/guarded.h"
@@ -39,6 +42,15 @@ PopoutRegistry::~PopoutRegistry() {
     for (auto& [key, window] : open_) {
         if (window) window->on_closed = nullptr;
     }
+}
+
+bool PopoutRegistry::raise(const std::string& key) {
+    QWidget* window = find(key);
+    if (!window) return false;
+    if (window->isMinimized() || !window->isVisible()) window->showNormal();
+    window->raise();
+    window->activateWindow();
+    return true;
 }
 
 QWidget* PopoutRegistry::find(const std::string& key) const {
@@ -94,6 +106,9 @@ bool PopoutRegistry::open_popout(const std::string& key, const QString& title, c
     QWidget* window = make_popout(title, geometry, key, topmost);
     if (!window) return false;
     if (build) build(window);
+    // Tool windows stay on top: they open where they cover none of the safety controls,
+    // once their content has set the smallest size they take.
+    if (topmost && guarded_areas) place_clear_of(window, guarded_areas());
     window->show();
     return true;
 }
@@ -106,6 +121,43 @@ std::vector<std::pair<std::string, std::string>> PopoutRegistry::open_geometries
         if (!geometry.empty()) out.emplace_back(key, geometry);
     }
     return out;
+}
+
+namespace {
+
+// The screen's free area less what the guarded places take.
+QRect free_area(const QRect& screen, const std::vector<QRect>& guarded) {
+    QRect free = screen;
+    for (const QRect& place : guarded) {
+        if (!place.intersects(screen)) continue;
+        if (place.width() >= place.height()) {
+            free.setTop(std::max(free.top(), place.bottom() + 1));
+        } else if (place.left() > free.left()) {
+            free.setRight(std::min(free.right(), place.left() - 1));
+        }
+    }
+    return free;
+}
+
+int clamp_into(int at, int length, int low, int high) {
+    return std::max(low, std::min(at, high + 1 - length));
+}
+
+}  // namespace
+
+void place_clear_of(QWidget* window, const std::vector<QRect>& guarded) {
+    if (!window) return;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect free = free_area(area, guarded);
+    if (free.isEmpty()) return;
+    const QSize size = window->size().boundedTo(free.size()).expandedTo(window->minimumSize());
+    window->resize(size);
+    const QPoint at = window->pos();
+    window->move(
+        clamp_into(at.x(), size.width(), free.left(), free.right()),
+        clamp_into(at.y(), size.height(), free.top(), std::max(free.bottom(), free.top() + size.height() - 1)));
 }
 
 std::string read_window_geometry(QWidget* window) {

@@ -3,6 +3,7 @@
 // its key closed. Opening a key that is open and visible closes it, so every button and
 // menu entry that opens a pop-out toggles it.
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -53,6 +54,11 @@ public:
                      const std::function<void(QWidget*)>& build);
     // The open window of key, or nullptr.
     QWidget* find(const std::string& key) const;
+    // Shows the open window of key in front, restored; false when none is open.
+    bool raise(const std::string& key);
+    // The places no tool window may cover (the toolbar's band, the master rail), on the
+    // screen, as the shell sees them now.
+    std::function<std::vector<QRect>()> guarded_areas;
     std::vector<std::pair<std::string, std::string>> open_geometries() const;
     void forget(const std::string& key, const QWidget* window);
 
@@ -61,6 +67,11 @@ private:
     App& app_;
     std::map<std::string, QPointer<Popout>> open_;
 };
+
+// Fits window to the free area of its screen and moves it clear of guarded: below a band
+// across the top (the toolbar), beside a column (the master rail). A window whose
+// smallest size does not fit keeps clear of the top band and runs off the bottom.
+void place_clear_of(QWidget* window, const std::vector<QRect>& guarded);
 
 // A window's geometry "{width}x{height}+{x}+{y}", or empty for no window.
 std::string read_window_geometry(QWidget* window);

@@ -127,6 +127,20 @@ QGroupBox* OperatorFixture::panel(QWidget* parent, const QString& title) {
     return box;
 }
 
+bool OperatorFixture::may_change_page(const std::string& what) {
+    if (!app.output.armed().get()) return true;
+    return app.dialogs.ask_yes_no(model.name + " " + what, what + " rewrites every value of " + model.name +
+                                                               " while the output is ARMED. Go on?");
+}
+
+void OperatorFixture::default_page() {
+    if (may_change_page("Default")) model.default_visible();
+}
+
+void OperatorFixture::blackout_page() {
+    if (may_change_page("Blackout")) model.blackout();
+}
+
 void OperatorFixture::build_top_row(QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -159,11 +173,11 @@ void OperatorFixture::build_top_row(QWidget* parent) {
         return b;
     };
     button(
-        "Default", [this] { model.default_visible(); }, "action:fixture_default_" + index, model.name + " Default");
+        "Default", [this] { default_page(); }, "action:fixture_default_" + index, model.name + " Default");
     button(
         "Center", [this] { model.center(); }, "action:fixture_center_" + index, model.name + " Center");
     button(
-        "Blackout", [this] { model.blackout(); }, "action:fixture_blackout_" + index, model.name + " Blackout");
+        "Blackout", [this] { blackout_page(); }, "action:fixture_blackout_" + index, model.name + " Blackout");
     button(
         "Random", [this] { app.looks.cue_random_main_style_motion(); }, "action:random_main_style_motion",
         "Random Main Style + FX/Motion");

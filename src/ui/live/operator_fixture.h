@@ -77,6 +77,10 @@ private:
         std::weak_ptr<ChannelDisplay> display;
     };
     void remember(const std::string& key, QWidget* widget, std::shared_ptr<ChannelDisplay> display);
+    // A button that rewrites the whole page asks first while the output is armed.
+    bool may_change_page(const std::string& what);
+    void default_page();
+    void blackout_page();
     void build_top_row(QWidget* parent);
     QGroupBox* build_pattern_panel(QWidget* parent);
     QGroupBox* build_effects_panel(QWidget* parent);

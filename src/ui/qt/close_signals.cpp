@@ -39,6 +39,8 @@ void close_on_signals(QWidget& window) {
         char bytes[64];
         while (::read(pipe_ends[0], bytes, sizeof bytes) > 0) {
         }
+        // Nobody is there to answer a question: the window closes as it is.
+        window.setProperty(CLOSING_ON_SIGNAL, true);
         window.close();
     });
 }

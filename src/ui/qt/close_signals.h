@@ -11,5 +11,7 @@ namespace orvane {
 void catch_close_signals();
 // A caught signal, also one caught before this call, closes window.
 void close_on_signals(QWidget& window);
+// The property a window closed by a signal carries while it closes: it asks nothing.
+inline constexpr const char* CLOSING_ON_SIGNAL = "orvane_closing_on_signal";
 
 }  // namespace orvane

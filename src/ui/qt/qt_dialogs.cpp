@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "core/text.h"
 #include "ui/qt/text.h"
@@ -44,9 +45,11 @@ std::optional<std::string> run_file_dialog(QWidget* parent, const std::string& t
 
 }  // namespace
 
+// The window the operator works in: a box over it goes back to it when answered, so a
+// pop-out never falls behind the main window because a box was opened from it.
 QWidget* QtDialogs::parent() const {
-    if (parent_) return parent_;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return parent_;
 }
 
 void QtDialogs::info(const std::string& title, const std::string& text) {
@@ -76,6 +79,18 @@ std::optional<bool> QtDialogs::ask_yes_no_cancel(const std::string& title, const
         run_box(parent(), QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return std::nullopt;
     return answer == QMessageBox::Yes;
+}
+
+bool QtDialogs::ask_action(const std::string& title, const std::string& text, const std::string& action) {
+    QMessageBox box(QMessageBox::Warning, qt_text(title), qt_text(text), QMessageBox::Cancel, parent());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton* chosen = box.addButton(qt_text(action), QMessageBox::AcceptRole);
+    box.setDefaultButton(chosen);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == chosen;
 }
 
 std::optional<std::string> QtDialogs::ask_text(const std::string& title, const std::string& prompt,

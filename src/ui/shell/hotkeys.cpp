@@ -32,15 +32,6 @@ Hotkey hotkey_of(const QKeyEvent* event) {
     }
 }
 
-// The window a key really belongs to. An open drop-down list or menu is a window of its
-// own that grabs the keyboard, so follow it back to the control that opened it.
-const QWidget* owning_window(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    while (window->windowType() == Qt::Popup && window->parentWidget()) window = window->parentWidget()->window();
-    return window;
-}
-
-// After a panic nothing should stay open and keep taking the operator's keys.
 void close_popups() {
     while (QWidget* popup = QApplication::activePopupWidget()) {
         if (auto* combo = qobject_cast<QComboBox*>(popup->parentWidget())) {
@@ -50,6 +41,40 @@ void close_popups() {
         }
         if (QApplication::activePopupWidget() == popup) break;  // it refused to close
     }
+}
+
+void run_hotkey(App& app, Hotkey hotkey) {
+    try {
+        switch (hotkey) {
+            case Hotkey::panic:
+                app.output.panic();
+                break;
+            case Hotkey::arm:
+                app.output.toggle_arm();
+                break;
+            case Hotkey::start:
+                app.output.start_output();
+                break;
+            case Hotkey::stop:
+                app.output.stop_output();
+                break;
+            case Hotkey::none:
+                break;
+        }
+    } catch (const std::exception& e) {
+        app.status.set(std::string("Hotkey failed: ") + e.what());
+    }
+}
+
+// Escape in a text field hands the keys back to its window (a dialog stays open).
+bool leave_text_field(QObject* field, const QKeyEvent* key) {
+    if (key->type() == QEvent::ShortcutOverride) return false;
+    if (key->type() == QEvent::KeyPress) {
+        auto* widget = static_cast<QWidget*>(field);
+        widget->clearFocus();
+        widget->window()->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
 }
 
 }  // namespace
@@ -72,52 +97,35 @@ bool takes_typed_text(const QObject* widget) {
     return false;
 }
 
-MainWindowHotkeys::MainWindowHotkeys(QWidget* window, App& app) : QObject(window), window_(window), app_(app) {
+ConsoleHotkeys::ConsoleHotkeys(QObject* owner, App& app) : QObject(owner), app_(app) {
     qApp->installEventFilter(this);
 }
 
-MainWindowHotkeys::~MainWindowHotkeys() {
+ConsoleHotkeys::~ConsoleHotkeys() {
     qApp->removeEventFilter(this);
 }
 
-bool MainWindowHotkeys::eventFilter(QObject* watched, QEvent* event) {
+bool ConsoleHotkeys::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     if (!watched->isWidgetType()) return false;
-    const auto* widget = static_cast<QWidget*>(watched);
-    if (owning_window(widget) != window_) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && takes_typed_text(watched)) return leave_text_field(watched, key);
     const Hotkey hotkey = hotkey_of(key);
     if (hotkey == Hotkey::none) return false;
-    // An open list or menu keeps its own keys (letters pick entries); only the panic goes through.
-    const bool in_popup = widget->window() != window_;
-    if (in_popup && hotkey != Hotkey::panic) return false;
     const bool typing = hotkey == Hotkey::panic || hotkey == Hotkey::arm;
     if (typing && takes_typed_text(watched)) return false;
-    if (type == QEvent::ShortcutOverride) return false;
+    // Claimed before any shortcut of a menu or a button can take it, so it acts once.
+    if (type == QEvent::ShortcutOverride) {
+        key->accept();
+        return true;
+    }
     // Consume press and release alike, so a focused button or box never sees the key.
     if (type == QEvent::KeyRelease || key->isAutoRepeat()) return true;
-    try {
-        switch (hotkey) {
-            case Hotkey::panic:
-                app_.output.panic();
-                if (in_popup) close_popups();
-                break;
-            case Hotkey::arm:
-                app_.output.toggle_arm();
-                break;
-            case Hotkey::start:
-                app_.output.start_output();
-                break;
-            case Hotkey::stop:
-                app_.output.stop_output();
-                break;
-            case Hotkey::none:
-                break;
-        }
-    } catch (const std::exception& e) {
-        app_.status.set(std::string("Hotkey failed: ") + e.what());
-    }
+    const bool in_popup = QApplication::activePopupWidget() != nullptr;
+    run_hotkey(app_, hotkey);
+    // An open list or menu would keep taking the operator's keys over the show.
+    if (in_popup) close_popups();
     return true;
 }
 

@@ -1,29 +1,26 @@
 #pragma once
-// Space (panic), a/A (arm), F5 (connect) and F6 (disconnect) for the whole main window,
-// whichever of its controls has the focus; pop-outs and dialogs keep their keys. A text
+// Space (panic), a/A (arm), F5 (connect) and F6 (disconnect) for every window and dialog
+// of the console, whichever control has the focus, open drop-down lists, menus and
+// message boxes included: one filter on the application sees every key first. A text
 // field the operator is typing in keeps Space and "a" as text, so naming a cue neither
-// blacks out the show nor arms the lasers. In an open drop-down list or menu of the main
-// window Space still panics (and closes it); the other keys stay the list's or menu's.
+// blacks out the show nor arms the lasers; Escape there leaves the field, so the next
+// Space panics.
 #include <QObject>
-#include <functional>
-
-class QWidget;
 
 namespace orvane {
 
 class App;
 
-class MainWindowHotkeys : public QObject {
+class ConsoleHotkeys : public QObject {
     Q_OBJECT
 public:
-    MainWindowHotkeys(QWidget* window, App& app);
-    ~MainWindowHotkeys() override;
+    ConsoleHotkeys(QObject* owner, App& app);
+    ~ConsoleHotkeys() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* window_;
     App& app_;
 };
 

@@ -43,11 +43,11 @@ MainToolbar::MainToolbar(QWidget* parent, App& app, CommandRegistry& commands)
     learn_midi_btn_ = make_button(this, "LEARN MIDI: OFF", "TButton", 15);
     learn_midi_btn_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     connect(learn_midi_btn_, &QPushButton::clicked, this, [this] { app_.midi.toggle_midi_pick_button(); });
-    grid->addWidget(learn_midi_btn_, 0, 7, 2, 1);
+    grid->addWidget(learn_midi_btn_, 0, 8, 2, 1);
 
     color_bar_ = new ColorBar(this, app_);
-    grid->addWidget(color_bar_, 0, 8, 2, 1);
-    grid->setColumnStretch(8, 1);
+    grid->addWidget(color_bar_, 0, 9, 2, 1);
+    grid->setColumnStretch(9, 1);
     bind_output_state();
 }
 
@@ -59,11 +59,6 @@ void MainToolbar::build_safety(QGridLayout* grid) {
     panic_btn_ = make_button(this, "PANIC BLACKOUT\nSPACE", "Panic.TButton");
     make_learnable_button(panic_btn_, app_, "action:panic", "Panic Blackout", [this] { app_.output.panic(); });
     grid->addWidget(panic_btn_, 0, 2, 2, 1);
-
-    auto* test_card = make_button(this, "Test Card");
-    test_card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    commands_.attach_learnable(test_card, Command::test_card, "action:test_card", "Test Card");
-    grid->addWidget(test_card, 0, 3, 2, 1);
 }
 
 void MainToolbar::build_windows_and_output(QGridLayout* grid) {
@@ -87,6 +82,12 @@ void MainToolbar::build_windows_and_output(QGridLayout* grid) {
     send_label_->setMinimumWidth(char_width(send_label_, 13));
     set_style(send_label_, "SendStopped.TLabel");
     grid->addWidget(send_label_, 1, 6);
+
+    // Away from PANIC: it lights the rig.
+    auto* test_card = make_button(this, "Test Card");
+    test_card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    commands_.attach_learnable(test_card, Command::test_card, "action:test_card", "Test Card");
+    grid->addWidget(test_card, 0, 7, 2, 1);
 }
 
 void MainToolbar::bind_output_state() {

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's toolbar: the laser sign, ARM and PANIC, Test Card, Settings and MIDI,
-// Connect and Disconnect, what is on the wire, LEARN MIDI and the colour bar.
+// The main window's toolbar: the laser sign, ARM and PANIC, Settings and MIDI, Connect and
+// Disconnect, what is on the wire, Test Card (away from PANIC), LEARN MIDI and the colour bar.
 #include <QFrame>
 
 class QGridLayout;

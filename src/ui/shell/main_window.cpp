@@ -23,6 +23,7 @@
 #include "ui/live/master_rail.h"
 #include "ui/midi/midi_config_window.h"
 #include "ui/patterns/pattern_selection_page.h"
+#include "ui/qt/close_signals.h"
 #include "ui/qt/text.h"
 #include "ui/settings/about_window.h"
 #include "ui/settings/load_main_config_window.h"
@@ -34,6 +35,7 @@
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/output_state_bar.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -74,7 +76,8 @@ MainWindow::MainWindow(App& app)
     build();
     install_pages();
     install_window_commands();
-    hotkeys_ = new MainWindowHotkeys(this, app_);
+    hotkeys_ = new ConsoleHotkeys(this, app_);
+    popouts_.guarded_areas = [this] { return safety_areas(); };
 }
 
 MainWindow::~MainWindow() {
@@ -109,6 +112,7 @@ QWidget* MainWindow::build_status_strip(QWidget* parent) {
     auto* strip_row = new QHBoxLayout(strip);
     strip_row->setContentsMargins(8, 6, 8, 6);
     strip_row->addWidget(make_timing_note(strip));
+    strip_row->addWidget(new OutputStateBar(strip, app_));
     strip_row->addStretch(1);
     status_label_ = new QLabel(strip);
     status_label_->setTextFormat(Qt::PlainText);
@@ -290,9 +294,39 @@ std::vector<std::pair<std::string, std::string>> MainWindow::open_popout_geometr
     return popouts_.open_geometries();
 }
 
+// The band from the window's top to the toolbar's bottom (state, ARM, PANIC) and the
+// master rail's column, on the screen.
+std::vector<QRect> MainWindow::safety_areas() const {
+    std::vector<QRect> areas;
+    if (!toolbar_) return areas;
+    const QPoint top = frameGeometry().topLeft();
+    const int bottom = toolbar_->mapToGlobal(QPoint(0, toolbar_->height())).y();
+    areas.emplace_back(QPoint(top.x(), top.y()), QPoint(top.x() + frameGeometry().width() - 1, bottom));
+    const QWidget* rail = live_page_ ? live_page_->master_rail() : nullptr;
+    if (rail && !rail->rect().isEmpty()) {
+        const QPoint corner = rail->mapToGlobal(QPoint(0, 0));
+        areas.emplace_back(QPoint(corner.x(), bottom + 1), QPoint(corner.x() + rail->width() - 1, geometry().bottom()));
+    }
+    return areas;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!app_.closed() && !may_close_while_armed()) {
+        event->ignore();
+        return;
+    }
     app_.close();
     event->accept();
+}
+
+// Closing while armed asks first, with blackout as the answer ready; disarmed, or closed
+// by a signal nobody can answer, it closes at once.
+bool MainWindow::may_close_while_armed() {
+    if (!app_.output.armed().get() || property(CLOSING_ON_SIGNAL).toBool()) return true;
+    const bool quit = app_.dialogs.ask_action(
+        "Quit Orvane Studio", "The laser output is ARMED. Black out the rig and quit?", "Blackout and quit");
+    if (quit) app_.output.panic();
+    return quit;
 }
 
 }  // namespace orvane

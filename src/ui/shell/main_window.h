@@ -29,7 +29,7 @@ class App;
 class ChannelScale;
 class LiveControlPage;
 class MainToolbar;
-class MainWindowHotkeys;
+class ConsoleHotkeys;
 class TopColorModeControl;
 
 class MainWindow : public QMainWindow, public Views {
@@ -108,6 +108,8 @@ private:
     void build_advanced_frames();
     void install_pages();
     void install_window_commands();
+    bool may_close_while_armed();
+    std::vector<QRect> safety_areas() const;
 
     App& app_;
     CommandRegistry commands_;
@@ -124,7 +126,7 @@ private:
     std::array<QWidget*, 4> advanced_pages_{};
     QLabel* status_label_ = nullptr;
     MainToolbar* toolbar_ = nullptr;
-    MainWindowHotkeys* hotkeys_ = nullptr;
+    ConsoleHotkeys* hotkeys_ = nullptr;
 };
 
 }  // namespace orvane

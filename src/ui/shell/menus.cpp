@@ -32,10 +32,16 @@ const MenuEntry FILE_MENU[] = {
 };
 const MenuEntry VIEW_MENU[] = {{"Cue Player Popout", Command::open_cue_player},
                                {"MIDI Debug", Command::open_midi_debug}};
-const MenuEntry SHOW_MENU[] = {
-    {"Arm / Disarm", Command::toggle_arm}, {"Panic Blackout", Command::panic},  {"", std::nullopt},
-    {"Test Card", Command::test_card},     {"Static All", Command::static_all}, {"Cross Color", Command::cross_color},
-    {"Blue Test", Command::blue_test},     {"Slow Orbit", Command::slow_orbit}};
+// The looks that light the whole rig sit at the far end, away from the panic.
+const MenuEntry SHOW_MENU[] = {{"Arm / Disarm", Command::toggle_arm},
+                               {"Panic Blackout", Command::panic},
+                               {"", std::nullopt},
+                               {"Cross Color", Command::cross_color},
+                               {"Blue Test", Command::blue_test},
+                               {"Slow Orbit", Command::slow_orbit},
+                               {"", std::nullopt},
+                               {"Test Card", Command::test_card},
+                               {"Static All", Command::static_all}};
 
 void fill(QMenuBar* bar, const QString& title, std::span<const MenuEntry> entries, CommandRegistry& commands) {
     QMenu* menu = bar->addMenu(title);

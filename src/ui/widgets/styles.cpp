@@ -367,12 +367,30 @@ QString shell_styles() {
     return s;
 }
 
+// The output's state and the safety controls around it. LIVE's magenta is its own: no
+// other control may use it, so it can never be mistaken.
+QString safety_styles() {
+    QString s;
+    const auto state = [](const char* style, const char* bg, const char* fg) {
+        return QString("%1 { background: %2; color: %3; font: bold 20pt; padding: 2px 10px; border: 2px solid %3; }\n")
+            .arg(sel("QLabel", style), bg, fg);
+    };
+    s += frame("OutputState.TFrame", QString("background: %1; border: 0;").arg(PANEL));
+    s += state("StateLive.TLabel", "#ff1fd2", "#ffffff");
+    s += state("StatePanic.TLabel", RED, "#ffffff");
+    s += state("StateArmed.TLabel", YELLOW, "#000000");
+    s += state("StateConnected.TLabel", PANEL, CYAN);
+    s += state("StateDisconnected.TLabel", PANEL, MUTED);
+    s += state("StateDark.TLabel", PANEL, MUTED);
+    return s;
+}
+
 }  // namespace
 
 QString style_sheet() {
     return base_controls() + base_containers() + named_frames() + named_labels() + named_buttons() +
            named_tables_and_panels() + live_styles() + pattern_styles() + cue_styles() + midi_styles() +
-           settings_styles() + shell_styles();
+           settings_styles() + shell_styles() + safety_styles();
 }
 
 void install_styles(QApplication& app) {

@@ -90,6 +90,11 @@ TEST_F(CuePlayerWindow, ABlockMovesWithItsSelection) {
     std::set<int> rows;
     for (const QModelIndex& index : table()->selectionModel()->selectedRows()) rows.insert(index.row());
     EXPECT_EQ(rows, (std::set<int>{1, 2}));
+    dialogs.answers = {"no"};  // rows go only with a yes
+    button("Remove")->click();
+    EXPECT_EQ(table()->rowCount(), 4);
+    EXPECT_EQ(dialogs.shown.back().text, "Remove 2 rows from the playlist?");
+    dialogs.answers = {"yes"};
     button("Remove")->click();
     EXPECT_EQ(table()->rowCount(), 2);
     EXPECT_EQ(table()->item(0, 0)->text(), "A");
@@ -162,9 +167,10 @@ TEST_F(CuePlayerWindow, LockedZoomFollowsAndTheCloseControlHides) {
     main.commands().run(Command::open_cue_player);
     EXPECT_TRUE(first->isVisible());
     EXPECT_DOUBLE_EQ(zoom_x->value(), 3.0);
-    main.commands().run(Command::open_cue_player);  // visible: the toggle closes it for good
+    main.commands().run(Command::open_cue_player);  // visible: it comes to the front, never closes
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(window(), first);
+    EXPECT_TRUE(first->isVisible());
 }
 
 // Twenty cues at both window sizes: one tile each, in the library's order, the selected

@@ -11,18 +11,20 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimer>
 #include <functional>
 
 #include "console/app.h"
 #include "support/artnet_receiver.h"
 #include "ui/live/live_pages.h"
 #include "ui/live/operator_fixture.h"
+#include "ui/qt/qt_dialogs.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/top_color_mode_control.h"
+#include "ui/ui_test_support.h"
 #include "ui/widgets/bounded_range_slider.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/styles.h"
-#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {
@@ -78,7 +80,7 @@ TEST_F(HotkeysTest, F5ASpaceF6DriveTheOutputWhicheverControlHasFocus) {
     QTest::keyClick(spin, Qt::Key_A);
     EXPECT_TRUE(app->output.armed().get());
     EXPECT_EQ(window.arm_btn()->text(), "LASER ARMED\nOutput enabled");
-    scheduler.advance_ms(260);
+    scheduler.advance_ms(1010);
     EXPECT_EQ(masters(2).back(), 70);  // ramped in to the default look's master
     EXPECT_EQ(window.toolbar_send_label()->text(), "SENDING LIVE");
     EXPECT_EQ(style_of(window.toolbar_send_label()), "SendLive.TLabel");
@@ -122,10 +124,17 @@ TEST_F(HotkeysTest, SpaceInAnOpenDropDownListPanicsAndClosesIt) {
     ASSERT_TRUE(app->output.armed().get());
     ASSERT_FALSE(app->output.blackout().get());
 
+    // "a" in an open list arms or disarms like anywhere else, and closes the list.
     combo->showPopup();
     ASSERT_TRUE(combo->view()->isVisible());
-    key_to_open_popup(Qt::Key_A);  // letters still pick entries: no arming from a list
-    EXPECT_TRUE(app->output.armed().get());
+    key_to_open_popup(Qt::Key_A);
+    EXPECT_FALSE(app->output.armed().get());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(combo->currentIndex(), chosen);
+    QTest::keyClick(window.grand_spin(), Qt::Key_A);
+    ASSERT_TRUE(app->output.armed().get());
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
     key_to_open_popup(Qt::Key_Space);
     EXPECT_FALSE(app->output.armed().get());
     EXPECT_TRUE(app->output.blackout().get());
@@ -208,30 +217,136 @@ TEST_F(HotkeysTest, TypingInATextFieldOnlyTypes) {
     EXPECT_TRUE(app->output.armed().get());
 }
 
-TEST_F(HotkeysTest, PopoutsKeepTheirKeys) {
+// Every window of the console, and the keys typed in it as the window system delivers
+// them: to the window, which hands them to its focus.
+TEST_F(HotkeysTest, EveryWindowTakesSpaceAndA) {
+    struct Case {
+        Command open;
+        const char* key;
+    };
+    const Case cases[] = {
+        {Command::open_cue_player, "cue_player"},
+        {Command::open_midi_config, "midi_config"},
+        {Command::open_midi_debug, "midi_debug"},
+        {Command::open_settings, "settings"},
+        {Command::open_fixture_config, "fixture_tools"},
+        {Command::open_about, "about"},
+        {Command::open_load_main_config, "load_main_config"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        window.commands().run(c.open);
+        QWidget* popout = window.popouts().find(c.key);
+        ASSERT_NE(popout, nullptr);
+        ASSERT_TRUE(popout->isVisible());
+        popout->activateWindow();
+        QApplication::processEvents();
+        // A window that opens with the focus in a text field gives it up on Escape.
+        if (takes_typed_text(popout->focusWidget())) QTest::keyClick(popout->windowHandle(), Qt::Key_Escape);
+        ASSERT_FALSE(takes_typed_text(popout->focusWidget()));
+        ASSERT_TRUE(popout->isVisible());
+        QTest::keyClick(popout->windowHandle(), Qt::Key_A);
+        EXPECT_TRUE(app->output.armed().get());
+        QTest::keyClick(popout->windowHandle(), Qt::Key_Space);
+        EXPECT_FALSE(app->output.armed().get());
+        EXPECT_EQ(app->status.get(), "PANIC BLACKOUT — DISARMED.");
+        QTest::keyClick(popout->windowHandle(), Qt::Key_F5);
+        EXPECT_TRUE(app->output.running());
+        QTest::keyClick(popout->windowHandle(), Qt::Key_F6);
+        EXPECT_FALSE(app->output.running());
+        if (auto* closing = qobject_cast<Popout*>(popout)) closing->close_for_good();
+    }
+}
+
+// A button of another window never sees Space: the panic takes it.
+TEST_F(HotkeysTest, SpaceOnAPopoutsButtonPanicsWithoutPressingIt) {
     QWidget* popout = window.popouts().make_popout("MIDI Debug", "980x520", "midi_debug");
     ASSERT_TRUE(popout);
     auto* button = new QPushButton("Pop", popout);
     popout->show();
+    button->setFocus();
     QSignalSpy clicks(button, &QPushButton::clicked);
-    QTest::keyClick(button, Qt::Key_A);
-    QTest::keyClick(button, Qt::Key_F5);
-    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(popout->windowHandle(), Qt::Key_A);
+    EXPECT_TRUE(app->output.armed().get());
+    QTest::keyClick(popout->windowHandle(), Qt::Key_Space);
     EXPECT_FALSE(app->output.armed().get());
-    EXPECT_FALSE(app->output.running());
-    EXPECT_EQ(clicks.count(), 1);  // Space presses the pop-out's own button
+    EXPECT_EQ(clicks.count(), 0);
 
-    // So do the lists that open from its controls.
-    QTest::keyClick(window.grand_spin(), Qt::Key_A);
+    // Nor does a list that opens from its controls keep the keys.
+    QTest::keyClick(popout->windowHandle(), Qt::Key_A);
     auto* combo = new QComboBox(popout);
     combo->addItems({"One", "Two"});
     combo->show();
     combo->showPopup();
     ASSERT_EQ(QApplication::activePopupWidget(), combo->view()->window());
     key_to_open_popup(Qt::Key_Space);
+    EXPECT_FALSE(app->output.armed().get());
+    EXPECT_TRUE(app->output.blackout().get());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    popout->close();
+}
+
+// A message box or an input dialog runs its own loop until it is answered: the keys act
+// meanwhile, and the box stays open for its answer.
+TEST_F(HotkeysTest, MessageBoxesAndInputDialogsTakeSpaceAndA) {
+    QtDialogs boxes;
+    boxes.set_parent(&window);
+    struct Case {
+        const char* what;
+        bool text_field;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"message box", false, [&] { boxes.error("Load Playlist", "File too large."); }},
+        {"question", false, [&] { boxes.ask_yes_no("Delete", "Delete the cue?"); }},
+        {"number", false, [&] { boxes.ask_number("Edit Time", "Step time (ms):", 1500, 100, 60000); }},
+        {"text", true, [&] { boxes.ask_text("Add Cue", "Cue name:", "Intro"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool typed = true, armed_in_box = false, panicked_in_box = false, still_open = false;
+        QTimer::singleShot(0, &window, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            if (c.text_field) {
+                // Typing into its field types; Escape leaves the field and the box stays.
+                QTest::keyClick(box->windowHandle(), Qt::Key_A);
+                typed = !app->output.armed().get();
+                QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+                still_open = box->isVisible() && QApplication::activeModalWidget() == box;
+            }
+            QTest::keyClick(box->windowHandle(), Qt::Key_A);
+            armed_in_box = app->output.armed().get();
+            QTest::keyClick(box->windowHandle(), Qt::Key_Space);
+            panicked_in_box = !app->output.armed().get() && app->status.get() == "PANIC BLACKOUT — DISARMED.";
+            box->close();
+        });
+        c.show();
+        EXPECT_TRUE(typed);
+        EXPECT_TRUE(armed_in_box);
+        EXPECT_TRUE(panicked_in_box);
+        EXPECT_EQ(still_open, c.text_field);
+    }
+}
+
+TEST_F(HotkeysTest, EscapeInATextFieldLeavesItSoTheNextSpacePanics) {
+    QWidget* popout = window.popouts().make_popout("Names", "600x300", "names");
+    auto* field = new QLineEdit(popout);
+    popout->show();
+    popout->activateWindow();
+    field->setFocus();
+    QTest::keyClick(popout->windowHandle(), Qt::Key_A);
+    QTest::keyClick(popout->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(field->text(), "a ");
+    EXPECT_FALSE(app->output.armed().get());
+    QTest::keyClick(popout->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(popout->isVisible());
+    QTest::keyClick(popout->windowHandle(), Qt::Key_A);
     EXPECT_TRUE(app->output.armed().get());
-    EXPECT_FALSE(app->output.blackout().get());
-    combo->hidePopup();
+    QTest::keyClick(popout->windowHandle(), Qt::Key_Space);
+    EXPECT_FALSE(app->output.armed().get());
+    EXPECT_EQ(field->text(), "a ");
     popout->close();
 }
 

@@ -12,9 +12,9 @@
 #include "console/app.h"
 #include "persistence/window_geometry.h"
 #include "ui/shell/top_color_mode_control.h"
+#include "ui/ui_test_support.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/styles.h"
-#include "ui/ui_test_support.h"
 
 namespace orvane {
 namespace {
@@ -103,9 +103,9 @@ TEST_F(MainWindowTest, PopoutWithoutKeyAlwaysOpensAndIsNotRemembered) {
 
 TEST_F(MainWindowTest, OpenPopoutsAreStoredWhereTheyAreNow) {
     window.popouts().open_popout("midi_debug", "MIDI Debug", "980x520", true,
-                                 [](QWidget* w) { apply_window_geometry(w, "600x300+11+12"); });
+                                 [](QWidget* w) { apply_window_geometry(w, "600x280+11+300"); });
     const Json payload = window_geometry_payload(app->persistence);
-    EXPECT_EQ(payload["popouts"]["midi_debug"], "600x300+11+12");
+    EXPECT_EQ(payload["popouts"]["midi_debug"], "600x280+11+300");  // clear of the toolbar: kept
     EXPECT_EQ(payload["main"],
               geometry_text(window.width(), window.height(), window.frameGeometry().x(), window.frameGeometry().y()));
 }
