@@ -29,6 +29,7 @@
 #include "ui/shell/hotkeys.h"
 #include "ui/shell/main_toolbar.h"
 #include "ui/shell/menus.h"
+#include "ui/shell/screen_fit.h"
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/bindings.h"
@@ -65,9 +66,9 @@ MainWindow::MainWindow(App& app)
     app_.set_views(this);
     setWindowTitle(qt_text(APP_TITLE));
     apply_app_icon(this);
-    resize(1920, 1080);
+    // Full HD where there is room for it; a laptop's screen gets what it has.
+    resize(fitted_to_screen(this, {1920, 1080}));
     load_startup_window_geometry(app_.persistence);
-    setMinimumSize(1280, 720);
     install_styles(*qApp);
     build();
     install_pages();
@@ -279,6 +280,7 @@ std::string MainWindow::read_main_window_geometry() {
 
 void MainWindow::apply_main_window_geometry(const std::string& geometry) {
     apply_window_geometry(this, geometry);
+    keep_on_screen(this);
 }
 
 std::vector<std::pair<std::string, std::string>> MainWindow::open_popout_geometries() {
