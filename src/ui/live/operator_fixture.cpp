@@ -236,6 +236,7 @@ QWidget* OperatorFixture::add_audio_gain_slider(QWidget* parent) {
     slider->setRange(-100, 300);  // hundredths of the gain
     slider->setMinimumWidth(130);
     slider->on_key_step = [slider](int delta) { slider->setValue(slider->value() + delta); };
+    slider->accepts_typing = false;  // hundredths of a gain: no channel value to type
     layout->addWidget(slider, 1);
     audio_slider = slider;
 

@@ -39,6 +39,11 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Ap
     connect(scale_, &QSlider::valueChanged, this, &BoundedRangeSlider::_changed);
     scale_->on_key_step = [this](int delta) { _key_step(delta); };
     scale_->shift_on_up_down = false;
+    // A typed value may lie in another range: the display then selects that one.
+    scale_->on_typed_value = [this](int v) { model_.set(key_, clamp(v)); };
+    scale_->on_typing = [this](const QString& typed) {
+        value_label_->setText(typed.isEmpty() ? QString::number(model_.get(key_)) : typed + "_");
+    };
 
     const int index = model_.index;
     const std::string learn_label = model_.name + " " + label.toStdString();

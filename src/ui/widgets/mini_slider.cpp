@@ -32,6 +32,10 @@ MiniSlider::MiniSlider(QWidget* parent, const QString& label, int initial, std::
     connect(scale_, &QSlider::valueChanged, this, &MiniSlider::_changed);
     scale_->on_key_step = [this](int delta) { _key_step(delta); };
     scale_->on_home_end = [this](int v) { show_and_send(v); };
+    scale_->on_typed_value = [this](int v) { show_and_send(v); };
+    scale_->on_typing = [this](const QString& typed) {
+        value_label_->setText(typed.isEmpty() ? QString::number(scale_->value()) : typed + "_");
+    };
 
     if (!midi_target.empty() && app) {
         const std::string learn_label = midi_label.empty() ? label.toStdString() : midi_label;
