@@ -28,11 +28,14 @@
 #include "ui/shell/color_bar.h"
 #include "ui/shell/hotkeys.h"
 #include "ui/shell/main_toolbar.h"
+#include "ui/shell/manual_window.h"
 #include "ui/shell/menus.h"
+#include "ui/shell/page_shortcuts.h"
 #include "ui/shell/screen_fit.h"
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/keyboard_aids.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -70,6 +73,7 @@ MainWindow::MainWindow(App& app)
     resize(fitted_to_screen(this, {1920, 1080}));
     load_startup_window_geometry(app_.persistence);
     install_styles(*qApp);
+    install_keyboard_aids(*qApp);
     build();
     install_pages();
     install_window_commands();
@@ -85,7 +89,9 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::build() {
-    build_menus(menuBar(), commands_);
+    build_menus(menuBar(), commands_, [this](const QString& section) {
+        open_manual(host_, section.isEmpty() ? manual_section_for(QApplication::activeWindow(), this) : section);
+    });
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +124,9 @@ QWidget* MainWindow::build_status_strip(QWidget* parent) {
 
 QWidget* MainWindow::build_notebook(QWidget* parent) {
     tabs_ = new QTabWidget;
+    tabs_->setObjectName("main_notebook");
     tabs_->setDocumentMode(true);
+    install_page_shortcuts(this, tabs_);
     live_page_ = new LiveControlPage(nullptr, host_);
     pattern_tab_ = page_frame();
     cue_tab_ = page_frame();
@@ -199,7 +207,7 @@ QWidget* MainWindow::advanced_tab(int index) const {
 
 QMenu* MainWindow::menu(const QString& title) const {
     for (QAction* action : menuBar()->actions()) {
-        if (action->menu() && action->text() == title) return action->menu();
+        if (action->menu() && QString(action->text()).remove('&') == title) return action->menu();
     }
     return nullptr;
 }

@@ -57,7 +57,7 @@ public:
     // The per-fixture pages inside the Advanced DMX page.
     QTabWidget* adv_tabs() const { return adv_tabs_; }
     QWidget* advanced_tab(int index) const;
-    // A menu of the menu bar ("File", "View", "Show"), or nullptr.
+    // A menu of the menu bar ("File", "View", "Show", "Help"; the Alt marker aside), or nullptr.
     QMenu* menu(const QString& title) const;
 
     void apply_cue_builder_tab_visibility();
