@@ -10,6 +10,7 @@
 #include "core/value_functions.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/channel_scale.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/control_row.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/widget_display.h"
@@ -50,6 +51,10 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Ap
     auto target = [index, key] { return "fixture:" + std::to_string(index) + ":" + key; };
     auto learn = [learn_label] { return learn_label; };
     make_learnable_control(scale_, app, target, learn, true);
+    const QString name = qt_text(learn_label);
+    set_control_help(scale_, {name, "Sets " + label + " within the range chosen beside it",
+                              "Left/Right 1, Shift 10, digits and Return", target()});
+    set_control_help(combo_, {name + " range", "Chooses the range of " + label});
     make_learnable_control(combo_, app, target, learn, false);
 
     display()->bind(model_, key_);  // shows the model's value now
