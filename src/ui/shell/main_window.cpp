@@ -78,6 +78,8 @@ MainWindow::MainWindow(App& app)
     install_pages();
     install_window_commands();
     hotkeys_ = new MainWindowHotkeys(this, app_);
+    // The colour bar is built showing White; the fixtures may hold another colour already.
+    sync_top_color_from_current();
 }
 
 MainWindow::~MainWindow() {

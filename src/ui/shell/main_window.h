@@ -79,7 +79,12 @@ public:
     // --- Views: the window's own requests; the pages' go on to them ---------------------
     void rebind_model_widgets() override { page_views_.rebind_model_widgets(); }
     void update_highlights() override { page_views_.update_highlights(); }
-    void refresh_previews() override { page_views_.refresh_previews(); }
+    // The colour bar follows as well: a recall, a load or MIDI may change the current
+    // fixture's colour without the fixture tab changing.
+    void refresh_previews() override {
+        page_views_.refresh_previews();
+        sync_top_color_from_current();
+    }
     void refresh_info() override { page_views_.refresh_info(); }
     void update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) override {
         page_views_.update_effect_trigger_buttons(fixture_index, effect_key);

@@ -16,6 +16,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/manual_window.h"
 #include "ui/shell/menus.h"
+#include "ui/shell/top_color_mode_control.h"
 #include "ui/ui_test_support.h"
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/focus_mark.h"
@@ -177,6 +178,26 @@ TEST_F(KeyboardOnlyTest, ReturnPressesTheButtonInFocusAndAYellowFrameMarksIt) {
     EXPECT_EQ(mark->target(), connect);
     const QRect framed(mark->mapTo(&window, QPoint(0, 0)), mark->size());
     EXPECT_TRUE(framed.contains(QRect(connect->mapTo(&window, QPoint(0, 0)), connect->size())));
+}
+
+// Not a keyboard matter, but the same window: the colour bar shows the current fixture's
+// colour after any path that changes it, not only after a change of fixture tab.
+TEST_F(KeyboardOnlyTest, TheColourBarFollowsTheCurrentFixturesColourOnEveryPath) {
+    const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+        {"a write to the model", [&] { fixture(0).set("color", 14); }},
+        {"a built-in look", [&] { app->looks.cue_blue(); }},
+        {"a recall of every fixture", [&] { app->looks.cue_static(); }},
+    };
+    for (const auto& [path, change] : paths) {
+        change();
+        scheduler.advance_ms(100);  // the coalesced preview refresh
+        EXPECT_EQ(window.top_color_control()->value_text(), QString::number(fixture(0).get("color"))) << path;
+    }
+    // Start-up: the colour was loaded before the window was built.
+    fixture(0).set("color", 60);
+    MainWindow restarted(*app);
+    scheduler.advance_ms(100);
+    EXPECT_EQ(restarted.top_color_control()->value_text(), "60");
 }
 
 TEST_F(KeyboardOnlyTest, CtrlNumbersShowThePages) {
