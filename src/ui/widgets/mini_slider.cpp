@@ -95,6 +95,9 @@ QString MiniSlider::mode_text() const {
 void MiniSlider::set_mode_text(const QString& text) {
     mode_label_->setText(text);
 }
+void MiniSlider::wrap_mode_text() {
+    mode_label_->setWordWrap(true);
+}
 
 std::shared_ptr<ChannelDisplay> MiniSlider::display(bool with_mode_text) {
     if (display_) return display_;
