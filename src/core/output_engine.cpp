@@ -25,7 +25,6 @@ constexpr int MAX_CHANNELS = 32;  // room for the largest profile's footprint
 OutputEngine::OutputEngine(Scheduler& scheduler, Dialogs& dialogs, Observable<std::string>& status, Fixtures& fixtures,
                            ProfileGates& profile)
     : streamer(scheduler),
-      start_time_(scheduler.wall_time()),
       scheduler_(scheduler),
       dialogs_(dialogs),
       status_(status),
@@ -415,6 +414,7 @@ void OutputEngine::refresh_monitor() {
     // A write that slipped past the watchers reaches the stream within one cycle.
     ignoring_failures([&] { republish(); });
     ignoring_failures([&] { update_send_indicator(); });
+    packet_rate_.sample(scheduler_.wall_time(), packet_count());
     // The peak-to-speed step of the sound triggers joins here with the audio work.
     ignoring_failures([&] { output_.set(monitor_text()); });
     ignoring_failures([&] { profile_.refresh_info(); });
@@ -436,7 +436,7 @@ std::string OutputEngine::monitor_text() const {
     std::snprintf(rate, sizeof rate, "%.1f", packet_rate());
     return std::string("Output: ") + (running_ ? "RUNNING" : "STOPPED") + " | " +
            (armed_.get() ? "ARMED" : "DISARMED") + " | Universe " + std::to_string(universe.get()) + " | Target " +
-           target_ip.get() + " | " + fixtures + " | Packets/sec avg " + rate + " | Last send " + last_send_text();
+           target_ip.get() + " | " + fixtures + " | Packets/sec " + rate + " | Last send " + last_send_text();
 }
 
 void OutputEngine::schedule_monitor(double ms) {
@@ -453,7 +453,7 @@ void OutputEngine::cancel_monitor() {
 }
 
 double OutputEngine::packet_rate() const {
-    return static_cast<double>(packet_count()) / std::max(0.001, scheduler_.wall_time() - start_time_);
+    return packet_rate_.rate();
 }
 
 std::string OutputEngine::last_send_text() const {

@@ -18,6 +18,7 @@
 #include "core/json.h"
 #include "core/observable.h"
 #include "core/profile_gates.h"
+#include "core/rate_meter.h"
 #include "core/scheduler.h"
 #include "core/signal.h"
 
@@ -111,6 +112,7 @@ public:
     void schedule_monitor(double ms);
     void cancel_monitor();
 
+    // Packets per second over the last second, read at each monitor cycle.
     double packet_rate() const;
     std::string last_send_text() const;
     void update_send_indicator();
@@ -193,7 +195,7 @@ private:
     Observable<bool> blackout_{true};
     Observable<bool> in_panic_{false};
     Observable<int> grand_{255};
-    double start_time_ = 0.0;
+    RateMeter packet_rate_;
     Observable<std::string> output_{"Output idle."};
     Observable<std::string> send_indicator_{"NOT SENDING"};
     Observable<std::string> send_indicator_style_{"SendStopped.TLabel"};

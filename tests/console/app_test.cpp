@@ -85,14 +85,16 @@ TEST_F(AppOutputTest, MonitorSummarisesTheOutputEvery250Ms) {
     scheduler.advance_ms(250);
     EXPECT_EQ(app->output.output().get(),
               "Output: STOPPED | DISARMED | Universe 0 | Target 127.0.0.1 | F1 1-16 | F2 17-32 | F3 33-48 | F4 49-64 | "
-              "Packets/sec avg 0.0 | Last send never");
+              "Packets/sec 0.0 | Last send never");
     fixture(2).link_enabled.set(true);
     fixture(2).link_source.set(0);
     app->output.start_output();
-    scheduler.advance_ms(1750);  // 2 s since construction; 53 frames, the last at 1983.3 ms
+    // 2 s since construction; 53 frames, the last at 1983.3 ms, 30 of them in the last second
+    // (the rate now, not the average since start).
+    scheduler.advance_ms(1750);
     EXPECT_EQ(app->output.output().get(),
               "Output: RUNNING | DISARMED | Universe 0 | Target 127.0.0.1 | F1 1-16 | F2 17-32 | F3 33-48<-F1 | F4 "
-              "49-64 | Packets/sec avg 26.5 | Last send 16 ms ago");
+              "49-64 | Packets/sec 30.0 | Last send 16 ms ago");
     scheduler.advance_ms(10);
     EXPECT_EQ(app->output.last_send_text(), "26 ms ago");
     app->close();

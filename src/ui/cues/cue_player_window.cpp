@@ -103,7 +103,7 @@ void open_cue_player_window(Host& host) {
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new CuePlayerWindow(host, window));
-    window->setMinimumSize(1280, 720);
+    window->setMinimumSize(960, 540);  // a laptop screen less its title bar and panel
     window->show();
 }
 

@@ -10,6 +10,7 @@
 #include "core/guarded.h"
 #include "persistence/json_io.h"
 #include "persistence/window_geometry.h"
+#include "ui/host/escape_closes.h"
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/palette.h"
 
@@ -94,6 +95,7 @@ QWidget* PopoutRegistry::make_popout(const QString& title, const QString& geomet
     window->setPalette(colors);
     window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     apply_app_icon(window);
+    close_on_escape(window);
     if (!key.empty()) {
         open_[key] = window;
         window->on_closed = [this, key, window] { forget(key, window); };

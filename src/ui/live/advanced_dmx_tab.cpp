@@ -154,6 +154,9 @@ void AdvancedDMXTab::add_channel_row(const ChannelEntry& entry, int r) {
     cells->setColumnStretch(2, 1);
     auto* mode = fixed_label(row, "", 42, "Caption.TLabel");
     mode->setContentsMargins(8, 0, 8, 0);
+    // A long range name takes a second line instead of being cut off.
+    mode->setWordWrap(true);
+    slider->wrap_mode_text();
     cells->addWidget(mode, 0, 3);
     cells->addWidget(fixed_label(row, qt_text(entry.category), 14, "Note.TLabel"), 0, 4);
     // Every row keeps the hint column, so the sliders line up down the page.

@@ -21,7 +21,7 @@ std::string profile_name(const App& app) {
 
 }  // namespace
 
-std::string fixture_status_text(const FixtureModel& model) {
+std::string fixture_status_text(const FixtureModel& model, const DmxFrame* wire) {
     const int group = model.get("group");
     const int graphic = model.get("graphic");
     struct Row {
@@ -46,10 +46,23 @@ std::string fixture_status_text(const FixtureModel& model) {
         {"Scale FX", plain("scale"), "scale"},
         {"Strobe", plain("strobe"), "strobe"},
     };
+    const ChannelMap map = model.map();
+    const int base = model.start() - 1;
+    // The set value, then what the channel's slot carries now where that differs (the
+    // size goes out inverted, so it is compared turned back).
+    const auto on_wire = [&](const char* key) -> std::string {
+        const ChannelEntry* entry = wire ? find_channel(map, key) : nullptr;
+        if (!entry) return "";
+        const int slot = base + entry->offset;
+        if (slot < 0 || slot >= DMX_SLOTS) return "";
+        int sent = (*wire)[static_cast<std::size_t>(slot)];
+        if (entry->key == "size") sent = 255 - sent;
+        return sent == model.get(key) ? "" : "  [wire " + std::to_string(sent) + "]";
+    };
     std::string out;
     for (const Row& row : rows) {
         if (!out.empty()) out += '\n';
-        out += pad(row.name, 14) + " " + pad(row.value, 4) + "  " + model.mode_text(row.key);
+        out += pad(row.name, 14) + " " + pad(row.value, 4) + "  " + model.mode_text(row.key) + on_wire(row.key);
     }
     return out;
 }
@@ -64,8 +77,9 @@ std::string output_box_text(const App& app) {
         {"Packets/sec", rate},
         {"Last Send", output.last_send_text()},
         {"DMX FPS", std::to_string(output.fps.get())},
-        {"DMX Out", allowed ? "LIVE" : "STOPPED"},
-        {"Blackout", allowed ? "CLEAR" : "DISARMED"},
+        // What the stream does: frames with light, frames held dark, or none at all.
+        {"DMX Out", !output.running() ? "STOPPED" : (allowed ? "LIVE" : "BLACKOUT")},
+        {"Blackout", output.blackout().get() ? (output.armed().get() ? "ON" : "DISARMED") : "CLEAR"},
     };
     std::string out;
     for (const auto& [label, value] : lines) {

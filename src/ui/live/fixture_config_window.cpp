@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "console/app.h"
 #include "ui/host/host.h"
 #include "ui/host/popouts.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/fit_scroll.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -22,7 +24,8 @@ namespace {
 QLabel* heading(QWidget* parent, const QString& text, int chars) {
     auto* label = new QLabel(text, parent);
     set_style(label, "SubHeader.TLabel");
-    label->setMinimumWidth(char_width(label, chars));
+    // Never less than its own text: a bold heading is wider than its width in characters.
+    label->setMinimumWidth(std::max(char_width(label, chars), label->sizeHint().width()));
     return label;
 }
 
@@ -173,10 +176,8 @@ void FixtureConfigPanel::copy_once(int fixture_index) {
 void open_fixture_config_window(Host& host) {
     host.popouts.open_popout("fixture_tools", "Orvane Studio Fixture Config", "1440x520", true,
                              [&host](QWidget* window) {
-                                 window->setMinimumSize(1220, 420);
-                                 auto* layout = new QVBoxLayout(window);
-                                 layout->setContentsMargins(0, 0, 0, 0);
-                                 layout->addWidget(new FixtureConfigPanel(window, host.app));
+                                 window->setMinimumSize(640, 360);
+                                 scroll_to_fit(window, new FixtureConfigPanel(window, host.app));
                              });
 }
 

@@ -9,6 +9,7 @@
 #include "console/app.h"
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/channel_scale.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/styles.h"
 
@@ -33,6 +34,7 @@ MasterRail::MasterRail(QWidget* parent, App& app) : QGroupBox(" MASTER ", parent
     spin_->setMinimumWidth(char_width(spin_, 5) + 24);
     bind_spin(spin_, app_.output.grand(), [this](int value) { app_.output.set_grand(value); });
     column->addWidget(spin_);
+    set_control_help(spin_, {"Grand Master value", "The grand master, typed"});
     build_buttons();
 }
 
@@ -50,6 +52,8 @@ void MasterRail::build_fader() {
     };
     make_learnable_control(
         fader_, app_, [] { return std::string("grand:master"); }, [] { return std::string("Master Dimmer"); }, true);
+    set_control_help(fader_, {"Grand Master", "The grand master: limits every fixture's dimmer",
+                              "Up/Down 1, Page Up/Down 10, digits and Return", "grand:master"});
 }
 
 void MasterRail::build_buttons() {
@@ -66,6 +70,10 @@ void MasterRail::build_buttons() {
         const int value = entry.value;
         make_learnable_button(button, app_, "grand_button:" + std::to_string(value), entry.label,
                               [this, value] { app_.midi.trigger_master_button(value); });
+        set_control_help(button, {"Grand Master " + QString(entry.text),
+                                  "Sets the grand master",
+                                  {},
+                                  "grand_button:" + std::to_string(value)});
         layout()->addWidget(button);
     }
 }

@@ -250,6 +250,7 @@ QWidget* OperatorFixture::add_audio_gain_slider(QWidget* parent) {
     slider->setRange(-100, 300);  // hundredths of the gain
     slider->setMinimumWidth(130);
     slider->on_key_step = [slider](int delta) { slider->setValue(slider->value() + delta); };
+    slider->accepts_typing = false;  // hundredths of a gain: no channel value to type
     layout->addWidget(slider, 1);
     audio_slider = slider;
 
@@ -303,13 +304,21 @@ void OperatorFixture::refresh() {
     preview->draw(model.get("group"), model.get("graphic"),
                   nearest.swatch.empty() ? "#ffffff" : std::string(nearest.swatch), model.get("effect"),
                   model.get("size"), Json(color));
-    info_text->setPlainText(qt_text(fixture_status_text(model)));
     refresh_output_boxes();
 }
 
 void OperatorFixture::refresh_output_boxes() {
-    out_text->setPlainText(qt_text(output_box_text(app)));
-    patch_text->setPlainText(qt_text(patch_box_text(app)));
+    // The monitor's cycle comes here as well, so the Status box follows effects that move
+    // the wire without a write to the model.
+    const DmxFrame wire = app.output.build_values();
+    // Unchanged texts stay, so a box the operator scrolled does not jump back every cycle.
+    const auto show = [](QPlainTextEdit* box, const std::string& text) {
+        const QString shown = qt_text(text);
+        if (box->toPlainText() != shown) box->setPlainText(shown);
+    };
+    show(info_text, fixture_status_text(model, app.output.allowed() ? &wire : nullptr));
+    show(out_text, output_box_text(app));
+    show(patch_text, patch_box_text(app));
 }
 
 }  // namespace orvane

@@ -9,6 +9,7 @@
 #include "ui/host/popouts.h"
 #include "ui/midi/midi_config_panel.h"
 #include "ui/midi/midi_debug_window.h"
+#include "ui/widgets/fit_scroll.h"
 
 namespace orvane {
 namespace {
@@ -19,10 +20,8 @@ constexpr const char* KEY = "midi_config";
 
 void open_midi_window(Host& host) {
     host.popouts.open_popout(KEY, "Orvane Studio MIDI Config", "1280x820", true, [&host](QWidget* window) {
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new MidiConfigPanel(host, window));
-        window->setMinimumSize(980, 640);
+        scroll_to_fit(window, new MidiConfigPanel(host, window));
+        window->setMinimumSize(640, 400);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "ui/host/host.h"
 #include "ui/host/popouts.h"
 #include "ui/midi/midi_debug_panel.h"
+#include "ui/widgets/fit_scroll.h"
 
 namespace orvane {
 namespace {
@@ -15,9 +16,7 @@ constexpr const char* KEY = "midi_debug";
 
 void open_midi_debug_window(Host& host) {
     host.popouts.open_popout(KEY, "MIDI Debug", "980x520", true, [&host](QWidget* window) {
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new MidiDebugPanel(host.app, window));
+        scroll_to_fit(window, new MidiDebugPanel(host.app, window));
         window->setMinimumSize(700, 360);
     });
 }

@@ -12,6 +12,7 @@
 #include "ui/settings/settings_general_page.h"
 #include "ui/settings/settings_random_page.h"
 #include "ui/settings/settings_sound_page.h"
+#include "ui/widgets/fit_scroll.h"
 
 namespace orvane {
 namespace {
@@ -59,11 +60,10 @@ void SettingsWindow::stop_timers() {
 
 void open_settings_window(Host& host) {
     host.popouts.open_popout(KEY, "Orvane Studio Settings / Output", "1160x760", true, [&host](QWidget* window) {
-        window->setMinimumSize(1000, 680);
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SettingsWindow(window, host, default_settings_commands(host.app),
-                                             default_diagnostics_sources(host.app)));
+        // Smaller than its pages on a laptop: the pages scroll.
+        window->setMinimumSize(640, 400);
+        scroll_to_fit(window, new SettingsWindow(window, host, default_settings_commands(host.app),
+                                                 default_diagnostics_sources(host.app)));
     });
 }
 

@@ -31,11 +31,15 @@
 #include "ui/shell/color_bar.h"
 #include "ui/shell/hotkeys.h"
 #include "ui/shell/main_toolbar.h"
+#include "ui/shell/manual_window.h"
 #include "ui/shell/menus.h"
+#include "ui/shell/page_shortcuts.h"
+#include "ui/shell/screen_fit.h"
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/output_state_bar.h"
+#include "ui/widgets/keyboard_aids.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -69,15 +73,18 @@ MainWindow::MainWindow(App& app)
     app_.set_views(this);
     setWindowTitle(qt_text(APP_TITLE));
     apply_app_icon(this);
-    resize(1920, 1080);
+    // Full HD where there is room for it; a laptop's screen gets what it has.
+    resize(fitted_to_screen(this, {1920, 1080}));
     load_startup_window_geometry(app_.persistence);
-    setMinimumSize(1280, 720);
     install_styles(*qApp);
+    install_keyboard_aids(*qApp);
     build();
     install_pages();
     install_window_commands();
     hotkeys_ = new ConsoleHotkeys(this, app_);
     popouts_.guarded_areas = [this] { return safety_areas(); };
+    // The colour bar is built showing White; the fixtures may hold another colour already.
+    sync_top_color_from_current();
 }
 
 MainWindow::~MainWindow() {
@@ -89,7 +96,9 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::build() {
-    build_menus(menuBar(), commands_);
+    build_menus(menuBar(), commands_, [this](const QString& section) {
+        open_manual(host_, section.isEmpty() ? manual_section_for(QApplication::activeWindow(), this) : section);
+    });
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +135,9 @@ QWidget* MainWindow::build_status_strip(QWidget* parent) {
 
 QWidget* MainWindow::build_notebook(QWidget* parent) {
     tabs_ = new QTabWidget;
+    tabs_->setObjectName("main_notebook");
     tabs_->setDocumentMode(true);
+    install_page_shortcuts(this, tabs_);
     live_page_ = new LiveControlPage(nullptr, host_);
     pattern_tab_ = page_frame();
     cue_tab_ = page_frame();
@@ -207,7 +218,7 @@ QWidget* MainWindow::advanced_tab(int index) const {
 
 QMenu* MainWindow::menu(const QString& title) const {
     for (QAction* action : menuBar()->actions()) {
-        if (action->menu() && action->text() == title) return action->menu();
+        if (action->menu() && QString(action->text()).remove('&') == title) return action->menu();
     }
     return nullptr;
 }
@@ -288,6 +299,7 @@ std::string MainWindow::read_main_window_geometry() {
 
 void MainWindow::apply_main_window_geometry(const std::string& geometry) {
     apply_window_geometry(this, geometry);
+    keep_on_screen(this);
 }
 
 std::vector<std::pair<std::string, std::string>> MainWindow::open_popout_geometries() {

@@ -57,7 +57,7 @@ public:
     // The per-fixture pages inside the Advanced DMX page.
     QTabWidget* adv_tabs() const { return adv_tabs_; }
     QWidget* advanced_tab(int index) const;
-    // A menu of the menu bar ("File", "View", "Show"), or nullptr.
+    // A menu of the menu bar ("File", "View", "Show", "Help"; the Alt marker aside), or nullptr.
     QMenu* menu(const QString& title) const;
 
     void apply_cue_builder_tab_visibility();
@@ -79,7 +79,12 @@ public:
     // --- Views: the window's own requests; the pages' go on to them ---------------------
     void rebind_model_widgets() override { page_views_.rebind_model_widgets(); }
     void update_highlights() override { page_views_.update_highlights(); }
-    void refresh_previews() override { page_views_.refresh_previews(); }
+    // The colour bar follows as well: a recall, a load or MIDI may change the current
+    // fixture's colour without the fixture tab changing.
+    void refresh_previews() override {
+        page_views_.refresh_previews();
+        sync_top_color_from_current();
+    }
     void refresh_info() override { page_views_.refresh_info(); }
     void update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) override {
         page_views_.update_effect_trigger_buttons(fixture_index, effect_key);

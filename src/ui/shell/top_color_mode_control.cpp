@@ -36,6 +36,13 @@ TopColorModeControl::TopColorModeControl(QWidget* master, App& app) : QFrame(mas
     scale_->on_key_step = [this](int delta) { _key_step(delta); };
     scale_->shift_on_up_down = false;
     scale_->on_wheel_step = [this](int step) { _key_step(step); };
+    scale_->on_typed_value = [this](int v) {
+        set_current_color(clamp(v));
+        set_from_value(v);
+    };
+    scale_->on_typing = [this](const QString& typed) {
+        value_label_->setText(typed.isEmpty() ? QString::number(scale_->value()) : typed + "_");
+    };
     make_learnable_control(
         scale_, app_, [this] { return "fixture:" + std::to_string(app_.profile.current_fixture_index()) + ":color"; },
         [] { return std::string("Current Fixture Color"); });

@@ -85,6 +85,9 @@ void bind_combo(QComboBox* combo, Observable<std::string>& value, std::function<
 
 void bind_double_spin(QDoubleSpinBox* spin, Observable<double>& value, std::function<void(double)> command) {
     follow<double>(spin, value, [spin](const double& v) {
+        // The operator's own keys come back here as the value they wrote: rewriting the
+        // text then would turn a half-typed "1" into "1.0" and refuse the "." that follows.
+        if (spin->value() == spin->valueFromText(spin->textFromValue(v))) return;
         QSignalBlocker quiet(spin);
         spin->setValue(v);
     });

@@ -10,6 +10,7 @@
 #include "core/value_functions.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/channel_scale.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/control_row.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/widget_display.h"
@@ -39,12 +40,21 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Ap
     connect(scale_, &QSlider::valueChanged, this, &BoundedRangeSlider::_changed);
     scale_->on_key_step = [this](int delta) { _key_step(delta); };
     scale_->shift_on_up_down = false;
+    // A typed value may lie in another range: the display then selects that one.
+    scale_->on_typed_value = [this](int v) { model_.set(key_, clamp(v)); };
+    scale_->on_typing = [this](const QString& typed) {
+        value_label_->setText(typed.isEmpty() ? QString::number(model_.get(key_)) : typed + "_");
+    };
 
     const int index = model_.index;
     const std::string learn_label = model_.name + " " + label.toStdString();
     auto target = [index, key] { return "fixture:" + std::to_string(index) + ":" + key; };
     auto learn = [learn_label] { return learn_label; };
     make_learnable_control(scale_, app, target, learn, true);
+    const QString name = qt_text(learn_label);
+    set_control_help(scale_, {name, "Sets " + label + " within the range chosen beside it",
+                              "Left/Right 1, Shift 10, digits and Return", target()});
+    set_control_help(combo_, {name + " range", "Chooses the range of " + label});
     make_learnable_control(combo_, app, target, learn, false);
 
     display()->bind(model_, key_);  // shows the model's value now

@@ -1,6 +1,9 @@
 #include "ui/widgets/channel_scale.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -11,7 +14,8 @@ namespace orvane {
 
 ChannelScale::ChannelScale(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {
     setRange(0, 255);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches it as well as a click: a show can be run from the keyboard alone.
+    setFocusPolicy(Qt::StrongFocus);
     setTracking(true);
 }
 
@@ -33,6 +37,10 @@ QSize ChannelScale::sizeHint() const {
 }
 
 void ChannelScale::keyPressEvent(QKeyEvent* event) {
+    if (take_typing(event)) {
+        event->accept();
+        return;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool vertical_key = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
     const int size = shift && (shift_on_up_down || !vertical_key) ? 10 : 1;
@@ -45,6 +53,12 @@ void ChannelScale::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Right:
         case Qt::Key_Up:
             delta = size;
+            break;
+        case Qt::Key_PageDown:
+            delta = -10;
+            break;
+        case Qt::Key_PageUp:
+            delta = 10;
             break;
         case Qt::Key_Home:
         case Qt::Key_End:
@@ -67,6 +81,72 @@ void ChannelScale::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QSlider::keyPressEvent(event);
+}
+
+bool ChannelScale::take_typing(QKeyEvent* event) {
+    if (!accepts_typing || (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))) return false;
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && !(event->modifiers() & Qt::ShiftModifier)) {
+        if (typed_.size() < 3) typed_ += QChar('0' + (key - Qt::Key_0));
+        if (on_typing) on_typing(typed_);
+        return true;
+    }
+    if (typed_.isEmpty()) return false;
+    if (key == Qt::Key_Backspace) {
+        typed_.chop(1);
+        if (on_typing) on_typing(typed_);
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const int value = typed_.toInt();
+        end_typing();
+        if (on_typed_value) {
+            on_typed_value(value);
+        } else {
+            setValue(std::clamp(value, minimum(), maximum()));
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        end_typing();
+        return true;
+    }
+    return false;
+}
+
+void ChannelScale::end_typing() {
+    if (typed_.isEmpty()) return;
+    typed_.clear();
+    if (on_typing) on_typing(typed_);
+}
+
+void ChannelScale::focusOutEvent(QFocusEvent* event) {
+    end_typing();
+    QSlider::focusOutEvent(event);
+}
+
+int ChannelScale::value_at(const QPoint& point) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    if (handle.contains(point)) return -1;
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const int span = horizontal ? groove.width() - handle.width() : groove.height() - handle.height();
+    const int at =
+        horizontal ? point.x() - groove.x() - handle.width() / 2 : point.y() - groove.y() - handle.height() / 2;
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), std::clamp(at, 0, std::max(0, span)),
+                                           std::max(1, span), option.upsideDown);
+}
+
+void ChannelScale::mousePressEvent(QMouseEvent* event) {
+    // Qt's own track click jumps a page; the operator wants the value under the pointer.
+    // The handle is then under it, so the press goes on as a drag.
+    if (event->button() == Qt::LeftButton) {
+        const int value = value_at(event->position().toPoint());
+        if (value >= 0) setValue(value);
+    }
+    QSlider::mousePressEvent(event);
 }
 
 void ChannelScale::wheelEvent(QWheelEvent* event) {

@@ -7,6 +7,7 @@
 #include "core/value_functions.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/channel_scale.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/control_row.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/widget_display.h"
@@ -32,7 +33,14 @@ MiniSlider::MiniSlider(QWidget* parent, const QString& label, int initial, std::
     connect(scale_, &QSlider::valueChanged, this, &MiniSlider::_changed);
     scale_->on_key_step = [this](int delta) { _key_step(delta); };
     scale_->on_home_end = [this](int v) { show_and_send(v); };
+    scale_->on_typed_value = [this](int v) { show_and_send(v); };
+    scale_->on_typing = [this](const QString& typed) {
+        value_label_->setText(typed.isEmpty() ? QString::number(scale_->value()) : typed + "_");
+    };
 
+    // Named as MIDI learning names it ("Fixture 1 Size"): the label alone repeats per fixture.
+    set_control_help(scale_, {midi_label.empty() ? label : qt_text(midi_label), "Sets " + label,
+                              "Left/Right 1, Page Up/Down 10, digits and Return", midi_target});
     if (!midi_target.empty() && app) {
         const std::string learn_label = midi_label.empty() ? label.toStdString() : midi_label;
         make_learnable_control(
@@ -86,6 +94,9 @@ QString MiniSlider::mode_text() const {
 }
 void MiniSlider::set_mode_text(const QString& text) {
     mode_label_->setText(text);
+}
+void MiniSlider::wrap_mode_text() {
+    mode_label_->setWordWrap(true);
 }
 
 std::shared_ptr<ChannelDisplay> MiniSlider::display(bool with_mode_text) {

@@ -29,6 +29,8 @@ public:
     QString value_text() const;
     QString mode_text() const;
     void set_mode_text(const QString& text);
+    // A mode text longer than its column takes more lines instead of being cut off.
+    void wrap_mode_text();
 
     // What a fixture model registers to keep this row in step with its channel (made
     // on the first call; the row owns it).

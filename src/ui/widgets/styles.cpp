@@ -385,12 +385,24 @@ QString safety_styles() {
     return s;
 }
 
+// The focus mark of the fields and tabs, last so that it wins over every named look;
+// buttons, sliders and lists get a drawn frame (widgets/focus_mark) instead.
+QString focus_styles() {
+    QString s;
+    s += QString(
+             "QLineEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus, "
+             "QComboBox:editable:focus { border: 1px solid %1; }\n")
+             .arg(YELLOW);
+    s += QString("QTabBar::tab:focus { text-decoration: underline; }\n");
+    return s;
+}
+
 }  // namespace
 
 QString style_sheet() {
     return base_controls() + base_containers() + named_frames() + named_labels() + named_buttons() +
            named_tables_and_panels() + live_styles() + pattern_styles() + cue_styles() + midi_styles() +
-           settings_styles() + shell_styles() + safety_styles();
+           settings_styles() + shell_styles() + safety_styles() + focus_styles();
 }
 
 void install_styles(QApplication& app) {

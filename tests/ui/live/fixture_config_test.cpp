@@ -126,7 +126,7 @@ TEST_F(FixtureConfigTest, TheWindowOpensAndClosesFromItsCommand) {
     QWidget* tools = window.popouts().find("fixture_tools");
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->windowTitle(), "Orvane Studio Fixture Config");
-    EXPECT_EQ(tools->minimumSize(), QSize(1220, 420));
+    EXPECT_EQ(tools->minimumSize(), QSize(640, 360));  // smaller than its content, which scrolls
     EXPECT_NE(tools->findChild<FixtureConfigPanel*>(), nullptr);
     window.commands().run(Command::open_fixture_config);
     QApplication::processEvents();

@@ -127,7 +127,7 @@ TEST_F(OperatorFixtureTest, StatusBoxShowsStyleAndSlotBesideTheModeTexts) {
     EXPECT_TRUE(pages[0]->info_text->isReadOnly());
 }
 
-TEST_F(OperatorFixtureTest, OutputBoxReadsStoppedAndDisarmedWhileDisarmedRunningOrNot) {
+TEST_F(OperatorFixtureTest, OutputBoxReadsStoppedOrBlackoutAndDisarmedWhileDisarmed) {
     testing::ArtNetReceiver receiver;
     app->output.sender.port = receiver.port();
     pages[0]->refresh_output_boxes();
@@ -141,7 +141,7 @@ TEST_F(OperatorFixtureTest, OutputBoxReadsStoppedAndDisarmedWhileDisarmedRunning
     app->output.start_output();
     pages[0]->refresh_output_boxes();
     output = lines(pages[0]->out_text);
-    EXPECT_EQ(output[4], "DMX Out       STOPPED");
+    EXPECT_EQ(output[4], "DMX Out       BLACKOUT") << "running: dark frames go out";
     EXPECT_EQ(output[5], "Blackout      DISARMED");
 
     app->output.toggle_arm();

@@ -60,7 +60,7 @@ TEST_F(SettingsWindowTest, OpensWithFourPagesAndASecondRequestClosesIt) {
     ASSERT_NE(settings, nullptr);
     QWidget* popout = window.popouts().find("settings");
     EXPECT_EQ(popout->windowTitle(), "Orvane Studio Settings / Output");
-    EXPECT_EQ(popout->minimumSize(), QSize(1000, 680));
+    EXPECT_EQ(popout->minimumSize(), QSize(640, 400));  // smaller than its pages, which scroll
     QStringList pages;
     for (int i = 0; i < settings->tabs->count(); ++i) pages << settings->tabs->tabText(i);
     EXPECT_EQ(pages, (QStringList{"General", "Random", "Sound", "Diagnostics"}));
