@@ -23,7 +23,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
                FixtureModel(2, *profile.start_vars[2], status), FixtureModel(3, *profile.start_vars[3], status)},
       output(sched, dlg, status, fixtures, profile),
       links(fixtures, profile, output, dlg, status),
-      persistence(dlg, status, views_, *this),
+      persistence(sched, dlg, status, views_, *this),
       tempo(sched, status),
       triggers(sched, fixtures, profile, tempo, audio, sound),
       audio(sched, status),

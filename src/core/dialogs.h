@@ -2,6 +2,7 @@
 // Modal questions and messages the engine puts to the operator.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -16,6 +17,12 @@ public:
     virtual bool ask_ok_cancel(const std::string& title, const std::string& text) = 0;
     // nullopt = cancelled; true = yes; false = no.
     virtual std::optional<bool> ask_yes_no_cancel(const std::string& title, const std::string& text) = 0;
+    // One of buttons, by its place in the list; nullopt when the question was closed. Without
+    // a way to ask, nothing is chosen.
+    virtual std::optional<int> ask_choice(const std::string& /*title*/, const std::string& /*text*/,
+                                          const std::vector<std::string>& /*buttons*/) {
+        return std::nullopt;
+    }
 
     virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
                                                 const std::string& initial = "") = 0;

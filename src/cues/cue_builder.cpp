@@ -67,7 +67,8 @@ void CueBuilder::save_new() {
     std::string name;
     Json record = named_form_record(name, "Untitled Cue");
     library_.store_cue(name, std::move(record));
-    status_.set("Saved cue: " + name);
+    status_.set(library_.file_saved() ? "Saved cue: " + name
+                                      : "Captured cue: " + name + " (held in memory, NOT SAVED to the cue file)");
 }
 
 void CueBuilder::update_selected(const std::string& selected) {

@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "cues/cue_library.h"
 #include "persistence/data_folders.h"
+#include "persistence/file_scope.h"
 #include "persistence/json_io.h"
 
 namespace orvane {
@@ -74,8 +75,15 @@ bool CueLibrary::write_library(const std::string& path, bool silent) {
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);  // the write reports what fails
     std::string error;
-    if (write_json_atomic(path, cues_, &error)) return true;
+    if (write_json_atomic(path, cues_, &error)) {
+        persistence_.saves.saved(SavedFile::cues);
+        return true;
+    }
     if (!silent) dialogs_.error("Save Session Cues", error);
+    // The library stays in memory; the retry writes it as it is then.
+    persistence_.saves.failed(SavedFile::cues, path, error,
+                              {[this] { save_session_cues(true); },
+                               [this](const std::string& elsewhere) { return save_session_cues(false, elsewhere); }});
     return false;
 }
 
@@ -125,7 +133,8 @@ bool CueLibrary::load_session_cues(bool silent, const std::optional<std::string>
 
 void CueLibrary::keep_unreadable_copy(const std::string& path) {
     std::error_code ec;
-    if (fs::is_regular_file(path, ec)) {
+    // Nothing is copied beside a file outside the data folders the operator did not choose.
+    if ((inside_data_folders(path) || operator_chose(path)) && fs::is_regular_file(path, ec)) {
         for (int n = 1; n <= 1000; ++n) {
             const std::string copy = path + ".unreadable" + (n == 1 ? "" : "." + std::to_string(n));
             if (exists(copy)) continue;  // an earlier copy stays as it is

@@ -107,6 +107,8 @@ public:
     void new_session_cues_file();
     // The file the library writes its changes to; empty before the first load or save.
     const std::string& library_file() const { return library_file_; }
+    // False while the library holds changes its file does not (the last save failed).
+    bool file_saved() const { return !persistence_.saves.unsaved(SavedFile::cues); }
 
     Observable<bool> cue_respect_locks{true};
     Observable<std::string> selected_cue_name{""};

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "core/text.h"
+#include "persistence/file_scope.h"
 
 namespace orvane {
 namespace {
@@ -129,7 +130,7 @@ std::string size_text(std::size_t bytes) {
 }
 
 // Where the bytes really go: through a symbolic link to the file it names, so that
-// replacing the file keeps the link.
+// replacing the file keeps the link (a link out of the data folders is refused before).
 std::string real_target(const std::string& path) {
     std::error_code ec;
     if (fs::is_symlink(fs::symlink_status(path, ec))) {
@@ -264,6 +265,10 @@ std::string dump_json(const Json& value) {
 }
 
 bool write_text_atomic(const std::string& requested_path, const std::string& text, std::string* error) {
+    if (const std::string refused = link_out_of_data_folders(requested_path); !refused.empty()) {
+        if (error) *error = "Cannot write " + requested_path + ": " + refused;
+        return false;
+    }
     const std::string path = real_target(requested_path);
     auto fail = [&](const std::string& what, int error_number) {
         if (error) *error = describe(what, requested_path, error_number);

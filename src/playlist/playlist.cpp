@@ -223,6 +223,22 @@ Json Playlist::file_object(const Json& entries) const {
                 {"entries", orvane::clean_preview_playlist_entries(entries)}};
 }
 
+bool Playlist::write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent) {
+    std::string error;
+    if (write_json_atomic(path, file, &error)) {
+        persistence_.saves.saved(SavedFile::playlist);
+        return true;
+    }
+    if (!silent) dialogs_.error(title, error);
+    // What was to be written is kept with the retry, the entries stay in memory.
+    persistence_.saves.failed(SavedFile::playlist, path, error,
+                              {[this, path, file, title] { write_playlist_file(path, file, title, true); },
+                               [this, file, title](const std::string& elsewhere) {
+                                   return write_playlist_file(elsewhere, file, title, false);
+                               }});
+    return false;
+}
+
 bool Playlist::new_preview_playlist_file(bool silent) {
     const fs::path start(dialog_start());
     const auto chosen = dialogs_.save_file("New Playlist File", start.parent_path().string(), start.filename().string(),
@@ -236,13 +252,9 @@ bool Playlist::new_preview_playlist_file(bool silent) {
     if (name.empty()) name = "Default Playlist";
     Json file = file_object(Json::array());
     file["name"] = name;
-    std::string error;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    if (!write_json_atomic(path, file, &error)) {
-        if (!silent) dialogs_.error("New Playlist File", error);
-        return false;
-    }
+    if (!write_playlist_file(path, file, "New Playlist File", silent)) return false;
     stop_preview_playlist(false);
     preview_playlist_name.set(name);
     set_entries(Json::array());
@@ -260,11 +272,7 @@ bool Playlist::save_preview_playlist_as(const std::optional<Json>& entries, bool
     if (!chosen || chosen->empty()) return false;
     std::string path = *chosen;
     if (fs::path(path).extension().empty()) path += ".json";
-    std::string error;
-    if (!write_json_atomic(path, file, &error)) {
-        if (!silent) dialogs_.error("Save Playlist As", error);
-        return false;
-    }
+    if (!write_playlist_file(path, file, "Save Playlist As", silent)) return false;
     preview_playlist_file.set(path);
     if (!silent) status_.set("Playlist saved as: " + file_name_of(path));
     return true;

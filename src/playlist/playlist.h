@@ -83,6 +83,9 @@ private:
     Json file_object(const Json& entries) const;
     std::string dialog_start() const;
 
+    // Writes file to path; a failure is boxed unless silent and kept for retrying.
+    bool write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent);
+
     Scheduler& scheduler_;
     Tempo& tempo_;
     AudioMonitor& audio_;

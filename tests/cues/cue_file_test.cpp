@@ -8,6 +8,7 @@
 #include "cues/cue_library.h"
 #include "persistence/data_folders.h"
 #include "persistence/failing_folders.h"
+#include "persistence/file_scope.h"
 #include "persistence/json_io.h"
 #include "support/app_fixture.h"
 #include "support/unprivileged.h"
@@ -217,6 +218,7 @@ TEST_F(CueFileTest, AConfigurationNamingAnotherCueFileDoesNotGetItOverwritten) {
     cues().store_cue("Mine", Json::object());
     const std::string own = cues().library_file();
     const std::string theirs = write("theirs.json", "{\"Theirs\": {}}");
+    note_operator_choice(theirs);  // outside the data folders: theirs, chosen on this computer
     const std::string config = write("config.json", Json{{"session_cues_file_path", theirs}}.dump());
     ASSERT_TRUE(app->persistence.load_main_config(true, config));
     EXPECT_EQ(cues().session_cues_file_path.get(), theirs);

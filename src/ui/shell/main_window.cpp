@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "console/app.h"
+#include "console/unsaved_close.h"
 #include "core/constants.h"
 #include "core/guarded.h"
 #include "persistence/window_geometry.h"
@@ -32,6 +33,7 @@
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/save_warning.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -106,6 +108,7 @@ QWidget* MainWindow::build_status_strip(QWidget* parent) {
     set_style(strip, "Dark.TFrame");
     auto* strip_row = new QHBoxLayout(strip);
     strip_row->setContentsMargins(8, 6, 8, 6);
+    strip_row->addWidget(make_save_warning(strip, app_.persistence.saves.warning));
     strip_row->addStretch(1);
     status_label_ = new QLabel(strip);
     status_label_->setTextFormat(Qt::PlainText);
@@ -286,6 +289,12 @@ std::vector<std::pair<std::string, std::string>> MainWindow::open_popout_geometr
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A save still failing is named and the operator chooses; closing the question keeps
+    // the window open.
+    if (!may_close_with_unsaved_work(app_)) {
+        event->ignore();
+        return;
+    }
     app_.close();
     event->accept();
 }
