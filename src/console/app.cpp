@@ -58,6 +58,7 @@ void App::wire() {
         playlist.entries_changed.emit();
     });
     playlist.fire_cue = [this](const std::string& name) { cue_grid.fire_cue(name, true); };
+    playlist.has_cue = [this](const std::string& name) { return cues.has_cue(name); };
     sound.cue_random_main_style_motion = [this] { looks.cue_random_main_style_motion(); };
     // On-screen effect buttons go through the MIDI dispatcher, so the controller lights too.
     triggers.apply_midi_target = [this](const std::string& target, int value) {
@@ -153,7 +154,7 @@ void App::close() {
     ignoring_failures([&] { output.cancel_arm_restore(); });
     if (persistence.save_on_close.get()) {
         ignoring_failures([&] { persistence.save_main_config(true); });
-        ignoring_failures([&] { cues.save_session_cues(true); });
+        ignoring_failures([&] { cues.save_session_cues_if_changed(); });
     } else {
         ignoring_failures([&] { persistence.persist_save_on_close_preference(); });
     }

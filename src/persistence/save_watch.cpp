@@ -58,7 +58,7 @@ void SaveWatch::failed(SavedFile file, const std::string& path, const std::strin
     entry->remedy = std::move(remedy);
     const std::string line = failure_line(entry->failure);
     log_failure("Saving", line);
-    status_.set(line + ". Kept in memory; retrying.");
+    status_.set(line + (entry->remedy.retry ? ". Kept in memory; retrying." : ". Kept in memory."));
     schedule_retry(*entry);
     publish();
 }

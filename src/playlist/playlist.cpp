@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/guarded.h"
 #include "core/text.h"
 #include "cues/playlist_entries.h"
 #include "persistence/data_folders.h"
@@ -195,6 +196,11 @@ void Playlist::_preview_playlist_sound_poll() {
 }
 
 void Playlist::_fire_preview_playlist_cue(const std::string& name) {
+    if (has_cue && !has_cue(name)) {
+        // A dark step, named: the show goes on to the next one.
+        status_.set("Playlist: cue '" + name + "' is not in the cue library (a dark step).");
+        return;
+    }
     if (fire_cue) fire_cue(name);
 }
 
@@ -221,6 +227,35 @@ Json Playlist::file_object(const Json& entries) const {
                 {"peak_cooldown_ms", std::clamp(preview_playlist_peak_cooldown_ms.get(), 50, 5000)},
                 {"peak_smooth_ms", std::clamp(preview_playlist_peak_smooth_ms.get(), 10, 5000)},
                 {"entries", orvane::clean_preview_playlist_entries(entries)}};
+}
+
+std::vector<std::string> Playlist::missing_cues() const {
+    std::vector<std::string> missing;
+    if (!has_cue || !preview_playlist_entries.is_array()) return missing;
+    for (const Json& entry : preview_playlist_entries) {
+        const std::string name = trimmed_text(text_of(entry.value("cue", Json(""))));
+        if (!has_cue(name) && std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+    }
+    return missing;
+}
+
+void Playlist::report_doubtful_entries(const std::string& file, int over_ceiling) {
+    std::string text;
+    const std::vector<std::string> missing = missing_cues();
+    if (!missing.empty()) {
+        text = std::to_string(missing.size()) + " cue" + (missing.size() == 1 ? "" : "s") +
+               " not in the cue library (dark steps):";
+        for (std::size_t i = 0; i < missing.size() && i < 5; ++i) text += " '" + missing[i] + "'";
+        if (missing.size() > 5) text += " and " + std::to_string(missing.size() - 5) + " more";
+    }
+    if (over_ceiling > 0) {
+        if (!text.empty()) text += "; ";
+        text += std::to_string(over_ceiling) + " step time" + (over_ceiling == 1 ? "" : "s") +
+                " over an hour, shortened to one hour";
+    }
+    if (text.empty()) return;
+    status_.set("Playlist " + file + ": " + text + ".");
+    log_failure("Loading the playlist", text);
 }
 
 bool Playlist::write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent) {
@@ -315,6 +350,7 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
     set_entries(entries == file->end() ? Json::array() : orvane::clean_preview_playlist_entries(*entries));
     preview_playlist_file.set(path);
     if (!silent) status_.set("Playlist loaded: " + file_name_of(path));
+    report_doubtful_entries(file_name_of(path), entries == file->end() ? 0 : entries_over_step_ceiling(*entries));
     return true;
 }
 
