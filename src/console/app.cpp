@@ -23,7 +23,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
                FixtureModel(2, *profile.start_vars[2], status), FixtureModel(3, *profile.start_vars[3], status)},
       output(sched, dlg, status, fixtures, profile),
       links(fixtures, profile, output, dlg, status),
-      persistence(dlg, status, views_, *this),
+      persistence(sched, dlg, status, views_, *this),
       tempo(sched, status),
       triggers(sched, fixtures, profile, tempo, audio, sound),
       audio(sched, status),
@@ -59,6 +59,7 @@ void App::wire() {
         playlist.entries_changed.emit();
     });
     playlist.fire_cue = [this](const std::string& name) { cue_grid.fire_cue(name, true); };
+    playlist.has_cue = [this](const std::string& name) { return cues.has_cue(name); };
     sound.cue_random_main_style_motion = [this] { looks.cue_random_main_style_motion(); };
     // On-screen effect buttons go through the MIDI dispatcher, so the controller lights too.
     triggers.apply_midi_target = [this](const std::string& target, int value) {
@@ -171,7 +172,7 @@ void App::close() {
     ignoring_failures([&] { output.cancel_arm_restore(); });
     if (persistence.save_on_close.get()) {
         ignoring_failures([&] { persistence.save_main_config(true); });
-        ignoring_failures([&] { cues.save_session_cues(true); });
+        ignoring_failures([&] { cues.save_session_cues_if_changed(); });
     } else {
         ignoring_failures([&] { persistence.persist_save_on_close_preference(); });
     }

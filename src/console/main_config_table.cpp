@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "core/value_functions.h"
 #include "cues/playlist_entries.h"
 #include "midi/midi_config_file.h"
+#include "persistence/file_scope.h"
 #include "persistence/json_io.h"
 #include "persistence/window_geometry.h"
 #include "playlist/effect_auto_config.h"
@@ -105,6 +107,18 @@ void load_grand(App& app, const Json* value, const Json&) {
     if (value) app.output.restore_grand(clamp(*value, 0, 255));
 }
 
+// A path the file names, when it may be used; otherwise it is named on the status line
+// and in the log, and the setting held stays.
+std::optional<std::string> usable_named_path(App& app, const std::string& path, const std::string& what) {
+    std::string why;
+    auto usable = path_named_in_file(path, what, &why);
+    if (!usable) {
+        app.status.set(why);
+        log_failure("Loading the main config", why);
+    }
+    return usable;
+}
+
 Json save_session_cues_path(App& app) {
     return app.cues.session_cues_file_path.get();
 }
@@ -115,7 +129,20 @@ Json save_session_cues_path(App& app) {
 void load_session_cues_path(App& app, const Json* value, const Json&) {
     if (!value) return;
     const std::string path = trimmed_text(text_of(*value));
-    if (!path.empty()) app.cues.session_cues_file_path.set(path);
+    if (path.empty()) return;
+    if (const auto usable = usable_named_path(app, path, "cue file")) app.cues.session_cues_file_path.set(*usable);
+}
+
+// Only a dialog's starting point, yet named like every path a file brings.
+void load_playlist_file(App& app, const Json* value, const Json&) {
+    if (!value) return;
+    const std::string path = text_of(*value);
+    if (path.empty()) {
+        app.playlist.preview_playlist_file.set("");
+        return;
+    }
+    if (const auto usable = usable_named_path(app, path, "playlist file"))
+        app.playlist.preview_playlist_file.set(*usable);
 }
 
 Json save_peak_band(App& app) {
@@ -456,7 +483,8 @@ constexpr Member MEMBERS[] = {
             [](App& a) -> auto& { return a.audio.preview_playlist_audio_mid_high_hz; }, 120, 12000),
     custom("effect_trigger_auto", effect_auto, save_effect_auto, load_effect_auto),
     // Read after the entries, unlike the file's order.
-    text("preview_playlist_file", playlist_file, [](App& a) -> auto& { return a.playlist.preview_playlist_file; }),
+    custom("preview_playlist_file", playlist_file, [](App& a) -> Json { return a.playlist.preview_playlist_file.get(); },
+           load_playlist_file),
     custom("preview_playlist_entries", playlist_entries, save_playlist_entries, load_playlist_entries),
     custom("fixture_enabled", fixtures, save_fixture_enabled, load_fixture_enabled),
     custom("fixture_links", fixtures, save_links, load_links),

@@ -2,6 +2,7 @@
 // Modal questions and messages the engine puts to the operator.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -21,6 +22,12 @@ public:
     virtual bool ask_action(const std::string& title, const std::string& text, const std::string& action) {
         (void)action;
         return ask_ok_cancel(title, text);
+    }
+    // One of buttons, by its place in the list; nullopt when the question was closed. Without
+    // a way to ask, nothing is chosen.
+    virtual std::optional<int> ask_choice(const std::string& /*title*/, const std::string& /*text*/,
+                                          const std::vector<std::string>& /*buttons*/) {
+        return std::nullopt;
     }
 
     virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,

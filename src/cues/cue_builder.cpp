@@ -70,7 +70,8 @@ void CueBuilder::save_new() {
     if (library_.has_cue(name) && !dialogs_.ask_yes_no("Save Cue", "A cue named '" + name + "' exists. Replace it?"))
         return;
     library_.store_cue(name, std::move(record));
-    status_.set("Saved cue: " + name);
+    status_.set(library_.file_saved() ? "Saved cue: " + name
+                                      : "Captured cue: " + name + " (held in memory, NOT SAVED to the cue file)");
 }
 
 void CueBuilder::update_selected(const std::string& selected) {
@@ -117,7 +118,7 @@ bool CueBuilder::export_cues() {
         dialogs_.save_file("Export Cues", dialog_folder(), CUE_EXPORT_FILE_NAME, CUE_EXPORT_FILE_TYPES, ".json");
     if (!path || path->empty()) return false;
     std::string error;
-    if (!write_json_atomic(*path, library_.records(), &error)) {
+    if (!write_json_atomic(*path, library_.records(), &error, false, CUE_FILE_MAX_BYTES)) {
         dialogs_.error("Export Cues", error);
         return false;
     }
@@ -128,7 +129,7 @@ bool CueBuilder::import_cues() {
     const auto path = dialogs_.open_file("Import Cues", dialog_folder(), CUE_FILE_TYPES);
     if (!path || path->empty()) return false;
     std::string error;
-    const std::optional<Json> content = read_json_file(*path, &error);
+    const std::optional<Json> content = read_json_file(*path, &error, CUE_FILE_MAX_BYTES);
     if (!content) {
         dialogs_.error("Import Cues", error);
         return false;

@@ -1,9 +1,13 @@
 #include <filesystem>
+#include <limits>
 #include <system_error>
+#include <vector>
 
+#include "core/guarded.h"
 #include "core/text.h"
 #include "cues/cue_library.h"
 #include "persistence/data_folders.h"
+#include "persistence/file_scope.h"
 #include "persistence/json_io.h"
 
 namespace orvane {
@@ -74,8 +78,16 @@ bool CueLibrary::write_library(const std::string& path, bool silent) {
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);  // the write reports what fails
     std::string error;
-    if (write_json_atomic(path, cues_, &error)) return true;
+    if (write_json_atomic(path, cues_, &error, false, CUE_FILE_MAX_BYTES)) {
+        unsaved_changes_ = false;
+        persistence_.saves.saved(SavedFile::cues);
+        return true;
+    }
     if (!silent) dialogs_.error("Save Session Cues", error);
+    // The library stays in memory; the retry writes it as it is then.
+    persistence_.saves.failed(SavedFile::cues, path, error,
+                              {[this] { save_session_cues(true); },
+                               [this](const std::string& elsewhere) { return save_session_cues(false, elsewhere); }});
     return false;
 }
 
@@ -85,61 +97,163 @@ bool CueLibrary::save_session_cues(bool silent, const std::optional<std::string>
         target = resolved_or_given(*path_override);
     } else if (silent) {
         target = autosave_target();
-        if (target.empty()) return false;
+        if (target.empty()) {
+            note_held_changes();
+            return false;
+        }
     } else {
         target = session_cues_path();
     }
     if (!write_library(target, silent)) return false;
     if (path_override) session_cues_file_path.set(target);
     library_file_ = target;
-    autosave_held_ = false;
+    lift_hold();
     if (!silent) status_.set("Session cues saved: " + file_name(target));
     return true;
 }
 
+bool CueLibrary::save_session_cues_if_changed() {
+    return unsaved_changes_ ? save_session_cues(true) : true;
+}
+
+void CueLibrary::lift_hold() {
+    autosave_held_ = false;
+    held_file_.clear();
+    kept_copy_.clear();
+}
+
+void CueLibrary::note_held_changes() {
+    if (held_file_.empty()) return;
+    persistence_.saves.failed(
+        SavedFile::cues, held_file_,
+        "it could not be read, so nothing is written to it until you choose to restore the kept copy, start "
+        "empty or load another cue file",
+        {nullptr, [this](const std::string& elsewhere) { return save_session_cues(false, elsewhere); }});
+}
+
+bool CueLibrary::choose_for_unreadable(UnreadableChoice choice) {
+    const std::string held = held_file_;
+    if (held.empty()) return false;
+    switch (choice) {
+        case UnreadableChoice::restore_kept_copy: {
+            const std::string kept = kept_copy_;
+            if (kept.empty() || !load_session_cues(false, kept)) return false;
+            // The operator chose: the readable content goes back to its own file.
+            session_cues_file_path.set(held);
+            return save_session_cues(false, held);
+        }
+        case UnreadableChoice::start_empty:
+            replace_library(Json::object());
+            library_changed.emit();
+            return save_session_cues(false, held);
+        case UnreadableChoice::load_another:
+            load_session_cues_from_file();
+            return held_file_.empty();
+    }
+    return false;
+}
+
+void CueLibrary::ask_about_held_file() {
+    if (held_file_.empty()) return;
+    const std::string text = "The cue file " + held_file_ + " could not be read" +
+                             (kept_copy_.empty() ? std::string() : "; its content is kept in " + kept_copy_) +
+                             ". Nothing is written to it until you choose. Closing this question keeps it as it is "
+                             "and asks again at the next start.";
+    std::vector<std::string> buttons = {"Start Empty", "Load Another..."};
+    if (!kept_copy_.empty()) buttons.insert(buttons.begin(), "Restore Kept Copy");
+    const auto answer = dialogs_.ask_choice("Cue File Unreadable", text, buttons);
+    if (!answer) return;
+    const std::size_t offset = kept_copy_.empty() ? 1 : 0;
+    choose_for_unreadable(static_cast<UnreadableChoice>(static_cast<std::size_t>(*answer) + offset));
+}
+
 bool CueLibrary::load_session_cues(bool silent, const std::optional<std::string>& path_override) {
-    const std::string path = path_override ? resolved_or_given(*path_override) : session_cues_path();
+    // Only a first start, with no file remembered, makes one; a remembered file that is
+    // gone is named and made again only when there is new work to save in it.
+    const bool remembered = !unquoted_text(session_cues_file_path.get()).empty();
+    const std::string path = path_override ? resolved_or_given(*path_override)
+                             : remembered  ? resolved_setting(session_cues_file_path.get())
+                                           : session_cues_path();
     if (!exists(path)) {
         if (!silent) dialogs_.warning("Load Session Cues", "Cue file not found: " + file_name(path));
+        if (silent && !path_override) missing_at_start(path);
         return false;
     }
     std::string error;
-    std::optional<Json> data = read_json_file(path, &error);
+    ParseNotes notes;
+    std::optional<Json> data = read_json_file(path, &error, CUE_FILE_MAX_BYTES, &notes);
     if (data && !data->is_object()) error = "Cue file must contain a JSON object.";
     if (!data || !data->is_object()) {
         // The next automatic save would replace the file that just failed to load.
         const bool replaced_next = library_file_.empty() ? !path_override : library_file_ == path;
-        if (replaced_next && !autosave_held_) keep_unreadable_copy(path);
+        if (replaced_next && !autosave_held_) keep_unreadable_copy(path, error);
         if (!silent) dialogs_.error("Load Session Cues", error);
+        if (silent && !path_override) ask_about_held_file();
         return false;
     }
     replace_library(std::move(*data));
     library_file_ = path;
-    autosave_held_ = false;
+    lift_hold();
+    unsaved_changes_ = false;
     if (path_override) session_cues_file_path.set(path);
     selected_cue_name.set("");
     library_changed.emit();
     if (!silent) status_.set("Session cues loaded: " + file_name(path));
+    report_doubtful_records(path, notes);
     return true;
 }
 
-void CueLibrary::keep_unreadable_copy(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_regular_file(path, ec)) {
-        for (int n = 1; n <= 1000; ++n) {
-            const std::string copy = path + ".unreadable" + (n == 1 ? "" : "." + std::to_string(n));
-            if (exists(copy)) continue;  // an earlier copy stays as it is
-            if (fs::copy_file(path, copy, fs::copy_options::none, ec)) {
-                library_file_ = path;
-                status_.set("Cue file " + file_name(path) + " could not be read; its content is kept in " +
-                            file_name(copy) + ".");
-                return;
-            }
-            fs::remove(copy, ec);  // a partial copy keeps nothing
-            break;
-        }
+void CueLibrary::report_doubtful_records(const std::string& path, const ParseNotes& notes) {
+    std::string text = notes.text();
+    if (text.empty()) return;
+    text = "Cue file " + file_name(path) + " loaded with changes: " + text + ".";
+    status_.set(text);
+    log_failure("Reading the cue file", text);
+}
+
+void CueLibrary::missing_at_start(const std::string& path) {
+    library_file_ = path;
+    status_.set("The cue file " + path +
+                " was not found (a drive not mounted, or a home folder moved?). The library starts empty; nothing "
+                "is created there unless you save new cues.");
+    log_failure("Start-up", "the remembered cue file " + path + " is missing");
+}
+
+// An earlier copy with the same bytes is the copy: restarts do not pile them up.
+std::optional<std::string> CueLibrary::copy_aside(const std::string& path) {
+    std::string original;
+    if (const auto bytes = read_text_file(path, nullptr, std::numeric_limits<std::size_t>::max() / 2)) {
+        original = *bytes;
     }
+    std::error_code ec;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string copy = path + ".unreadable" + (n == 1 ? "" : "." + std::to_string(n));
+        if (exists(copy)) {
+            const auto earlier = read_text_file(copy, nullptr, std::numeric_limits<std::size_t>::max() / 2);
+            if (earlier && *earlier == original) return copy;
+            continue;  // an earlier copy of other bytes stays as it is
+        }
+        if (fs::copy_file(path, copy, fs::copy_options::none, ec)) return copy;
+        fs::remove(copy, ec);  // a partial copy keeps nothing
+        break;
+    }
+    return std::nullopt;
+}
+
+void CueLibrary::keep_unreadable_copy(const std::string& path, const std::string& reason) {
+    std::error_code ec;
+    // Nothing is copied beside a file outside the data folders the operator did not choose.
+    const bool may_copy = (inside_data_folders(path) || operator_chose(path)) && fs::is_regular_file(path, ec);
+    const std::optional<std::string> copy = may_copy ? copy_aside(path) : std::nullopt;
     autosave_held_ = true;
+    held_file_ = path;
+    kept_copy_ = copy.value_or("");
+    log_failure("Reading the cue file", reason);
+    if (copy) {
+        status_.set("Cue file " + file_name(path) + " could not be read; its content is kept in " + file_name(*copy) +
+                    ". Nothing is written to it until you choose.");
+        return;
+    }
     status_.set("Cue file " + file_name(path) +
                 " could not be read nor copied aside; cue changes are not saved until a cue file is loaded, "
                 "saved or created.");
@@ -176,7 +290,7 @@ void CueLibrary::new_session_cues_file() {
     }
     session_cues_file_path.set(path);
     library_file_ = path;
-    autosave_held_ = false;
+    lift_hold();
     replace_library(Json::object());
     builder_cue_name.set("New Cue");
     library_changed.emit();

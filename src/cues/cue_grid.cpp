@@ -81,7 +81,9 @@ void CueGrid::add_current_cue() {
     }
     library_.store_cue(name, library_.cue_from_current_state(name, fixture));
     library_.select_cue(name, false);
-    status_.set("Saved full-state cue from all fixtures: " + name);
+    status_.set(library_.file_saved() ? "Saved full-state cue from all fixtures: " + name
+                                      : "Captured full-state cue from all fixtures: " + name +
+                                            " (held in memory, NOT SAVED to the cue file)");
 }
 
 std::string CueGrid::selected_cue_name() const {

@@ -244,8 +244,10 @@ CueLibrary::ChangeBatch::~ChangeBatch() {
 void CueLibrary::changed() {
     if (batch_depth_ > 0) {
         batch_changed_ = true;
+        unsaved_changes_ = true;
         return;
     }
+    unsaved_changes_ = true;
     library_changed.emit();
     save_session_cues(true);
 }

@@ -17,6 +17,7 @@
 #include "core/output_engine.h"
 #include "core/profile_gates.h"
 #include "core/signal.h"
+#include "persistence/json_io.h"
 #include "persistence/persistence.h"
 
 namespace orvane {
@@ -35,6 +36,8 @@ struct CuesRemoved {
 inline constexpr const char* SESSION_CUES_FILE_NAME = "v7_session_cues.json";
 inline constexpr const char* CUE_FILE_TYPES = "Cue JSON (*.json);;All files (*)";
 inline constexpr int CUE_NAME_MAX_CHARACTERS = 128;
+// A library of 20,000 full-state cues is about 73 MB; reading and writing agree on this.
+inline constexpr std::size_t CUE_FILE_MAX_BYTES = std::size_t{512} << 20;
 
 class CueLibrary {
 public:
@@ -107,6 +110,20 @@ public:
     void new_session_cues_file();
     // The file the library writes its changes to; empty before the first load or save.
     const std::string& library_file() const { return library_file_; }
+    // A cue file that could not be read is held from every write until the operator
+    // chooses one of these; each returns whether the library has a file again.
+    enum class UnreadableChoice { restore_kept_copy, start_empty, load_another };
+    bool choose_for_unreadable(UnreadableChoice choice);
+    // The file held so; empty when none. The copy of its bytes kept aside, if any.
+    const std::string& held_file() const { return held_file_; }
+    const std::string& kept_copy() const { return kept_copy_; }
+    // Puts the choice to the operator; closed, the file stays held and the question
+    // comes again at the next start.
+    void ask_about_held_file();
+    // The save at close: only changes the file does not hold yet are written.
+    bool save_session_cues_if_changed();
+    // False while the library holds changes its file does not (the last save failed).
+    bool file_saved() const { return !persistence_.saves.unsaved(SavedFile::cues); }
 
     Observable<bool> cue_respect_locks{true};
     // A cue's stored grand master is the operator's to apply: off, it is ignored; on, it
@@ -136,7 +153,13 @@ private:
     bool write_library(const std::string& path, bool silent);
     // The file at path could not be read while the library has no file of its own yet:
     // keep its bytes under "{name}.unreadable" before any save replaces them.
-    void keep_unreadable_copy(const std::string& path);
+    void keep_unreadable_copy(const std::string& path, const std::string& reason);
+    std::optional<std::string> copy_aside(const std::string& path);
+    void missing_at_start(const std::string& path);
+    void report_doubtful_records(const std::string& path, const ParseNotes& notes);
+    void lift_hold();
+    // Changes made while the file is held are unsaved work, named like a failed save.
+    void note_held_changes();
     std::string dialog_folder();
 
     struct NameHash {
@@ -158,6 +181,9 @@ private:
     // A start-up file that could not be read nor copied aside is never overwritten by an
     // automatic save; an explicit Load, Save or New lifts this.
     bool autosave_held_ = false;
+    std::string held_file_;
+    std::string kept_copy_;
+    bool unsaved_changes_ = false;
     int batch_depth_ = 0;
     bool batch_changed_ = false;
 };

@@ -17,11 +17,23 @@ Json clean_preview_playlist_entries(const Json& entries) {
         if (name.empty()) continue;
         const auto ms = entry.find("ms");
         const auto beats = entry.find("beats");
-        cleaned.push_back(Json{{"cue", std::move(name)},
-                               {"ms", ms == entry.end() ? 1500 : clamp_integer_or(*ms, 100, INT_MAX, 1500)},
-                               {"beats", beats == entry.end() ? 1.0 : clamp_real_or(*beats, 0.25, 64.0, 1.0)}});
+        cleaned.push_back(
+            Json{{"cue", std::move(name)},
+                 {"ms", ms == entry.end() ? 1500 : clamp_integer_or(*ms, 100, PLAYLIST_STEP_MAX_MS, 1500)},
+                 {"beats", beats == entry.end() ? 1.0 : clamp_real_or(*beats, 0.25, 64.0, 1.0)}});
     }
     return cleaned;
+}
+
+int entries_over_step_ceiling(const Json& entries) {
+    int over = 0;
+    if (!entries.is_array()) return over;
+    for (const Json& entry : entries) {
+        if (!entry.is_object()) continue;
+        const auto ms = entry.find("ms");
+        if (ms != entry.end() && real_or(*ms, 0) > PLAYLIST_STEP_MAX_MS) ++over;
+    }
+    return over;
 }
 
 }  // namespace orvane

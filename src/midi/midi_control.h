@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/dialogs.h"
 #include "core/fixture_model.h"
 #include "core/json.h"
 #include "core/observable.h"
 #include "core/output_engine.h"
 #include "core/profile_gates.h"
-#include "core/dialogs.h"
 #include "core/views.h"
 #include "midi/midi_backend.h"
 // The ports, the queue and the pump.
@@ -27,14 +27,14 @@
 // Targets, dispatch and controller feedback
 #include "audio/audio_monitor.h"
 #include "cues/looks.h"
+#include "midi/midi_mapping_rows.h"
+#include "midi/midi_monitor_log.h"
 #include "midi/midi_outbox.h"
+#include "midi/midi_profile_file.h"
 #include "midi/midi_targets.h"
 #include "midi/timer_group.h"
 #include "persistence/persistence.h"
 #include "playlist/tempo.h"
-#include "midi/midi_mapping_rows.h"
-#include "midi/midi_monitor_log.h"
-#include "midi/midi_profile_file.h"
 
 namespace orvane {
 
@@ -200,6 +200,8 @@ private:
     MidiProfile current_midi_profile();
     MidiProfileRepair profile_repair() const;
     bool write_midi_profile(const std::string& path, const MidiProfile& profile, const std::string& title);
+    // Writes content to path; a failure is kept for retrying, with its reason in error.
+    bool rewrite_midi_profile(const std::string& path, const Json& content, std::string* error = nullptr);
     void profile_written(const std::string& message, bool refresh_table);
     void keep_unreadable_profile(const std::string& path);
     bool midi_profile_load_attempted_ = false;

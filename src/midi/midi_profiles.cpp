@@ -5,11 +5,11 @@
 #include <system_error>
 
 #include "core/text.h"
+#include "midi/apc_palette.h"
 #include "midi/midi_config_file.h"
 #include "midi/midi_control.h"
-#include "midi/apc_palette.h"
-#include "midi/midi_targets.h"
 #include "midi/midi_profile_file.h"
+#include "midi/midi_targets.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
 
@@ -102,8 +102,23 @@ Json MidiControl::midi_config_payload() {
 
 bool MidiControl::write_midi_profile(const std::string& path, const MidiProfile& profile, const std::string& title) {
     std::string error;
-    if (write_json_atomic(path, midi_profile_json(profile), &error)) return true;
+    if (rewrite_midi_profile(path, midi_profile_json(profile), &error)) return true;
     dialogs_.error(title, error);
+    return false;
+}
+
+bool MidiControl::rewrite_midi_profile(const std::string& path, const Json& content, std::string* error) {
+    std::string reason;
+    if (write_json_atomic(path, content, &reason)) {
+        persistence_.saves.saved(SavedFile::midi_profile);
+        return true;
+    }
+    if (error) *error = reason;
+    // The mappings stay in memory; the retry writes them as they were to be written.
+    persistence_.saves.failed(
+        SavedFile::midi_profile, path, reason,
+        {[this, path, content] { rewrite_midi_profile(path, content); },
+         [this, content](const std::string& elsewhere) { return rewrite_midi_profile(elsewhere, content); }});
     return false;
 }
 

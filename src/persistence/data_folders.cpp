@@ -12,6 +12,7 @@
 
 #include "core/constants.h"
 #include "core/guarded.h"
+#include "persistence/file_scope.h"
 #include "persistence/json_io.h"
 
 namespace orvane {
@@ -95,6 +96,11 @@ std::optional<std::string> load_last_main_config_pointer() {
         if (named.empty()) return std::nullopt;
         const std::string resolved = resolve_user_path(named);
         if (!is_file(resolved)) return std::nullopt;
+        // Written by the console, yet from a path a main configuration may have named.
+        if (!inside_data_folders(resolved) && !operator_chose(resolved)) {
+            log_failure("Start-up", "the last main config " + resolved + " lies outside the data folders; not used");
+            return std::nullopt;
+        }
         return resolved;
     } catch (...) {
         return std::nullopt;
@@ -140,8 +146,13 @@ std::string startup_main_config_path() {
         if (!data || !data->is_object()) continue;
         const std::string named = unquoted_text(text_of(data->value("current_main_config_path", Json())));
         if (named.empty()) continue;
-        const std::string resolved = resolve_user_path(named);
-        if (is_file(resolved)) return resolved;
+        std::string why;
+        const auto usable = path_named_in_file(named, "main config", &why);
+        if (!usable) {
+            log_failure("Start-up", why);
+            continue;
+        }
+        if (is_file(*usable)) return *usable;
     }
     if (fallback) return *fallback;
     try {

@@ -15,8 +15,10 @@
 #include <limits>
 #include <random>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/text.h"
+#include "persistence/file_scope.h"
 
 namespace orvane {
 namespace {
@@ -44,6 +46,73 @@ bool nesting_within_limit(std::string_view text) {
         }
     }
     return true;
+}
+
+bool high_surrogate(unsigned value) {
+    return value >= 0xD800 && value <= 0xDBFF;
+}
+bool low_surrogate(unsigned value) {
+    return value >= 0xDC00 && value <= 0xDFFF;
+}
+
+// The value of the escape "\uXXXX" starting at at, or -1.
+long escape_at(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + at + 2, text.data() + at + 6, value, 16);
+    if (ec != std::errc() || end != text.data() + at + 6) return -1;
+    return static_cast<long>(value);
+}
+
+// Common writers emit a lone surrogate escape for a broken character; the parser would
+// refuse the whole file for it. Each one becomes U+FFFD in out (filled only when one is
+// found); returns how many.
+int mend_lone_surrogates(std::string_view text, std::string& out) {
+    int count = 0;
+    std::size_t copied = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!in_string) {
+            in_string = c == '"';
+            continue;
+        }
+        if (c == '"') {
+            in_string = false;
+            continue;
+        }
+        if (c != '\\') continue;
+        const long value = escape_at(text, i);
+        if (value < 0) {
+            ++i;  // any other escape: skip its letter
+            continue;
+        }
+        const unsigned unit = static_cast<unsigned>(value);
+        if (high_surrogate(unit)) {
+            const long next = escape_at(text, i + 6);
+            if (next >= 0 && low_surrogate(static_cast<unsigned>(next))) {
+                i += 11;  // a proper pair
+                continue;
+            }
+        } else if (!low_surrogate(unit)) {
+            i += 5;
+            continue;
+        }
+        out.append(text.substr(copied, i - copied));
+        out += "\\ufffd";
+        copied = i + 6;
+        i += 5;
+        ++count;
+    }
+    if (count > 0) out.append(text.substr(copied));
+    return count;
+}
+
+// Where it went wrong, not the parser's own account of it.
+std::string parse_error_text(std::string_view text, const Json::parse_error& e) {
+    const bool ended = e.byte > text.size();
+    return std::string("Invalid JSON") + (ended ? ": the text ends too early, at " : " at ") +
+           text_position(text, e.byte);
 }
 
 void indent(std::string& out, int level) {
@@ -129,7 +198,7 @@ std::string size_text(std::size_t bytes) {
 }
 
 // Where the bytes really go: through a symbolic link to the file it names, so that
-// replacing the file keeps the link.
+// replacing the file keeps the link (a link out of the data folders is refused before).
 std::string real_target(const std::string& path) {
     std::error_code ec;
     if (fs::is_symlink(fs::symlink_status(path, ec))) {
@@ -161,19 +230,48 @@ bool write_all(int fd, const std::string& text) {
 
 }  // namespace
 
-std::optional<Json> parse_json_text(std::string_view text, std::string* error) {
-    if (!nesting_within_limit(text)) {
+std::string ParseNotes::text() const {
+    std::string out;
+    if (lone_surrogates > 0) {
+        out += std::to_string(lone_surrogates) + " broken character escape" + (lone_surrogates == 1 ? "" : "s") +
+               " (a lone \\ud800-\\udfff) read as \xef\xbf\xbd";
+    }
+    if (!duplicate_keys.empty()) {
+        if (!out.empty()) out += "; ";
+        out += "named twice, the later one kept:";
+        for (const std::string& key : duplicate_keys) out += " \"" + key + "\"";
+    }
+    return out;
+}
+
+std::optional<Json> parse_json_text(std::string_view given, std::string* error, ParseNotes* notes) {
+    if (!nesting_within_limit(given)) {
         if (error) *error = "Invalid JSON: nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels";
         return std::nullopt;
     }
+    std::string mended;
+    const int lone = mend_lone_surrogates(given, mended);
+    const std::string_view text = lone > 0 ? std::string_view(mended) : given;
+    if (notes) notes->lone_surrogates += lone;
     try {
-        return Json::parse(text.begin(), text.end());
+        if (!notes) return Json::parse(text.begin(), text.end());
+        // Keys seen per open object, to name those that come twice.
+        std::vector<std::unordered_set<std::string>> open;
+        auto watch_keys = [&](int, Json::parse_event_t event, Json& parsed) {
+            if (event == Json::parse_event_t::object_start) open.emplace_back();
+            if (event == Json::parse_event_t::object_end && !open.empty()) open.pop_back();
+            if (event == Json::parse_event_t::key && !open.empty() && parsed.is_string()) {
+                // Only the outer two levels: cue names and their members.
+                if (open.size() <= 2 && !open.back().insert(parsed.get<std::string>()).second &&
+                    notes->duplicate_keys.size() < 5) {
+                    notes->duplicate_keys.push_back(parsed.get<std::string>());
+                }
+            }
+            return true;
+        };
+        return Json::parse(text.begin(), text.end(), watch_keys);
     } catch (const Json::parse_error& e) {
-        // Where it went wrong, not the parser's own account of it.
-        const bool ended = e.byte > text.size();
-        if (error)
-            *error = std::string("Invalid JSON") + (ended ? ": the text ends too early, at " : " at ") +
-                     text_position(text, e.byte);
+        if (error) *error = parse_error_text(text, e);
         return std::nullopt;
     } catch (const std::exception& e) {
         if (error) *error = "Invalid JSON: " + error_message(e);
@@ -214,11 +312,12 @@ std::optional<std::string> read_text_file(const std::string& path, std::string* 
     return text;
 }
 
-std::optional<Json> read_json_file(const std::string& path, std::string* error, std::size_t max_bytes) {
+std::optional<Json> read_json_file(const std::string& path, std::string* error, std::size_t max_bytes,
+                                   ParseNotes* notes) {
     const auto text = read_text_file(path, error, max_bytes);
     if (!text) return std::nullopt;
     std::string reason;
-    auto parsed = parse_json_text(*text, &reason);
+    auto parsed = parse_json_text(*text, &reason, notes);
     if (!parsed && error) *error = reason + " (" + path + ")";
     return parsed;
 }
@@ -271,6 +370,10 @@ std::string dump_json(const Json& value) {
 }
 
 bool write_text_atomic(const std::string& requested_path, const std::string& text, std::string* error) {
+    if (const std::string refused = link_out_of_data_folders(requested_path); !refused.empty()) {
+        if (error) *error = "Cannot write " + requested_path + ": " + refused;
+        return false;
+    }
     const std::string path = real_target(requested_path);
     auto fail = [&](const std::string& what, int error_number) {
         if (error) *error = describe(what, requested_path, error_number);
@@ -319,9 +422,17 @@ bool write_text_atomic(const std::string& requested_path, const std::string& tex
     return true;
 }
 
-bool write_json_atomic(const std::string& path, const Json& value, std::string* error, bool trailing_newline) {
+bool write_json_atomic(const std::string& path, const Json& value, std::string* error, bool trailing_newline,
+                       std::size_t readable_limit) {
     std::string text = dump_json(value);
     if (trailing_newline) text += '\n';
+    if (text.size() > readable_limit) {
+        if (error) {
+            *error = "Not written to " + path + ": it would be " + std::to_string(text.size()) +
+                     " bytes, more than the " + size_text(readable_limit) + " the console reads back";
+        }
+        return false;
+    }
     return write_text_atomic(path, text, error);
 }
 

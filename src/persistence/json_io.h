@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/json.h"
 #include "core/text.h"
@@ -18,15 +19,26 @@ inline constexpr int JSON_MAX_DEPTH = 512;
 // one that size would hold the window back for seconds. A format may pass a smaller cap.
 inline constexpr std::size_t JSON_MAX_FILE_BYTES = std::size_t{64} << 20;
 
+// What reading mended or found doubtful without refusing the file.
+struct ParseNotes {
+    // "\ud800" and its like, alone where a pair belongs: each read as U+FFFD.
+    int lone_surrogates = 0;
+    // Members named twice in one object (the later one is kept), at most a few.
+    std::vector<std::string> duplicate_keys;
+    bool empty() const { return lone_surrogates == 0 && duplicate_keys.empty(); }
+    // A sentence for the operator, empty when there is nothing to say.
+    std::string text() const;
+};
+
 // The whole content of a regular file of at most max_bytes, or nullopt with a readable reason
 // in error. Anything else (FIFO, folder, device) is refused without blocking on it.
 std::optional<std::string> read_text_file(const std::string& path, std::string* error = nullptr,
                                           std::size_t max_bytes = JSON_MAX_FILE_BYTES);
 // The whole file parsed, or nullopt with a readable reason in error.
 std::optional<Json> read_json_file(const std::string& path, std::string* error = nullptr,
-                                   std::size_t max_bytes = JSON_MAX_FILE_BYTES);
+                                   std::size_t max_bytes = JSON_MAX_FILE_BYTES, ParseNotes* notes = nullptr);
 // The same for text already in memory.
-std::optional<Json> parse_json_text(std::string_view text, std::string* error = nullptr);
+std::optional<Json> parse_json_text(std::string_view text, std::string* error = nullptr, ParseNotes* notes = nullptr);
 
 // Two-space indent, non-ASCII as \u escapes, members in their stored order, integers
 // without a point and reals in their shortest round-trip form with one (0.62, 120.0).
@@ -37,8 +49,9 @@ std::string format_real(double value);
 // Writes text beside path and renames it over path, so a failure leaves the old file as
 // it was. Returns false with a readable reason in error.
 bool write_text_atomic(const std::string& path, const std::string& text, std::string* error = nullptr);
+// A text longer than readable_limit is not written: the console would refuse to read it.
 bool write_json_atomic(const std::string& path, const Json& value, std::string* error = nullptr,
-                       bool trailing_newline = false);
+                       bool trailing_newline = false, std::size_t readable_limit = JSON_MAX_FILE_BYTES);
 
 // Truth value: false, 0, null and an empty text, array or object are false.
 bool truth(const Json& value);

@@ -6,6 +6,7 @@
 
 #include "core/guarded.h"
 #include "persistence/data_folders.h"
+#include "persistence/file_scope.h"
 #include "persistence/json_io.h"
 
 namespace orvane {
@@ -23,10 +24,17 @@ bool same_file(const std::string& a, const std::string& b) {
 
 // Makes the file's folder, then writes text atomically; throws with the reason.
 void write_file(const std::string& path_text, const std::string& text) {
-    const fs::path path(resolve_user_path(path_text));
+    // Links are left to the writer, which follows only those that stay in the data folders.
+    std::string expanded = unquoted_text(path_text);
+    if (expanded == "~" || expanded.rfind("~/", 0) == 0) expanded = home_folder() + expanded.substr(1);
+    const fs::path path = fs::absolute(expanded).lexically_normal();
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     std::string error;
     if (!write_text_atomic(path.string(), text, &error)) throw std::runtime_error(error);
+}
+
+bool may_write(const std::string& path) {
+    return inside_data_folders(path) || operator_chose(path);
 }
 
 // A save dialog's choice without an extension gets ".json", as the dialog proposes.
@@ -46,17 +54,37 @@ void Persistence::report_failure(const std::string& title, const std::string& te
 
 std::string Persistence::write_config(const std::string& title, bool quiet,
                                       const std::function<std::string()>& choose_target,
-                                      const std::function<std::string(const std::string&)>& content) {
+                                      const std::function<std::string(const std::string&)>& content,
+                                      const std::function<void()>& retry) {
+    std::string target;
+    std::string reason;
     try {
-        const std::string target = choose_target();
-        if (!target.empty()) write_file(target, content(target));
+        target = choose_target();
+        if (target.empty()) return "";
+        write_file(target, content(target));
+        if (retry) saves.saved(SavedFile::main_config);
         return target;
     } catch (const std::exception& e) {
-        report_failure(title, e.what(), quiet);
+        reason = e.what();
     } catch (...) {
-        report_failure(title, "Unknown error.", quiet);
+        reason = "Unknown error.";
+    }
+    report_failure(title, reason, quiet);
+    // The settings stay as they are in memory; the next try writes them as they are then.
+    if (retry && !target.empty()) {
+        saves.failed(SavedFile::main_config, target, reason,
+                     {retry, [this](const std::string& path) { return save_main_config_to(path); }});
     }
     return "";
+}
+
+bool Persistence::save_main_config_to(const std::string& chosen) {
+    const std::string target = write_config(
+        "Save Main Config As", false, [&] { return with_json_extension(chosen); },
+        [&](const std::string& path) { return payload_text(path); }, [this] { save_main_config(true); });
+    if (target.empty()) return false;
+    became_current(target, "Main config saved as: ", false);
+    return true;
 }
 
 void Persistence::became_current(const std::string& path, const std::string& message, bool quiet) {
@@ -82,11 +110,12 @@ bool Persistence::save_main_config(bool quiet) {
         [&] {
             std::string path = unquoted_text(current_main_config_path);
             if (path.empty()) path = working_main_config_path();
-            // A plain save never overwrites the default file.
-            if (same_file(path, main_config_path())) path = working_main_config_path();
+            // A plain save never overwrites the default file, nor a file outside the data
+            // folders that the operator did not choose here.
+            if (same_file(path, main_config_path()) || !may_write(path)) path = working_main_config_path();
             return path;
         },
-        [&](const std::string& path) { return payload_text(path); });
+        [&](const std::string& path) { return payload_text(path); }, [this] { save_main_config(true); });
     if (target.empty()) return false;
     became_current(target, "Main config saved: ", quiet);
     return true;
@@ -100,7 +129,7 @@ bool Persistence::save_main_config_as(bool quiet) {
             return choose_file("Save Main Config As",
                                file_name(current.empty() ? working_main_config_path() : current));
         },
-        [&](const std::string& path) { return payload_text(path); });
+        [&](const std::string& path) { return payload_text(path); }, [this] { save_main_config(true); });
     if (target.empty()) return false;
     became_current(target, "Main config saved as: ", quiet);
     return true;
@@ -110,7 +139,7 @@ bool Persistence::save_main_config_default(bool quiet) {
     // The payload names the current file, not the default one.
     const std::string target = write_config(
         "Set Default Main Config", quiet, [] { return main_config_path(); },
-        [&](const std::string&) { return dump_json(main_config_payload()); });
+        [&](const std::string&) { return dump_json(main_config_payload()); }, nullptr);
     if (target.empty()) return false;
     last_saved_main_config_path = target;
     if (!quiet) status_.set("Default main config updated: " + file_name(target));
@@ -120,7 +149,7 @@ bool Persistence::save_main_config_default(bool quiet) {
 bool Persistence::new_main_config(bool quiet) {
     const std::string target = write_config(
         "New Blank Config", quiet, [&] { return choose_file("New Blank Config", "new_config.json"); },
-        [](const std::string&) { return std::string("{}\n"); });
+        [](const std::string&) { return std::string("{}\n"); }, nullptr);
     if (target.empty()) return false;
     became_current(target, "Created blank config: ", quiet);
     return true;
@@ -131,7 +160,7 @@ void Persistence::persist_save_on_close_preference() {
     // Remembering the choice is best effort at shutdown: a step that fails is logged.
     ignoring_failures([&] {
         const std::string current = unquoted_text(current_main_config_path);
-        targets.push_back(current.empty() ? working_main_config_path() : current);
+        targets.push_back(current.empty() || !may_write(current) ? working_main_config_path() : current);
     });
     ignoring_failures([&] {
         const std::string fallback = main_config_path();
@@ -150,7 +179,7 @@ void Persistence::persist_save_on_close_preference() {
                 data = std::move(*existing);
             }
             data["save_on_close"] = save_on_close.get();
-            write_file(path, dump_json(data));
+            write_file(target, dump_json(data));
         });
     }
 }
@@ -163,6 +192,8 @@ bool Persistence::load_main_config(bool quiet, const std::string& requested) {
         report_failure("Load Main Config", e.what(), quiet);
         return false;
     }
+    // A path the operator gave here, typed or picked, is theirs to use.
+    if (!quiet) note_operator_choice(path);
     std::error_code ec;
     if (!fs::is_regular_file(resolve_user_path(path), ec)) {
         if (!quiet) dialogs_.warning("Load Main Config", "No file found: " + file_name(path));

@@ -7,7 +7,9 @@
 #include "core/dialogs.h"
 #include "core/json.h"
 #include "core/observable.h"
+#include "core/scheduler.h"
 #include "core/views.h"
+#include "persistence/save_watch.h"
 
 namespace orvane {
 
@@ -25,14 +27,18 @@ public:
 
 class Persistence {
 public:
-    Persistence(Dialogs& dialogs, Observable<std::string>& status, const ViewsSlot& views, MainConfigContent& content)
-        : views(views), dialogs_(dialogs), status_(status), content_(content) {}
+    Persistence(Scheduler& scheduler, Dialogs& dialogs, Observable<std::string>& status, const ViewsSlot& views,
+                MainConfigContent& content)
+        : saves(scheduler, status), views(views), dialogs_(dialogs), status_(status), content_(content) {}
 
     Json main_config_payload();
     // Each returns whether the file was written; quiet calls report nothing.
     bool save_main_config(bool quiet = true);
     bool save_main_config_as(bool quiet = false);
     bool save_main_config_default(bool quiet = false);
+    // The running settings to a path the operator chose (the close question's "Save
+    // Elsewhere"); it becomes the current file.
+    bool save_main_config_to(const std::string& path);
     // A new file holding an empty object becomes the current one; the running settings
     // stay, so the next save fills it.
     bool new_main_config(bool quiet = false);
@@ -42,6 +48,8 @@ public:
     bool load_main_config(bool quiet = true, const std::string& path = "");
     void load_startup_main_config();
 
+    // Every file the console failed to save, for all of them: the warning, the retries.
+    SaveWatch saves;
     Observable<bool> save_on_close{true};
     // {"main": geometry, "popouts": {key: geometry}}
     Json window_geometry = Json{{"main", "1920x1080"}, {"popouts", Json::object()}};
@@ -56,7 +64,8 @@ private:
     // One save: choose_target names the file (empty when the operator cancelled), content
     // is what it gets. Returns the file written, or empty; failures go to a box titled title.
     std::string write_config(const std::string& title, bool quiet, const std::function<std::string()>& choose_target,
-                             const std::function<std::string(const std::string&)>& content);
+                             const std::function<std::string(const std::string&)>& content,
+                             const std::function<void()>& retry);
     // The payload with its own path in it.
     std::string payload_text(const std::string& own_path);
     std::string choose_file(const std::string& title, const std::string& proposed);

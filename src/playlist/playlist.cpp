@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/guarded.h"
 #include "core/text.h"
 #include "cues/playlist_entries.h"
 #include "persistence/data_folders.h"
@@ -250,6 +251,11 @@ void Playlist::_preview_playlist_sound_poll() {
 }
 
 void Playlist::_fire_preview_playlist_cue(const std::string& name) {
+    if (has_cue && !has_cue(name)) {
+        // A dark step, named: the show goes on to the next one.
+        status_.set("Playlist: cue '" + name + "' is not in the cue library (a dark step).");
+        return;
+    }
     if (fire_cue) fire_cue(name);
 }
 
@@ -278,6 +284,51 @@ Json Playlist::file_object(const Json& entries) const {
                 {"entries", orvane::clean_preview_playlist_entries(entries)}};
 }
 
+std::vector<std::string> Playlist::missing_cues() const {
+    std::vector<std::string> missing;
+    if (!has_cue || !preview_playlist_entries.is_array()) return missing;
+    for (const Json& entry : preview_playlist_entries) {
+        const std::string name = trimmed_text(text_of(entry.value("cue", Json(""))));
+        if (!has_cue(name) && std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+    }
+    return missing;
+}
+
+void Playlist::report_doubtful_entries(const std::string& file, int over_ceiling) {
+    std::string text;
+    const std::vector<std::string> missing = missing_cues();
+    if (!missing.empty()) {
+        text = std::to_string(missing.size()) + " cue" + (missing.size() == 1 ? "" : "s") +
+               " not in the cue library (dark steps):";
+        for (std::size_t i = 0; i < missing.size() && i < 5; ++i) text += " '" + missing[i] + "'";
+        if (missing.size() > 5) text += " and " + std::to_string(missing.size() - 5) + " more";
+    }
+    if (over_ceiling > 0) {
+        if (!text.empty()) text += "; ";
+        text += std::to_string(over_ceiling) + " step time" + (over_ceiling == 1 ? "" : "s") +
+                " over an hour, shortened to one hour";
+    }
+    if (text.empty()) return;
+    status_.set("Playlist " + file + ": " + text + ".");
+    log_failure("Loading the playlist", text);
+}
+
+bool Playlist::write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent) {
+    std::string error;
+    if (write_json_atomic(path, file, &error)) {
+        persistence_.saves.saved(SavedFile::playlist);
+        return true;
+    }
+    if (!silent) dialogs_.error(title, error);
+    // What was to be written is kept with the retry, the entries stay in memory.
+    persistence_.saves.failed(SavedFile::playlist, path, error,
+                              {[this, path, file, title] { write_playlist_file(path, file, title, true); },
+                               [this, file, title](const std::string& elsewhere) {
+                                   return write_playlist_file(elsewhere, file, title, false);
+                               }});
+    return false;
+}
+
 bool Playlist::new_preview_playlist_file(bool silent) {
     const fs::path start(dialog_start());
     const auto chosen = dialogs_.save_file("New Playlist File", start.parent_path().string(), start.filename().string(),
@@ -291,13 +342,9 @@ bool Playlist::new_preview_playlist_file(bool silent) {
     if (name.empty()) name = "Default Playlist";
     Json file = file_object(Json::array());
     file["name"] = name;
-    std::string error;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    if (!write_json_atomic(path, file, &error)) {
-        if (!silent) dialogs_.error("New Playlist File", error);
-        return false;
-    }
+    if (!write_playlist_file(path, file, "New Playlist File", silent)) return false;
     stop_preview_playlist(false);
     preview_playlist_name.set(name);
     set_entries(Json::array());
@@ -315,11 +362,7 @@ bool Playlist::save_preview_playlist_as(const std::optional<Json>& entries, bool
     if (!chosen || chosen->empty()) return false;
     std::string path = *chosen;
     if (fs::path(path).extension().empty()) path += ".json";
-    std::string error;
-    if (!write_json_atomic(path, file, &error)) {
-        if (!silent) dialogs_.error("Save Playlist As", error);
-        return false;
-    }
+    if (!write_playlist_file(path, file, "Save Playlist As", silent)) return false;
     preview_playlist_file.set(path);
     if (!silent) status_.set("Playlist saved as: " + file_name_of(path));
     return true;
@@ -362,6 +405,7 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
     set_entries(entries == file->end() ? Json::array() : orvane::clean_preview_playlist_entries(*entries));
     preview_playlist_file.set(path);
     if (!silent) status_.set("Playlist loaded: " + file_name_of(path));
+    report_doubtful_entries(file_name_of(path), entries == file->end() ? 0 : entries_over_step_ceiling(*entries));
     return true;
 }
 

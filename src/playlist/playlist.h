@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audio/audio_monitor.h"
 #include "core/constants.h"
@@ -60,6 +61,10 @@ public:
 
     // Fires a cue the playlist's way (fast, no selection, no status); the cue grid provides it.
     std::function<void(const std::string& name)> fire_cue;
+    // Whether the cue library holds a cue of exactly that name; unset, every name counts.
+    std::function<bool(const std::string& name)> has_cue;
+    // The names of entries no cue answers to, each once, in list order.
+    std::vector<std::string> missing_cues() const;
     // The entries changed (here, by a rename or delete of cues, or by a configuration load).
     Signal<> entries_changed;
 
@@ -99,6 +104,10 @@ private:
     void fail(const std::string& error);
     Json file_object(const Json& entries) const;
     std::string dialog_start() const;
+
+    void report_doubtful_entries(const std::string& file, int over_ceiling);
+    // Writes file to path; a failure is boxed unless silent and kept for retrying.
+    bool write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent);
 
     Scheduler& scheduler_;
     Tempo& tempo_;

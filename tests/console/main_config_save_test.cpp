@@ -3,6 +3,7 @@
 #include "console/config_fixture.h"
 #include "console/main_config.h"
 #include "persistence/failing_folders.h"
+#include "persistence/file_scope.h"
 
 namespace orvane {
 namespace {
@@ -134,6 +135,7 @@ void change_everything(App& app) {
     app.cues.clone_copy_cue_data.set(true);
     app.persistence.save_on_close.set(false);
     app.cues.session_cues_file_path.set("/tmp/Grüße/cues.json");
+    note_operator_choice("/tmp/Grüße/cues.json");  // outside the data folders: chosen on this computer
     app.looks.randomize_effect.set(false);
     app.looks.randomize_color_flow.set(false);
     app.looks.randomize_rotate.set(false);
@@ -175,6 +177,7 @@ void change_everything(App& app) {
     auto_config.bpm_mult.set(0.5);
     auto_config.peak_band.set("low");
     app.playlist.preview_playlist_file.set("/tmp/list.json");
+    note_operator_choice("/tmp/list.json");
     app.playlist.preview_playlist_entries =
         Json::parse(R"([{"cue": "A", "ms": 700, "beats": 4.0}, {"cue": "B ✓", "ms": 100, "beats": 0.25}])");
     for (int i = 0; i < 4; ++i) {

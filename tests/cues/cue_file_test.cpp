@@ -8,6 +8,7 @@
 #include "cues/cue_library.h"
 #include "persistence/data_folders.h"
 #include "persistence/failing_folders.h"
+#include "persistence/file_scope.h"
 #include "persistence/json_io.h"
 #include "support/app_fixture.h"
 #include "support/unprivileged.h"
@@ -180,7 +181,7 @@ TEST_F(CueFileTest, FailedWritesLeaveTheOldFileIntact) {
     EXPECT_EQ(bytes_of(path), before);
 }
 
-TEST_F(CueFileTest, AnUnreadableFileAtStartIsCopiedAsideBeforeTheFirstSave) {
+TEST_F(CueFileTest, AnUnreadableFileAtStartIsCopiedAsideAndHeldUntilTheOperatorChooses) {
     const std::string path = default_path();
     const std::string corrupt = "{\"Show\": {\"name\": \"Show\"";  // cut short
     write(fs::relative(path, home).string(), corrupt);
@@ -189,13 +190,78 @@ TEST_F(CueFileTest, AnUnreadableFileAtStartIsCopiedAsideBeforeTheFirstSave) {
     EXPECT_EQ(cues().size(), 0u);
     EXPECT_EQ(app->status.get(),
               "Cue file v7_session_cues.json could not be read; its content is kept in "
-              "v7_session_cues.json.unreadable.2.");
+              "v7_session_cues.json.unreadable.2. Nothing is written to it until you choose.");
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().title, "Cue File Unreadable");                   // closed: nothing chosen
     cues().store_cue("Added", cues().cue_from_current_state("Added", fixture(0)));  // Add Current
     EXPECT_EQ(bytes_of(path + ".unreadable.2"), corrupt);
     EXPECT_EQ(bytes_of(path + ".unreadable"), "earlier copy");
-    const auto saved = read_json_file(path);
-    ASSERT_TRUE(saved);
-    EXPECT_TRUE(saved->contains("Added"));
+    // Neither the change nor the close writes over what could not be read.
+    EXPECT_EQ(bytes_of(path), corrupt);
+    EXPECT_TRUE(app->persistence.saves.unsaved(SavedFile::cues));
+    app->close();
+    EXPECT_EQ(bytes_of(path), corrupt);
+    // The next start asks again and keeps no second copy of the same bytes.
+    app = make_app();
+    dialogs.shown.clear();
+    app->start();
+    EXPECT_EQ(dialogs.shown.back().title, "Cue File Unreadable");
+    EXPECT_FALSE(fs::exists(path + ".unreadable.3"));
+    EXPECT_EQ(bytes_of(path), corrupt);
+}
+
+TEST_F(CueFileTest, EachChoiceForAnUnreadableFileGivesTheLibraryItsFileBack) {
+    const std::string path = default_path();
+    const std::string corrupt = "{\"Show\": {}";
+    struct Case {
+        const char* answer;
+        std::string kept_copy_bytes;  // what the kept copy holds by then (mended by hand)
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Restore Kept Copy", "{\"Mended\": {}}", {"Mended"}},
+        {"Start Empty", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fs::remove_all(home / "Documents");
+        write(fs::relative(path, home).string(), corrupt);
+        app = make_app();
+        app->start();
+        ASSERT_EQ(cues().held_file(), path);
+        if (!c.kept_copy_bytes.empty()) write(fs::relative(cues().kept_copy(), home).string(), c.kept_copy_bytes);
+        dialogs.answers = {c.answer};
+        cues().ask_about_held_file();
+        EXPECT_EQ(cues().held_file(), "");
+        EXPECT_EQ(cues().cue_names(), c.names);
+        EXPECT_EQ(read_json_file(path)->size(), c.names.size());
+        cues().store_cue("After", Json::object());
+        EXPECT_TRUE(read_json_file(path)->contains("After"));
+    }
+}
+
+TEST_F(CueFileTest, ABrokenNameCostsOneCharacterNeverTheFileAndTwiceNamedCuesAreNamed) {
+    const std::string path = write("shows/odd.json", R"({"Good": {}, "pad\ud800": {}, "Good": {"n": 2}})");
+    ASSERT_TRUE(cues().load_session_cues(true, path));
+    EXPECT_EQ(cues().cue_names(), (std::vector<std::string>{"Good", "pad\xef\xbf\xbd"}));
+    const std::string& status = app->status.get();
+    EXPECT_NE(status.find("named twice, the later one kept: \"Good\""), std::string::npos) << status;
+    EXPECT_NE(status.find("1 broken character escape"), std::string::npos) << status;
+}
+
+TEST_F(CueFileTest, ARememberedFileMissingAtStartIsNamedAndNotCreatedUnlessNewWorkIsSaved) {
+    const std::string gone = (fs::path(configs_dir()) / "unmounted" / "show.json").string();
+    write("Documents/Orvane/config/v7_main_config.json", Json{{"session_cues_file_path", gone}}.dump());
+    app->start();
+    EXPECT_NE(app->status.get().find("was not found"), std::string::npos) << app->status.get();
+    EXPECT_NE(app->status.get().find(gone), std::string::npos);
+    app->close();
+    EXPECT_FALSE(fs::exists(fs::path(gone).parent_path()));
+    // New work is saved where the operator's file was.
+    app = make_app();
+    app->start();
+    cues().store_cue("New Work", Json::object());
+    EXPECT_TRUE(read_json_file(gone)->contains("New Work"));
 }
 
 TEST_F(CueFileTest, AFileThatCannotBeCopiedAsideIsNeverOverwrittenByAnAutomaticSave) {
@@ -217,6 +283,7 @@ TEST_F(CueFileTest, AConfigurationNamingAnotherCueFileDoesNotGetItOverwritten) {
     cues().store_cue("Mine", Json::object());
     const std::string own = cues().library_file();
     const std::string theirs = write("theirs.json", "{\"Theirs\": {}}");
+    note_operator_choice(theirs);  // outside the data folders: theirs, chosen on this computer
     const std::string config = write("config.json", Json{{"session_cues_file_path", theirs}}.dump());
     ASSERT_TRUE(app->persistence.load_main_config(true, config));
     EXPECT_EQ(cues().session_cues_file_path.get(), theirs);

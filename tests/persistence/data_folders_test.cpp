@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "persistence/file_scope.h"
 #include "persistence/json_io.h"
 
 namespace orvane {
@@ -69,6 +70,7 @@ TEST_F(DataFoldersTest, AnExistingDefaultIsLeftAsItIs) {
 TEST_F(DataFoldersTest, PointerWithQuotesAndSpacesIsHonoured) {
     const std::string show = home + "/shows/club night.json";
     write(show, "{}");
+    note_operator_choice(show);  // a file outside the data folders is used once chosen here
     write(last_main_config_pointer_path(), "  \"" + show + "\"  \n");
     EXPECT_EQ(load_last_main_config_pointer(), show);
     EXPECT_EQ(startup_main_config_path(), show);
@@ -85,6 +87,7 @@ TEST_F(DataFoldersTest, SavedPointerIsResolvedWithoutLineBreak) {
 TEST_F(DataFoldersTest, PointerToADeletedFileFallsBackToTheWorkingConfigsChoice) {
     const std::string named = home + "/shows/b.json";
     write(named, "{}");
+    note_operator_choice(named);
     write(last_main_config_pointer_path(), home + "/shows/gone.json");
     write(working_main_config_path(), "{\"current_main_config_path\": \" \\\"~/shows/b.json\\\" \"}");
     EXPECT_EQ(load_last_main_config_pointer(), std::nullopt);
@@ -97,6 +100,7 @@ TEST_F(DataFoldersTest, StartUpChoiceOrder) {
     const std::string a = home + "/a.json", b = home + "/b.json";
     write(a, "{}");
     write(b, "{}");
+    for (const std::string& chosen : {a, b}) note_operator_choice(chosen);
     struct Case {
         const char* name;
         std::string working;  // empty: no file

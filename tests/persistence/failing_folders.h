@@ -2,6 +2,7 @@
 // Folders that refuse writes the way a real system does: read-only and full. As root the
 // folder's permissions mean nothing, so a private mount namespace provides a read-only
 // bind mount or a tiny file system instead; each case runs in a child process.
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -16,7 +17,22 @@
 
 namespace orvane::testing {
 
-enum class FolderFailure { read_only, full };
+// full: writes past 64 bytes fail (a file size limit); disk_full: a real tiny file system
+// (tmpfs, root only) filled to the last byte, so every write fails with ENOSPC.
+enum class FolderFailure { read_only, full, disk_full };
+
+// A one-page tmpfs over folder, then a filler file until no byte is left.
+inline bool fill_tiny_file_system(const std::string& folder) {
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") != 0) return false;
+    const std::string filler = folder + "/.filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return false;
+    char block[512] = {};
+    while (::write(fd, block, sizeof block) > 0) {
+    }
+    ::close(fd);
+    return true;
+}
 
 // Runs check in a child process whose view of folder refuses writes; returns the
 // child's exit status (0 = the check passed), or nullopt when this machine cannot make
@@ -32,12 +48,15 @@ inline std::optional<int> with_failing_folder(const std::string& folder, FolderF
         if (::geteuid() == 0) {
             if (::unshare(CLONE_NEWNS) != 0) ::_exit(200);
             if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(200);
+            if (failure == FolderFailure::disk_full && !fill_tiny_file_system(folder)) ::_exit(200);
             if (failure == FolderFailure::read_only) {
                 if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(200);
                 if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
                     ::_exit(200);
                 }
             }
+        } else if (failure == FolderFailure::disk_full) {
+            ::_exit(200);
         } else if (failure == FolderFailure::read_only) {
             if (::chmod(folder.c_str(), 0555) != 0) ::_exit(200);
         }

@@ -327,3 +327,57 @@ TEST_F(AtomicWrite, AFailingFolderKeepsTheOldFileWhole) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(JsonMendTest, LoneSurrogatesCostOneCharacterAndDuplicatesAreNamed) {
+    struct Case {
+        const char* text;
+        const char* name;  // the first key as read
+        int lone;
+        std::vector<std::string> duplicates;
+    };
+    const Case cases[] = {
+        {R"({"pad\ud800": {}})", "pad\xef\xbf\xbd", 1, {}},
+        {R"({"\udc00x": {}})", "\xef\xbf\xbdx", 1, {}},
+        {R"({"\ud83d\ude00": {}})", "\xf0\x9f\x98\x80", 0, {}},  // a proper pair stays
+        {R"({"a\\ud800": {}})", "a\\ud800", 0, {}},              // an escaped backslash, no escape
+        {R"({"A": {"n": 1}, "B": {}, "A": {"n": 2}})", "A", 0, {"A"}},
+        {R"({"A": {"n": 1, "n": 2}})", "A", 0, {"n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ParseNotes notes;
+        std::string error;
+        const auto parsed = parse_json_text(c.text, &error, &notes);
+        ASSERT_TRUE(parsed) << error;
+        EXPECT_EQ(parsed->begin().key(), c.name);
+        EXPECT_EQ(notes.lone_surrogates, c.lone);
+        EXPECT_EQ(notes.duplicate_keys, c.duplicates);
+        EXPECT_EQ(notes.empty(), notes.text().empty());
+    }
+}
+
+TEST(JsonMendTest, ARefusalSaysWhereAndNoParserNumbering) {
+    std::string error;
+    EXPECT_FALSE(parse_json_text("{\n  \"a\": 1,\n  \"b\" 2\n}", &error));
+    EXPECT_NE(error.find("line 3, column 7"), std::string::npos) << error;
+    EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
+}
+
+TEST(JsonMendTest, NothingIsWrittenThatTheLimitWouldRefuseToReadBack) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("orvane_limit_" + std::to_string(::getpid()) + ".json")).string();
+    std::filesystem::remove(path);
+    std::string error;
+    EXPECT_FALSE(write_json_atomic(path, Json{{"a", std::string(100, 'x')}}, &error, false, 64));
+    EXPECT_NE(error.find("more than the 64 bytes the console reads back"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(write_json_atomic(path, Json{{"a", 1}}, &error, false, 64)) << error;
+    EXPECT_TRUE(read_json_file(path, &error, 64)) << error;
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "audio/fake_audio_backend.h"
+#include "cues/playlist_entries.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
 #include "support/app_fixture.h"
@@ -38,6 +39,8 @@ protected:
             // What firing costs on a real machine: the clock moves on while it runs.
             if (fire_cost_ms > 0) scheduler.pause_ms(fire_cost_ms);
         };
+        // Most cases fire names no library holds; the case about missing cues plugs it in.
+        playlist().has_cue = {};
     }
     Playlist& playlist() { return app->playlist; }
     void entries(std::initializer_list<std::pair<const char*, int>> list) {
@@ -189,6 +192,28 @@ TEST_F(PlaylistTest, TheFileRoundTripsAndLoadsLeniently) {
     EXPECT_EQ(playlist().preview_playlist_peak_cooldown_ms.get(), 5000);
     EXPECT_EQ(playlist().preview_playlist_name.get(), "my show 01");
     EXPECT_EQ(playlist().preview_playlist_entries, Json::array({Json{{"cue", "X"}, {"ms", 250}, {"beats", 64.0}}}));
+}
+
+TEST_F(PlaylistTest, MissingCuesAndOverlongStepsAreNamedAtLoadAndMissingOnesWhenReached) {
+    app->cues.store_cue("pad", Json::object());
+    playlist().has_cue = [this](const std::string& name) { return app->cues.has_cue(name); };
+    const fs::path path = home / "show.json";
+    std::ofstream(path) << R"({"entries": [{"cue": "pad", "ms": 1e12}, {"cue": "Gone", "ms": 200},
+                                           {"cue": "Gone", "ms": 300}, {"cue": "Also Gone"}]})";
+    ASSERT_TRUE(playlist().load_preview_playlist(path.string(), true));
+    EXPECT_EQ(playlist().missing_cues(), (std::vector<std::string>{"Gone", "Also Gone"}));
+    const std::string& status = app->status.get();
+    EXPECT_NE(status.find("2 cues not in the cue library (dark steps): 'Gone' 'Also Gone'"), std::string::npos)
+        << status;
+    EXPECT_NE(status.find("1 step time over an hour"), std::string::npos) << status;
+    EXPECT_EQ(playlist().preview_playlist_entries[0]["ms"], PLAYLIST_STEP_MAX_MS);
+    playlist().start_preview_playlist();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0].cue, "pad");
+    scheduler.advance_ms(PLAYLIST_STEP_MAX_MS);
+    EXPECT_EQ(fired.size(), 1u);  // a dark step, named
+    EXPECT_EQ(app->status.get(), "Playlist: cue 'Gone' is not in the cue library (a dark step).");
+    playlist().stop_preview_playlist(false);
 }
 
 TEST_F(PlaylistTest, HostileFilesAreRefusedWithNothingChanged) {

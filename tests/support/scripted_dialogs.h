@@ -41,6 +41,17 @@ public:
         if (a == "cancel") return std::nullopt;
         return a == "yes";
     }
+    // The answer names the button; anything else closes the question.
+    std::optional<int> ask_choice(const std::string& t, const std::string& x,
+                                  const std::vector<std::string>& buttons) override {
+        shown.push_back({"choice", t, x});
+        if (answers.empty()) return std::nullopt;
+        const std::string a = pop();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (buttons[i] == a) return static_cast<int>(i);
+        }
+        return std::nullopt;
+    }
     std::optional<std::string> ask_text(const std::string& t, const std::string& x, const std::string&) override {
         shown.push_back({"text", t, x});
         return next_text();

@@ -16,6 +16,7 @@
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/output_state_bar.h"
+#include "ui/widgets/save_warning.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -114,6 +115,7 @@ void CuePlayerTopBar::add_commands(QHBoxLayout* row) {
     add_button(row, "Select", [this] { select_chosen(); });
     add_button(row, "Rename", [this] { app_.cue_grid.rename_selected_cue(); });
     add_button(row, "Delete", [this] { app_.cue_grid.delete_selected_cue(); });
+    row->addWidget(make_save_warning(this, app_.persistence.saves.warning));
     row->addStretch(1);
 }
 

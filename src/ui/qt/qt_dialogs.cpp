@@ -1,5 +1,6 @@
 #include "ui/qt/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/text.h"
+#include "persistence/file_scope.h"
 #include "ui/qt/text.h"
 
 namespace orvane {
@@ -93,6 +95,23 @@ bool QtDialogs::ask_action(const std::string& title, const std::string& text, co
     return box.clickedButton() == chosen;
 }
 
+std::optional<int> QtDialogs::ask_choice(const std::string& title, const std::string& text,
+                                         const std::vector<std::string>& buttons) {
+    QMessageBox box(QMessageBox::Warning, qt_text(title), qt_text(text), QMessageBox::NoButton, parent());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowModality(Qt::ApplicationModal);
+    std::vector<QAbstractButton*> made;
+    for (const std::string& label : buttons) made.push_back(box.addButton(qt_text(label), QMessageBox::ActionRole));
+    // Escape or the window's close button answers nothing, which keeps the window open.
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (box.clickedButton() == made[i]) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> QtDialogs::ask_text(const std::string& title, const std::string& prompt,
                                                const std::string& initial) {
     bool ok = false;
@@ -118,18 +137,24 @@ QString start_path(const std::string& folder, const std::string& name) {
     return folder.empty() ? qt_text(name) : qt_text(folder) + "/" + qt_text(name);
 }
 
+// What the operator picks here may be used outside the data folders, now and at later starts.
+std::optional<std::string> noted(std::optional<std::string> chosen) {
+    if (chosen && !chosen->empty()) note_operator_choice(*chosen);
+    return chosen;
+}
+
 }  // namespace
 
 std::optional<std::string> QtDialogs::open_file(const std::string& title, const std::string& folder,
                                                 const std::string& filter, const std::string& initial_name) {
-    return run_file_dialog(parent(), title, start_path(folder, initial_name), filter, QFileDialog::AcceptOpen);
+    return noted(run_file_dialog(parent(), title, start_path(folder, initial_name), filter, QFileDialog::AcceptOpen));
 }
 
 std::optional<std::string> QtDialogs::save_file(const std::string& title, const std::string& folder,
                                                 const std::string& initial_name, const std::string& filter,
                                                 const std::string& default_extension) {
-    return run_file_dialog(parent(), title, start_path(folder, initial_name), filter, QFileDialog::AcceptSave,
-                           default_extension);
+    return noted(run_file_dialog(parent(), title, start_path(folder, initial_name), filter, QFileDialog::AcceptSave,
+                                 default_extension));
 }
 
 }  // namespace orvane

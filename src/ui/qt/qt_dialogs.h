@@ -18,6 +18,8 @@ public:
     bool ask_ok_cancel(const std::string& title, const std::string& text) override;
     std::optional<bool> ask_yes_no_cancel(const std::string& title, const std::string& text) override;
     bool ask_action(const std::string& title, const std::string& text, const std::string& action) override;
+    std::optional<int> ask_choice(const std::string& title, const std::string& text,
+                                  const std::vector<std::string>& buttons) override;
     std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
                                         const std::string& initial) override;
     std::optional<double> ask_number(const std::string& title, const std::string& prompt, double initial, double low,

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "console/app.h"
+#include "console/unsaved_close.h"
 #include "core/constants.h"
 #include "core/guarded.h"
 #include "core/text.h"
@@ -40,6 +41,7 @@
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/output_state_bar.h"
 #include "ui/widgets/keyboard_aids.h"
+#include "ui/widgets/save_warning.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -122,6 +124,7 @@ QWidget* MainWindow::build_status_strip(QWidget* parent) {
     strip_row->setContentsMargins(8, 6, 8, 6);
     strip_row->addWidget(make_timing_note(strip));
     strip_row->addWidget(new OutputStateBar(strip, app_));
+    strip_row->addWidget(make_save_warning(strip, app_.persistence.saves.warning));
     strip_row->addStretch(1);
     status_label_ = new QLabel(strip);
     status_label_->setTextFormat(Qt::PlainText);
@@ -323,7 +326,11 @@ std::vector<QRect> MainWindow::safety_areas() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!app_.closed() && !may_close_while_armed()) {
+    // Armed, the rig goes dark first; a save still failing is named and the operator
+    // chooses. Closing either question keeps the window open. A close by signal has no
+    // one to answer.
+    const bool asks = !app_.closed() && !property(CLOSING_ON_SIGNAL).toBool();
+    if (asks && (!may_close_while_armed() || !may_close_with_unsaved_work(app_))) {
         event->ignore();
         return;
     }
@@ -331,10 +338,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// Closing while armed asks first, with blackout as the answer ready; disarmed, or closed
-// by a signal nobody can answer, it closes at once.
+// Closing while armed asks first, with blackout as the answer ready; disarmed, it closes
+// at once.
 bool MainWindow::may_close_while_armed() {
-    if (!app_.output.armed().get() || property(CLOSING_ON_SIGNAL).toBool()) return true;
+    if (!app_.output.armed().get()) return true;
     const bool quit = app_.dialogs.ask_action(
         "Quit Orvane Studio", "The laser output is ARMED. Black out the rig and quit?", "Blackout and quit");
     if (quit) app_.output.panic();
