@@ -63,6 +63,7 @@ std::string Persistence::write_config(const std::string& title, bool quiet,
         if (target.empty()) return "";
         write_file(target, content(target));
         if (retry) saves.saved(SavedFile::main_config);
+        kept_settings_ = main_config_payload();
         return target;
     } catch (const std::exception& e) {
         reason = e.what();
@@ -212,6 +213,7 @@ bool Persistence::load_main_config(bool quiet, const std::string& requested) {
     }
     current_main_config_path = last_loaded_main_config_path = path;
     save_last_main_config_pointer(path);
+    kept_settings_ = main_config_payload();
     if (!quiet) status_.set("Main config loaded: " + file_name(path));
     return true;
 }
@@ -224,6 +226,17 @@ void Persistence::load_startup_main_config() {
         return;
     }
     load_main_config(true, path);
+    // Found or not, these are the settings the operator starts from.
+    kept_settings_ = main_config_payload();
+}
+
+bool Persistence::settings_changed() {
+    // The path the payload names is where the settings live, not a setting.
+    const auto without_path = [](Json settings) {
+        if (settings.is_object()) settings.erase("current_main_config_path");
+        return settings;
+    };
+    return !kept_settings_.is_null() && without_path(main_config_payload()) != without_path(kept_settings_);
 }
 
 }  // namespace orvane

@@ -47,6 +47,9 @@ public:
     // An empty path loads the default main configuration.
     bool load_main_config(bool quiet = true, const std::string& path = "");
     void load_startup_main_config();
+    // Whether the running settings differ from what was last loaded, saved or found at
+    // start-up: what a load would replace without a trace.
+    bool settings_changed();
 
     // Every file the console failed to save, for all of them: the warning, the retries.
     SaveWatch saves;
@@ -75,6 +78,8 @@ private:
     Dialogs& dialogs_;
     Observable<std::string>& status_;
     MainConfigContent& content_;
+    // The settings as the last load, save or start-up left them; null before any.
+    Json kept_settings_;
 };
 
 // The file dialogs' types for main configurations.

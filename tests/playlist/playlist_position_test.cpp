@@ -16,7 +16,9 @@ protected:
         made->devices = {{0, "Mic", 1}};
         app->audio.use_backend(std::move(made));
         app->audio.preview_playlist_audio_input.set("Default");
+        // The cues stand in for a library that holds them all.
         playlist().fire_cue = [this](const std::string& name) { fired.push_back(name); };
+        playlist().has_cue = [](const std::string&) { return true; };
         playlist().stepped.connect([this] { ++told; });
         Json made_entries = Json::array();
         for (const auto& [cue, ms] : {std::pair{"A", 1000}, {"B", 2000}, {"C", 600}}) {

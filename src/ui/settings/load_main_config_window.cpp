@@ -100,6 +100,15 @@ Controls build_controls(App& app, QWidget* window) {
     return controls;
 }
 
+// A load replaces the running settings: changes that are in no file are asked about first.
+bool may_replace_settings(App& app) {
+    if (!app.persistence.settings_changed()) return true;
+    return app.dialogs.ask_action("Load Main Config",
+                                  "The running settings have changes that are not saved in any file. Loading "
+                                  "replaces them; save them first (File > Save Main Config) to keep them.",
+                                  "Load Anyway");
+}
+
 void connect_controls(Host& host, QWidget* window, const Controls& controls) {
     App& app = host.app;
     QLineEdit* entry = controls.entry;
@@ -118,11 +127,16 @@ void connect_controls(Host& host, QWidget* window, const Controls& controls) {
                 app.dialogs.warning("Load Main Config", "Select a config file first.");
                 return;
             }
+            if (!may_replace_settings(app)) return;
             if (app.persistence.load_main_config(false, path)) close_without_geometry(host, window);
         });
     });
     QObject::connect(controls.load_default, &QPushButton::clicked, window,
-                     [&app] { guarded(app, "Load Main Config", [&] { app.persistence.load_main_config(false); }); });
+                     [&app] {
+        guarded(app, "Load Main Config", [&] {
+            if (may_replace_settings(app)) app.persistence.load_main_config(false);
+        });
+    });
     QObject::connect(controls.cancel, &QPushButton::clicked, window,
                      [&host, window] { close_without_geometry(host, window); });
 }

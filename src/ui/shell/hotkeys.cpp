@@ -66,9 +66,13 @@ void run_hotkey(App& app, Hotkey hotkey) {
     }
 }
 
-// Escape in a text field hands the keys back to its window (a dialog stays open).
-bool leave_text_field(QObject* field, const QKeyEvent* key) {
-    if (key->type() == QEvent::ShortcutOverride) return false;
+// Escape in a text field hands the keys back to its window: a dialog or tool window stays
+// open, its own Escape waits for the next press.
+bool leave_text_field(QObject* field, QKeyEvent* key) {
+    if (key->type() == QEvent::ShortcutOverride) {
+        key->accept();
+        return true;
+    }
     if (key->type() == QEvent::KeyPress) {
         auto* widget = static_cast<QWidget*>(field);
         widget->clearFocus();

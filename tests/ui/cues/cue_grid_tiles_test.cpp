@@ -116,9 +116,9 @@ TEST_F(CueGridTilesTest, ReturnFiresTheFocusedTileAndTabMovesToTheNext) {
     EXPECT_EQ(app->cue_grid.last_fired_cue.get(), "Cue 1");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), tile("Cue 2"));
-    QTest::keyClick(tile("Cue 2"), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(app->cue_grid.last_fired_cue.get(), "Cue 1");  // keypad Enter with a modifier is no fire
-    QTest::keyClick(tile("Cue 2"), Qt::Key_Enter);
+    QTest::keyClick(tile("Cue 2"), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(app->cue_grid.last_fired_cue.get(), "Cue 1");  // Return with a modifier is no fire
+    QTest::keyClick(tile("Cue 2"), Qt::Key_Enter, Qt::KeypadModifier);  // the keypad's Enter
     EXPECT_EQ(app->cue_grid.last_fired_cue.get(), "Cue 2");
 }
 

@@ -13,6 +13,7 @@
 #include "ui/host/popouts.h"
 #include "ui/live/live_pages.h"
 #include "ui/live/operator_fixture.h"
+#include "ui/shell/hotkeys.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/manual_window.h"
 #include "ui/shell/menus.h"
@@ -109,7 +110,14 @@ protected:
         ASSERT_NE(tool, nullptr) << key;
         ASSERT_TRUE(tool->isVisible()) << key;
         activate(tool);
+        // A window that opens with the focus in a text field takes two: the first Escape
+        // leaves the field, so that Space panics again.
+        const bool in_field = takes_typed_text(QApplication::focusWidget());
         press(Qt::Key_Escape);
+        if (in_field) {
+            ASSERT_TRUE(tool->isVisible()) << key << " stays while the first Escape leaves the field";
+            press(Qt::Key_Escape);
+        }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* still = window.popouts().find(key);
         EXPECT_TRUE(!still || !still->isVisible()) << key << " closes on Escape";
