@@ -394,6 +394,11 @@ void AudioMonitor::_on_audio_input_changed() {
         input_missing_ = false;
     }
     if (!wanted_) return;
+    if (phase_ == Phase::missing) {
+        // A new choice while the last one is missing is tried at once.
+        _restart_audio_peak_monitor();
+        return;
+    }
     if (audio_reopen_after_id) scheduler_.cancel(audio_reopen_after_id);
     audio_reopen_after_id = scheduler_.after(REOPEN_DELAY_MS, [this] {
         audio_reopen_after_id = 0;
@@ -406,8 +411,10 @@ void AudioMonitor::_on_audio_input_changed() {
 }
 
 void AudioMonitor::_restart_audio_peak_monitor() {
-    if (retry_after_id_) scheduler_.cancel(retry_after_id_);
-    retry_after_id_ = 0;
+    for (TimerId* id : {&audio_reopen_after_id, &retry_after_id_}) {
+        if (*id) scheduler_.cancel(*id);
+        *id = 0;
+    }
     ++request_;
     close_stream();
     wanted_ = true;

@@ -41,7 +41,8 @@ std::optional<BandMaxima> band_maxima(const std::vector<float>& magnitudes, std:
         const float v = magnitudes[k];
         if (!std::isfinite(v)) return std::nullopt;
         const double f = static_cast<double>(k) * bin_hz;
-        m.all = std::max(m.all, v);
+        // What lies below the bands (an offset, a drift, rumble) takes no share of them.
+        if (f >= BAND_FLOOR_HZ) m.all = std::max(m.all, v);
         if (f >= BAND_FLOOR_HZ && f < s1) m.low = std::max(m.low, v);
         if (f >= s1 && f < s2) m.mid = std::max(m.mid, v);
         if (f >= s2 && f < BAND_CEILING_HZ) m.high = std::max(m.high, v);

@@ -9,6 +9,8 @@ namespace orvane {
 namespace {
 
 constexpr double WINDOW_SECONDS = 0.04;
+// Eighty milliseconds (2 Hz): an offset is gone in half a second.
+constexpr double OFFSET_SECONDS = 0.08;
 constexpr std::size_t MIN_WINDOW = 2048;
 
 }  // namespace
@@ -65,41 +67,39 @@ void StreamAnalysis::on_block(std::span<const float> block, double sample_rate) 
     if (sample_rate != rate_) {
         rate_ = sample_rate;
         window_.assign(spectrum_window_length(sample_rate), 0.0f);
+        offset_ = 0.0;
     }
     const AnalysisSettings settings = settings_->load(sample_rate);
     const bool readable = take_block(block);
-    // An unreadable block counts as silence, as the analysis of one block has it.
+    // An unreadable block counts as silence, as the analysis of one block has it. A block
+    // as long as the window or longer is a window of its own.
+    const std::span<const float> spectrum =
+        block_.size() >= window_.size() ? std::span<const float>(block_) : std::span<const float>(window_);
     const BlockLevels now =
-        readable ? block_levels(block_, settings, workspace_, centred_) : block_levels(block, settings, workspace_);
+        readable ? block_levels(block_, settings, workspace_, spectrum) : block_levels(block, settings, workspace_);
     envelope_ = envelope_step(envelope_, now.levels, now.duration_s, settings);
     out_->publish(stream_, envelope_);
 }
 
 bool StreamAnalysis::take_block(std::span<const float> block) {
-    bool readable = true;
-    const std::size_t n = window_.size();
-    const std::size_t fresh = std::min(n, block.size());
-    std::copy(window_.begin() + static_cast<std::ptrdiff_t>(fresh), window_.end(), window_.begin());
-    for (std::size_t i = 0; i < fresh; ++i) {
-        const float x = block[block.size() - fresh + i];
-        // A sample that is not a number stays out of the window, which would carry it on.
-        readable = readable && std::isfinite(x);
-        window_[n - fresh + i] = std::isfinite(x) ? x : 0.0f;
+    for (float x : block) {
+        if (!std::isfinite(x)) return false;
     }
-    for (float x : block) readable = readable && std::isfinite(x);
-    if (!readable) return false;
-    // A block as long as the window or longer is a window of its own.
-    const std::span<const float> span = block.size() >= n ? block : std::span<const float>(window_);
-    // The offset is the mean of the window: taking it away leaves the levels and the
-    // spectrum of any constant offset exactly as without it, and blocks what is slower
-    // than the window (about 20 Hz).
-    double sum = 0.0;
-    for (float x : span) sum += x;
-    const auto offset = static_cast<float>(sum / static_cast<double>(span.size()));
-    centred_.resize(span.size());
-    for (std::size_t i = 0; i < span.size(); ++i) centred_[i] = span[i] - offset;
+    // The offset follows the signal slowly, so a constant offset or a drift is taken away
+    // while a 40 Hz kick keeps all but a thousandth of its level.
+    // Digital silence stays silence: there is no offset in nothing.
+    const bool silent = std::all_of(block.begin(), block.end(), [](float x) { return x == 0.0f; });
+    const double follow = 1.0 - std::exp(-1.0 / (usable_sample_rate(rate_) * OFFSET_SECONDS));
     block_.resize(block.size());
-    for (std::size_t i = 0; i < block.size(); ++i) block_[i] = block[i] - offset;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block_[i] = silent ? 0.0f : static_cast<float>(block[i] - offset_);
+        offset_ += (block[i] - offset_) * follow;
+    }
+    const std::size_t n = window_.size();
+    const std::size_t fresh = std::min(n, block_.size());
+    std::copy(window_.begin() + static_cast<std::ptrdiff_t>(fresh), window_.end(), window_.begin());
+    std::copy(block_.end() - static_cast<std::ptrdiff_t>(fresh), block_.end(),
+              window_.end() - static_cast<std::ptrdiff_t>(fresh));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What an open input's blocks go through on the audio layer's thread: the sliding
-// spectrum window, the offset taken away, the envelopes, and the levels they publish to the interface.
+// What an open input's blocks go through on the audio layer's thread: the offset taken
+// away, the sliding spectrum window, the envelopes, and the levels they publish.
 // Each stream has its own; the published levels and the settings are shared, and outlive
 // a stream the layer could not stop.
 #include <atomic>
@@ -63,17 +63,17 @@ public:
     void on_block(std::span<const float> block, double sample_rate);
 
 private:
-    // Moves the window on by the block and takes the offset away from both; false for a
-    // block holding a sample that is not a number.
+    // Takes the offset away from the block and moves the window on by it; false for a
+    // block holding a sample that is not a number (the window stays as it was).
     bool take_block(std::span<const float> block);
 
     std::shared_ptr<SharedAnalysisSettings> settings_;
     std::shared_ptr<PublishedLevels> out_;
     std::uint64_t stream_;
     double rate_ = 0.0;
-    std::vector<float> window_;   // the latest samples as they came, oldest first
-    std::vector<float> centred_;  // the window without its offset
-    std::vector<float> block_;    // the block without the offset
+    double offset_ = 0.0;
+    std::vector<float> block_;   // the block without the offset
+    std::vector<float> window_;  // the latest samples without the offset, oldest first
     BandLevels envelope_;
     AnalysisWorkspace workspace_;
 };

@@ -11,6 +11,10 @@
 namespace orvane {
 namespace {
 
+// The input follows its offset slowly and takes it away: a level block reads within a
+// few hundredths of a percent of its level.
+constexpr double LEVEL_TOLERANCE = 5e-4;
+
 class AudioMonitorTest : public testing::AppTest {
 protected:
     AudioMonitorTest() {
@@ -104,12 +108,12 @@ TEST_F(AudioMonitorTest, PublishesLevelsAndHoldsThePeakUntilRead) {
     ASSERT_TRUE(audio().start_audio_peak_monitor());
     feed_level(0.8);
     feed_level(0.3);
-    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.3, 1e-6);
-    EXPECT_NEAR(audio().read_audio_peak_band_latest(" Full"), 0.3, 1e-6);
-    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.8, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.3, LEVEL_TOLERANCE);
+    EXPECT_NEAR(audio().read_audio_peak_band_latest(" Full"), 0.3, LEVEL_TOLERANCE);
+    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.8, LEVEL_TOLERANCE);
     EXPECT_EQ(audio().read_and_reset_audio_peak(), 0.0);
     feed_level(0.5);
-    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.5, 1e-6);
+    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.5, LEVEL_TOLERANCE);
 
     // A new stream starts a new hold and a new latest level; the bands carry over.
     feed_level(0.6);
@@ -117,20 +121,20 @@ TEST_F(AudioMonitorTest, PublishesLevelsAndHoldsThePeakUntilRead) {
     ASSERT_TRUE(audio().start_audio_peak_monitor());
     EXPECT_EQ(audio().read_audio_peak_latest(), 0.0);
     EXPECT_EQ(audio().read_and_reset_audio_peak(), 0.0);
-    EXPECT_NEAR(audio().read_audio_peak_band_latest("nonsense"), 0.6, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_band_latest("nonsense"), 0.6, LEVEL_TOLERANCE);
 }
 
 TEST_F(AudioMonitorTest, TheAnalysisFollowsSettingChanges) {
     use_instant_levels();
     ASSERT_TRUE(audio().start_audio_peak_monitor());
     feed_level(0.25);
-    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.25, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.25, LEVEL_TOLERANCE);
     audio().preview_playlist_audio_gain.set(2.0);
     feed_level(0.25);
-    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.5, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.5, LEVEL_TOLERANCE);
     audio().preview_playlist_audio_curve.set(2.0);
     feed_level(0.25);
-    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.125, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.125, LEVEL_TOLERANCE);
     audio().master_audio_gain.set(-0.5);
     EXPECT_DOUBLE_EQ(audio().master_audio_gain.get(), -0.5);  // stored as written
     feed_level(0.25);
@@ -145,7 +149,7 @@ TEST_F(AudioMonitorTest, TheAnalysisFollowsSettingChanges) {
         tone[i] = static_cast<float>(0.25 * std::cos(2 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 44100));
     }
     ASSERT_TRUE(backend->feed(tone));
-    EXPECT_NEAR(audio().read_audio_peak_band_latest("low"), 1.0, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_band_latest("low"), 1.0, LEVEL_TOLERANCE);
     EXPECT_LT(audio().read_audio_peak_band_latest("mid"), 1e-3);
 }
 
@@ -169,7 +173,7 @@ TEST_F(AudioMonitorTest, ABurstOfInputChangesReopensOnce) {
     EXPECT_EQ(app->status.get(), "Audio input change failed. Check selected input device.");
     EXPECT_FALSE(audio().audio_stream_open());
 
-    // Without a stream a change waits for the next start.
+    // A change while the input is missing is tried at once.
     audio().preview_playlist_audio_input.set("1: Mic");
     scheduler.advance_ms(500);
     EXPECT_EQ(backend->opened.size(), 3u);
@@ -271,8 +275,8 @@ TEST_F(AudioMonitorTest, ALateBlockOfAClosedStreamChangesNothing) {
     }
     audio().stop_audio_peak_monitor();
     late(testing::level_block(0.9), 44100.0);
-    EXPECT_NEAR(audio().read_audio_peak_band_latest("full"), 0.5, 1e-6);
-    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.5, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_band_latest("full"), 0.5, LEVEL_TOLERANCE);
+    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.5, LEVEL_TOLERANCE);
 }
 
 class CalibrationTest : public AudioMonitorTest {

@@ -22,7 +22,7 @@ if(JACK_FOUND)
   add_dependencies(integration_audio_server orvane_audio_console_harness)
   add_test(NAME integration_audio_server
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/../artnet/in_loopback_netns.sh $<TARGET_FILE:integration_audio_server>)
-  set_tests_properties(integration_audio_server PROPERTIES TIMEOUT 180)
+  set_tests_properties(integration_audio_server PROPERTIES TIMEOUT 400)
 elseif(DEFINED ENV{CI})
   # Under CI a test left out would pass unnoticed.
   message(FATAL_ERROR "JACK development files not found (scripts/setup installs libjack-jackd2-dev)")

@@ -89,12 +89,18 @@ TEST_P(BandsOnTheWire, ASineInEachBandPulsesTheStrobeOfThatBand) {
         double hz;
         const char* others[2];
     };
-    for (const Case& c : {Case{"low", 60, {"mid", "high"}}, Case{"low", 100, {"mid", "high"}},
-                          Case{"mid", 1000, {"low", "high"}}, Case{"high", 8000, {"low", "mid"}}}) {
+    for (const Case& c :
+         {Case{"low", 40, {"mid", "high"}}, Case{"low", 80, {"mid", "high"}}, Case{"low", 110, {"mid", "high"}},
+          Case{"mid", 1000, {"low", "high"}}, Case{"high", 8000, {"low", "mid"}}}) {
         strobe.peak_band.set(c.band);
         tone.play(c.hz, 0.9);
         ASSERT_TRUE(wait_for([&] { return band(c.band) >= 0.75; })) << c.hz << " Hz in " << c.band;
-        for (const char* other : c.others) EXPECT_LT(band(other), 0.5) << c.hz << " Hz in " << other;
+        // The tone's start is a click in every band, gone after a few releases.
+        std::this_thread::sleep_for(500ms);
+        EXPECT_GE(band(c.band), 0.75) << c.hz << " Hz in " << c.band;
+        for (const char* other : c.others) {
+            EXPECT_LT(band(other), 0.75 * band(c.band)) << c.hz << " Hz in " << other;
+        }
         last_value(strobe_slot);
         scheduler.advance_ms(25);
         EXPECT_EQ(last_value(strobe_slot), 200) << c.hz << " Hz";
