@@ -232,6 +232,20 @@ void AudioMonitor::check_configured_input() {
     });
 }
 
+std::string AudioMonitor::input_state_text() const {
+    switch (phase_) {
+        case Phase::open:
+            return "Listening: " + stream_text_;
+        case Phase::opening:
+            return "Opening: " + selected_input_text();
+        case Phase::missing:
+            return (was_lost_ ? "Lost: " : "Missing: ") + selected_input_text();
+        case Phase::closed:
+            break;
+    }
+    return "Closed";
+}
+
 void AudioMonitor::report(const std::string& text) {
     status_.set(text);
     std::fprintf(stderr, "orvane: %s\n", text.c_str());

@@ -47,6 +47,9 @@ public:
     Signal<> inputs_listed;
     // The stored input was not among the devices last listed (or failed to open).
     bool audio_input_missing() const { return input_missing_; }
+    // For diagnostics: "Listening: {input}", "Opening: …", "Lost: …", "Missing: …" or
+    // "Closed".
+    std::string input_state_text() const;
     // Names a stored input that is not there (at start-up).
     void check_configured_input();
 

@@ -222,6 +222,7 @@ TEST_F(AudioMonitorTest, ALostInputIsLookedForOnceASecondAndComesBack) {
     backend->lose();
     scheduler.run_posted();  // the layer tells from its own thread
     EXPECT_EQ(app->status.get(), "Audio input lost: 5: Spare");
+    EXPECT_EQ(audio().input_state_text(), "Lost: 5: Spare");
     EXPECT_FALSE(audio().audio_stream_open());
     EXPECT_TRUE(audio().audio_input_missing());
     // The callers ask on every tick; that costs nothing and opens nothing.
@@ -239,6 +240,7 @@ TEST_F(AudioMonitorTest, ALostInputIsLookedForOnceASecondAndComesBack) {
     EXPECT_TRUE(audio().audio_stream_open());
     EXPECT_FALSE(audio().audio_input_missing());
     EXPECT_EQ(app->status.get(), "Audio input back: 5: Spare");
+    EXPECT_EQ(audio().input_state_text(), "Listening: 5: Spare");
     // Stopping ends the looking.
     backend->lose();
     audio().stop_audio_peak_monitor();

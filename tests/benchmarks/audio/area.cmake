@@ -6,7 +6,7 @@ target_link_libraries(bench_audio_analysis PRIVATE orvane_engine)
 # Onset to wire per rate and block size, and CPU while listening, on JACK servers of its
 # own: run build/tests/orvane_onset_probe by hand (about four minutes).
 pkg_check_modules(JACK QUIET IMPORTED_TARGET jack)
-if(JACK_FOUND AND TARGET orvane_audio_console_harness)
+if(JACK_FOUND)
   add_executable(orvane_onset_probe ${CMAKE_CURRENT_LIST_DIR}/onset_probe.cpp)
   target_include_directories(orvane_onset_probe PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
   target_compile_definitions(orvane_onset_probe
