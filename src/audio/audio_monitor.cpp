@@ -4,15 +4,23 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
 
+#include "audio/device_thread.h"
+#include "audio/input_choice.h"
 #include "audio/sound_settings.h"
 #include "core/guarded.h"
-#include "persistence/json_io.h"
+#include "core/text.h"
 
 namespace orvane {
 namespace {
 
 constexpr double REOPEN_DELAY_MS = 150.0;
+// A missing input is looked for again soon, then once a second: a device that returns
+// opens within two seconds, and no device is asked twenty times a second.
+constexpr double FIRST_RETRY_MS = 250.0;
+constexpr double RETRY_MS = 1000.0;
 constexpr double CALIBRATION_SPACING_MS = 40.0;
 constexpr int MIN_CALIBRATION_MS = 500;
 
@@ -51,81 +59,200 @@ struct AudioMonitor::Calibration {
     bool done = false;
 };
 
-AudioMonitor::AudioMonitor(Scheduler& scheduler, Observable<std::string>& status)
-    : scheduler_(scheduler), status_(status) {
-    auto mirror = [](std::atomic<double>& target) {
-        return [&target](const auto& value) { target.store(static_cast<double>(value), std::memory_order_relaxed); };
-    };
-    preview_playlist_audio_gain.watch(mirror(shared_.gain));
-    master_audio_gain.watch(mirror(shared_.master_gain));
-    preview_playlist_audio_curve.watch(mirror(shared_.curve));
-    preview_playlist_audio_attack_ms.watch(mirror(shared_.attack_ms));
-    preview_playlist_audio_release_ms.watch(mirror(shared_.release_ms));
-    preview_playlist_audio_low_mid_hz.watch(mirror(shared_.low_mid_hz));
-    preview_playlist_audio_mid_high_hz.watch(mirror(shared_.mid_high_hz));
-    preview_playlist_audio_input.watch([this](const std::string&) { _on_audio_input_changed(); });
-}
+// What the device thread's jobs share with the interface thread: the layer, and the way
+// back to the interface, which is cut when the monitor goes.
+struct AudioMonitor::DeviceSide {
+    std::mutex lock;
+    Scheduler* scheduler = nullptr;  // guarded by lock
+    bool inline_jobs = false;
+    // The device thread's own from here on.
+    std::shared_ptr<AudioBackend> backend;
+    bool loaded = false;
 
-AudioMonitor::~AudioMonitor() {
-    // The callback uses this object: no block may arrive once it is gone.
-    stream_.reset();
-    if (audio_reopen_after_id) scheduler_.cancel(audio_reopen_after_id);
-    for (TimerId id : calibration_timers_) scheduler_.cancel(id);
-}
-
-AnalysisSettings AudioMonitor::SharedSettings::load() const {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    return {gain.load(relaxed),       master_gain.load(relaxed), curve.load(relaxed),      attack_ms.load(relaxed),
-            release_ms.load(relaxed), low_mid_hz.load(relaxed),  mid_high_hz.load(relaxed)};
-}
-
-void AudioMonitor::use_backend(std::unique_ptr<AudioBackend> backend) {
-    stop_audio_peak_monitor();
-    backend_ = std::move(backend);
-    backend_loaded_ = true;
-}
-
-AudioBackend* AudioMonitor::backend() {
-    if (!backend_loaded_) {
-        backend_loaded_ = true;
-        try {
-            backend_ = make_portaudio_backend();
-        } catch (const std::exception& e) {
-            log_failure("loading the audio layer", e.what());
-            backend_.reset();
+    AudioBackend* layer() {
+        if (!loaded) {
+            loaded = true;
+            try {
+                backend = make_system_audio_backend();
+            } catch (const std::exception& e) {
+                log_failure("loading the audio layer", e.what());
+                backend.reset();
+            }
         }
+        return backend.get();
     }
-    return backend_.get();
-}
 
-std::vector<std::string> AudioMonitor::audio_input_device_names() {
+    // Runs fn on the interface thread, unless the monitor is gone. A job's own result
+    // under virtual time runs at once; what another thread tells is always posted.
+    void deliver(std::function<void()> fn, bool from_any_thread) {
+        if (inline_jobs && !from_any_thread) {
+            fn();
+            return;
+        }
+        std::lock_guard guard(lock);
+        if (scheduler) scheduler->post(std::move(fn));
+    }
+
+    // The devices with what a listing found, the entries before a failure kept.
+    std::vector<AudioDeviceInfo> list(AudioBackend& layer) {
+        std::vector<AudioDeviceInfo> devices;
+        try {
+            layer.list_devices([&](const AudioDeviceInfo& device) { devices.push_back(device); });
+        } catch (const std::exception& e) {
+            log_failure("listing the audio inputs", e.what());
+        }
+        return devices;
+    }
+};
+
+struct AudioMonitor::OpenResult {
+    enum class Outcome { opened, missing, failed, unavailable };
+    Outcome outcome = Outcome::failed;
+    std::shared_ptr<AudioInputStream> stream;
+    std::uint64_t stream_number = 0;
+    std::vector<AudioDeviceInfo> devices;
+};
+
+namespace {
+
+std::vector<std::string> names_of(const std::vector<AudioDeviceInfo>& devices) {
     std::vector<std::string> names{"Default"};
-    try {
-        AudioBackend* layer = backend();
-        if (!layer || !layer->available()) return names;
-        layer->list_devices([&](const AudioDeviceInfo& device) {
-            if (device.max_input_channels > 0) names.push_back(std::to_string(device.index) + ": " + device.name);
-        });
-    } catch (const std::exception& e) {
-        // The devices listed before the failure stay offered.
-        log_failure("listing the audio inputs", e.what());
+    for (const AudioDeviceInfo& device : devices) {
+        if (device.max_input_channels > 0) names.push_back(input_text(device));
     }
     return names;
 }
 
+// A stream is stopped and released on the device thread; a dead one is let go there.
+void release_stream(std::shared_ptr<AudioInputStream>& stream) {
+    try {
+        stream->stop();
+    } catch (const std::exception& e) {
+        log_failure("stopping the audio input", e.what());
+    }
+    stream.reset();
+}
+
+}  // namespace
+
+AudioMonitor::AudioMonitor(Scheduler& scheduler, Observable<std::string>& status)
+    : scheduler_(scheduler), status_(status), device_(std::make_shared<DeviceSide>()) {
+    device_->scheduler = &scheduler;
+    device_->inline_jobs = scheduler.virtual_time();
+    thread_ = std::make_unique<AudioDeviceThread>(device_->inline_jobs);
+    auto mirror = [](std::atomic<double>& target) {
+        return [&target](const auto& value) { target.store(static_cast<double>(value), std::memory_order_relaxed); };
+    };
+    preview_playlist_audio_gain.watch(mirror(settings_->gain));
+    master_audio_gain.watch(mirror(settings_->master_gain));
+    preview_playlist_audio_curve.watch(mirror(settings_->curve));
+    preview_playlist_audio_attack_ms.watch(mirror(settings_->attack_ms));
+    preview_playlist_audio_release_ms.watch(mirror(settings_->release_ms));
+    preview_playlist_audio_low_mid_hz.watch(mirror(settings_->low_mid_hz));
+    preview_playlist_audio_mid_high_hz.watch(mirror(settings_->mid_high_hz));
+    preview_playlist_audio_input.watch([this](const std::string&) { _on_audio_input_changed(); });
+}
+
+AudioMonitor::~AudioMonitor() {
+    alive_.reset();
+    {
+        std::lock_guard guard(device_->lock);
+        device_->scheduler = nullptr;
+    }
+    for (TimerId id : {audio_reopen_after_id, retry_after_id_}) {
+        if (id) scheduler_.cancel(id);
+    }
+    for (TimerId id : calibration_timers_) scheduler_.cancel(id);
+    close_stream();
+    thread_.reset();
+}
+
+void AudioMonitor::use_backend(std::unique_ptr<AudioBackend> backend) {
+    stop_audio_peak_monitor();
+    backend_given_ = true;
+    std::shared_ptr<AudioBackend> layer = std::move(backend);
+    thread_->run([side = device_, layer] {
+        side->backend = layer;
+        side->loaded = true;
+    });
+}
+
+void AudioMonitor::from_device(const std::shared_ptr<DeviceSide>& side, const std::weak_ptr<bool>& alive,
+                               std::function<void()> fn, bool from_any_thread) {
+    side->deliver(
+        [alive, fn = std::move(fn)] {
+            if (alive.lock()) fn();
+        },
+        from_any_thread);
+}
+
+std::vector<std::string> AudioMonitor::audio_input_device_names() {
+    if (thread_->inline_jobs()) refresh_audio_inputs();
+    return names_;
+}
+
+void AudioMonitor::refresh_audio_inputs() {
+    thread_->run([this, side = device_, alive = std::weak_ptr<bool>(alive_)] {
+        AudioBackend* layer = side->layer();
+        const bool ok = layer && layer->available();
+        std::vector<AudioDeviceInfo> devices;
+        if (ok) {
+            layer->refresh();
+            devices = side->list(*layer);
+        }
+        from_device(side, alive, [this, devices = std::move(devices), ok] {
+            apply_listing(devices, ok);
+            inputs_listed.emit();
+        });
+    });
+}
+
+void AudioMonitor::apply_listing(const std::vector<AudioDeviceInfo>& devices, bool layer_ok) {
+    layer_unavailable_ = !layer_ok;
+    devices_ = devices;
+    names_ = names_of(devices);
+    const std::string text = selected_input_text();
+    // The default input is missing only when it would not open.
+    if (input_text_index(text)) input_missing_ = !resolve_input(text, devices_).found;
+}
+
+void AudioMonitor::check_configured_input() {
+    // Under virtual time only a layer a test gave is asked.
+    if (thread_->inline_jobs() && !backend_given_) return;
+    thread_->run([this, side = device_, alive = std::weak_ptr<bool>(alive_)] {
+        AudioBackend* layer = side->layer();
+        const bool ok = layer && layer->available();
+        std::vector<AudioDeviceInfo> devices = ok ? side->list(*layer) : std::vector<AudioDeviceInfo>();
+        from_device(side, alive, [this, devices = std::move(devices), ok] {
+            apply_listing(devices, ok);
+            if (!ok || !input_missing_) return;
+            was_lost_ = true;
+            report("Audio input not found: " + selected_input_text());
+        });
+    });
+}
+
+std::string AudioMonitor::input_state_text() const {
+    switch (phase_) {
+        case Phase::open:
+            return "Listening: " + stream_text_;
+        case Phase::opening:
+            return "Opening: " + selected_input_text();
+        case Phase::missing:
+            return (was_lost_ ? "Lost: " : "Missing: ") + selected_input_text();
+        case Phase::closed:
+            break;
+    }
+    return "Closed";
+}
+
+void AudioMonitor::report(const std::string& text) {
+    status_.set(text);
+    std::fprintf(stderr, "orvane: %s\n", text.c_str());
+}
+
 std::optional<int> AudioMonitor::device_index_for(std::string_view device_text) {
-    const std::string text = trimmed_text(device_text);
-    if (text.empty() || text == "Default") return std::nullopt;
-    const auto colon = text.find(':');
-    if (colon == std::string::npos) return std::nullopt;
-    const std::string digits = trimmed_text(std::string_view(text).substr(0, colon));
-    std::string_view number = digits;
-    if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
-    long long index = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), index);
-    if (number.empty() || result.ptr != number.data() + number.size()) return std::nullopt;
-    if (result.ec == std::errc::result_out_of_range || index < INT_MIN || index > INT_MAX) return -1;  // no such device
-    return static_cast<int>(index);
+    return input_text_index(device_text);
 }
 
 std::string AudioMonitor::selected_input_text() const {
@@ -134,79 +261,158 @@ std::string AudioMonitor::selected_input_text() const {
 }
 
 bool AudioMonitor::start_audio_peak_monitor() {
-    if (stream_) return true;
-    try {
-        AudioBackend* layer = backend();
-        if (!layer || !layer->available()) return false;
-        const std::optional<int> device = device_index_for(selected_input_text());
-        std::unique_ptr<AudioInputStream> opened =
-            layer->open_input(device, [this](std::span<const float> block) { on_block(block); });
-        if (!opened) return false;
-        {
-            std::lock_guard lock(level_lock_);
-            published_.peak_hold = 0.0;
-            published_.latest_full = 0.0;
+    wanted_ = true;
+    if (phase_ == Phase::closed) request_open(false);
+    return phase_ == Phase::open || phase_ == Phase::opening;
+}
+
+void AudioMonitor::open_now() {
+    wanted_ = true;
+    if (phase_ != Phase::missing) return;
+    if (retry_after_id_) scheduler_.cancel(retry_after_id_);
+    retry_after_id_ = 0;
+    request_open(false);
+}
+
+void AudioMonitor::request_open(bool after_change) {
+    const std::uint64_t request = ++request_;
+    phase_ = Phase::opening;
+    open_after_change_ = after_change;
+    const bool look_again = retry_delay_ms_ > 0;
+    thread_->run([this, side = device_, alive = std::weak_ptr<bool>(alive_), settings = settings_, levels = levels_,
+                  request, look_again, text = selected_input_text()] {
+        OpenResult result;
+        try {
+            AudioBackend* layer = side->layer();
+            if (!layer || !layer->available()) {
+                result.outcome = OpenResult::Outcome::unavailable;
+            } else {
+                if (look_again) layer->refresh();
+                result.devices = side->list(*layer);
+                const InputChoice device = resolve_input(text, result.devices);
+                result.outcome = device.found ? OpenResult::Outcome::failed : OpenResult::Outcome::missing;
+                if (device.found) {
+                    result.stream_number = levels->begin_stream();
+                    auto analysis = std::make_shared<StreamAnalysis>(settings, levels, result.stream_number);
+                    result.stream = layer->open_input(
+                        device.device,
+                        [analysis](std::span<const float> block, double rate) { analysis->on_block(block, rate); },
+                        [this, side, alive, request] {
+                            from_device(
+                                side, alive, [this, request] { on_stream_lost(request); }, true);
+                        });
+                    if (result.stream)
+                        result.outcome = OpenResult::Outcome::opened;
+                    else
+                        levels->end_stream(result.stream_number);
+                }
+            }
+        } catch (const std::exception& e) {
+            // The callers tell the operator that no input could be opened.
+            log_failure("opening the audio input", e.what());
         }
-        stream_ = std::move(opened);
-        return true;
-    } catch (const std::exception& e) {
-        // The callers tell the operator that no input could be opened.
-        log_failure("opening the audio input", e.what());
-        return false;
+        from_device(side, alive,
+                    [this, request, result = std::move(result)]() mutable { apply_open(request, result); });
+    });
+}
+
+void AudioMonitor::apply_open(std::uint64_t request, OpenResult& result) {
+    if (request != request_ || !wanted_) {
+        // Asked for no more: what opened meanwhile is closed again.
+        if (result.stream) {
+            levels_->end_stream(result.stream_number);
+            thread_->run([stream = std::move(result.stream)]() mutable { release_stream(stream); });
+        }
+        return;
     }
+    const bool listed = result.outcome != OpenResult::Outcome::unavailable;
+    apply_listing(result.devices, listed);
+    const std::string text = selected_input_text();
+    if (result.stream) {
+        phase_ = Phase::open;
+        stream_ = std::move(result.stream);
+        stream_number_ = result.stream_number;
+        stream_request_ = request;
+        stream_text_ = text;
+        input_missing_ = false;
+        retry_delay_ms_ = 0;
+        if (was_lost_) {
+            report("Audio input back: " + text);
+        } else if (open_after_change_) {
+            status_.set("Audio input applied: " + text);
+        }
+        was_lost_ = false;
+        return;
+    }
+    phase_ = Phase::missing;
+    if (listed) input_missing_ = true;
+    if (open_after_change_) status_.set("Audio input change failed. Check selected input device.");
+    schedule_retry();
+}
+
+void AudioMonitor::on_stream_lost(std::uint64_t request) {
+    if (!stream_ || request != stream_request_) return;
+    report("Audio input lost: " + stream_text_);
+    close_stream();
+    phase_ = Phase::missing;
+    was_lost_ = true;
+    input_missing_ = true;
+    retry_delay_ms_ = 0;
+    schedule_retry();
+}
+
+void AudioMonitor::schedule_retry() {
+    if (retry_after_id_ || !wanted_) return;
+    retry_delay_ms_ = std::clamp(retry_delay_ms_ * 2.0, FIRST_RETRY_MS, RETRY_MS);
+    retry_after_id_ = scheduler_.after(retry_delay_ms_, [this] {
+        retry_after_id_ = 0;
+        if (wanted_ && phase_ == Phase::missing) request_open(false);
+    });
+}
+
+void AudioMonitor::close_stream() {
+    if (!stream_) return;
+    levels_->end_stream(stream_number_);
+    thread_->run([stream = std::move(stream_)]() mutable { release_stream(stream); });
+    stream_.reset();
 }
 
 void AudioMonitor::stop_audio_peak_monitor() {
-    if (audio_reopen_after_id) scheduler_.cancel(audio_reopen_after_id);
-    audio_reopen_after_id = 0;
-    std::unique_ptr<AudioInputStream> stream = std::move(stream_);
-    if (!stream) return;
-    try {
-        stream->stop();
-    } catch (const std::exception& e) {
-        log_failure("stopping the audio input", e.what());
+    wanted_ = false;
+    for (TimerId* id : {&audio_reopen_after_id, &retry_after_id_}) {
+        if (*id) scheduler_.cancel(*id);
+        *id = 0;
     }
-    // Released whether or not it stopped: a destructor does not throw.
-    stream.reset();
-}
-
-void AudioMonitor::on_block(std::span<const float> block) {
-    try {
-        const BandLevels next = analyse_block(block, shared_.load(), envelope_, workspace_);
-        envelope_ = next;
-        std::lock_guard lock(level_lock_);
-        published_.peak_hold = std::max(published_.peak_hold, next.full);
-        published_.latest_full = next.full;
-        published_.bands = next;
-    } catch (const std::exception& e) {
-        // The audio layer's thread: the log, never the status line.
-        log_failure("analysing an audio block", e.what());
-    }
+    ++request_;  // an open under way is closed again when it reports
+    close_stream();
+    phase_ = Phase::closed;
+    retry_delay_ms_ = 0;
 }
 
 double AudioMonitor::read_audio_peak_latest() {
-    std::lock_guard lock(level_lock_);
-    return published_.latest_full;
+    return levels_->read().latest_full;
 }
 
 double AudioMonitor::read_and_reset_audio_peak() {
-    std::lock_guard lock(level_lock_);
-    const double hold = published_.peak_hold;
-    published_.peak_hold = 0.0;
-    return hold;
+    return levels_->take_peak_hold();
 }
 
 double AudioMonitor::read_audio_peak_band_latest(std::string_view band) {
-    BandLevels bands;
-    {
-        std::lock_guard lock(level_lock_);
-        bands = published_.bands;
-    }
-    return band_level(bands, band);
+    return band_level(levels_->read().bands, band);
 }
 
 void AudioMonitor::_on_audio_input_changed() {
-    if (!stream_) return;
+    if (input_text_index(selected_input_text())) {
+        input_missing_ = !devices_.empty() && !resolve_input(selected_input_text(), devices_).found;
+    } else {
+        input_missing_ = false;
+    }
+    if (!wanted_) return;
+    if (phase_ == Phase::missing) {
+        // A new choice while the last one is missing is tried at once.
+        _restart_audio_peak_monitor();
+        return;
+    }
     if (audio_reopen_after_id) scheduler_.cancel(audio_reopen_after_id);
     audio_reopen_after_id = scheduler_.after(REOPEN_DELAY_MS, [this] {
         audio_reopen_after_id = 0;
@@ -219,23 +425,28 @@ void AudioMonitor::_on_audio_input_changed() {
 }
 
 void AudioMonitor::_restart_audio_peak_monitor() {
-    stop_audio_peak_monitor();
-    if (start_audio_peak_monitor()) {
-        status_.set("Audio input applied: " + selected_input_text());
-    } else {
-        status_.set("Audio input change failed. Check selected input device.");
+    for (TimerId* id : {&audio_reopen_after_id, &retry_after_id_}) {
+        if (*id) scheduler_.cancel(*id);
+        *id = 0;
     }
+    ++request_;
+    close_stream();
+    wanted_ = true;
+    was_lost_ = false;
+    retry_delay_ms_ = 0;
+    request_open(true);
 }
 
 void AudioMonitor::auto_calibrate_audio(int duration_ms, std::function<void()> on_done) {
     auto run = std::make_shared<Calibration>();
     run->on_done = std::move(on_done);
     try {
-        AudioBackend* layer = backend();
-        if (!layer || !layer->available()) {
-            status_.set("Auto calibrate unavailable. Install PortAudio (package libportaudio2) for audio input.");
-        } else if (!start_audio_peak_monitor()) {
-            status_.set("Auto calibrate failed: no audio input available.");
+        // The operator asks now: a missing input is looked for at once.
+        open_now();
+        if (!start_audio_peak_monitor()) {
+            status_.set(layer_unavailable_
+                            ? "Auto calibrate unavailable. Install PortAudio (package libportaudio2) for audio input."
+                            : "Auto calibrate failed: no audio input available.");
         } else {
             status_.set("Listening for audio calibration... make some music/noise now.");
             run->start_ms = scheduler_.monotonic_ms();

@@ -1,7 +1,9 @@
 #pragma once
 // The audio input, its analysis settings and the levels it publishes. Blocks are
-// analysed on the audio layer's thread; everything else runs on the interface thread.
+// analysed on the audio layer's thread, devices listed, opened and closed on the device
+// thread of the monitor's own; everything else runs on the interface thread.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,12 +15,15 @@
 
 #include "audio/audio_backend.h"
 #include "audio/block_analysis.h"
+#include "audio/stream_analysis.h"
 #include "core/constants.h"
 #include "core/observable.h"
 #include "core/scheduler.h"
 #include "core/signal.h"
 
 namespace orvane {
+
+class AudioDeviceThread;
 
 class AudioMonitor {
 public:
@@ -28,15 +33,31 @@ public:
     AudioMonitor& operator=(const AudioMonitor&) = delete;
 
     // Replaces the audio layer (tests); an open stream is stopped first. Without a call
-    // the real layer is loaded on first use.
+    // the real layer is loaded on first use, on the device thread.
     void use_backend(std::unique_ptr<AudioBackend> backend);
 
     // "Default", then "{index}: {name}" for every device with inputs, in the layer's
-    // order; the entries gathered so far when listing fails part-way.
+    // order; the entries gathered so far when listing fails part-way. As last listed
+    // (under virtual time: listed now); never waits on a device.
     std::vector<std::string> audio_input_device_names();
+    // As last listed, without listing.
+    const std::vector<std::string>& listed_input_names() const { return names_; }
+    // Lists what is there now, on the device thread; inputs_listed tells when it is done.
+    void refresh_audio_inputs();
+    Signal<> inputs_listed;
+    // The stored input was not among the devices last listed (or failed to open).
+    bool audio_input_missing() const { return input_missing_; }
+    // For diagnostics: "Listening: {input}", "Opening: …", "Lost: …", "Missing: …" or
+    // "Closed".
+    std::string input_state_text() const;
+    // Names a stored input that is not there (at start-up).
+    void check_configured_input();
 
-    // True when a stream is open afterwards; returns at once while one is open.
+    // Asks for the input to be open. False when it is known not to open now (no layer,
+    // the device missing: it is looked for again every second while wanted); true
+    // while it is open or being opened. Never waits on the device.
     bool start_audio_peak_monitor();
+    // Stops wanting the input; the stream is closed on the device thread.
     void stop_audio_peak_monitor();
     bool audio_stream_open() const { return stream_ != nullptr; }
     // Auto-calibration is listening: closing the stream now would freeze what it reads.
@@ -74,46 +95,52 @@ public:
     Signal<double> calibrated_threshold;
 
 private:
-    // The analysis settings as the audio thread reads them, mirrored from the
-    // observables on every write.
-    struct SharedSettings {
-        std::atomic<double> gain{SOUND_INSTALL_DEFAULTS.gain};
-        std::atomic<double> master_gain{SOUND_INSTALL_DEFAULTS.master_gain};
-        std::atomic<double> curve{SOUND_INSTALL_DEFAULTS.curve};
-        std::atomic<double> attack_ms{static_cast<double>(SOUND_INSTALL_DEFAULTS.attack_ms)};
-        std::atomic<double> release_ms{static_cast<double>(SOUND_INSTALL_DEFAULTS.release_ms)};
-        std::atomic<double> low_mid_hz{static_cast<double>(SOUND_INSTALL_DEFAULTS.low_mid_hz)};
-        std::atomic<double> mid_high_hz{static_cast<double>(SOUND_INSTALL_DEFAULTS.mid_high_hz)};
-        AnalysisSettings load() const;
-    };
-    // What the callback publishes, guarded by level_lock_.
-    struct Published {
-        double peak_hold = 0.0;
-        double latest_full = 0.0;
-        BandLevels bands;
-    };
     struct Calibration;
+    struct DeviceSide;
+    struct OpenResult;
+    enum class Phase { closed, opening, open, missing };
 
-    AudioBackend* backend();
+    // Runs fn on the interface thread while the monitor lives; never touches it before.
+    static void from_device(const std::shared_ptr<DeviceSide>& side, const std::weak_ptr<bool>& alive,
+                            std::function<void()> fn, bool from_any_thread = false);
     std::string selected_input_text() const;
-    void on_block(std::span<const float> block);
+    void open_now();
+    void request_open(bool after_change);
+    void apply_open(std::uint64_t request, OpenResult& result);
+    void on_stream_lost(std::uint64_t request);
+    void schedule_retry();
+    void close_stream();
+    void apply_listing(const std::vector<AudioDeviceInfo>& devices, bool layer_ok);
+    void report(const std::string& text);
     void calibration_tick(const std::shared_ptr<Calibration>& run);
     void finish_calibration(const std::shared_ptr<Calibration>& run);
 
     Scheduler& scheduler_;
     Observable<std::string>& status_;
-    std::unique_ptr<AudioBackend> backend_;
-    bool backend_loaded_ = false;
-    SharedSettings shared_;
+    std::shared_ptr<SharedAnalysisSettings> settings_ = std::make_shared<SharedAnalysisSettings>();
+    std::shared_ptr<PublishedLevels> levels_ = std::make_shared<PublishedLevels>();
+    // What the device thread's jobs use; outlives this object when a device holds them.
+    std::shared_ptr<DeviceSide> device_;
+    std::unique_ptr<AudioDeviceThread> thread_;
+    // Lets a posted result find this object gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-    std::mutex level_lock_;
-    Published published_;
-
-    // Touched only by the callback (and by nobody while no stream runs).
-    BandLevels envelope_;
-    AnalysisWorkspace workspace_;
-
-    std::unique_ptr<AudioInputStream> stream_;
+    Phase phase_ = Phase::closed;
+    bool wanted_ = false;
+    bool input_missing_ = false;
+    bool was_lost_ = false;
+    bool open_after_change_ = false;
+    bool layer_unavailable_ = false;
+    bool backend_given_ = false;
+    std::uint64_t request_ = 0;
+    std::uint64_t stream_number_ = 0;
+    std::uint64_t stream_request_ = 0;
+    std::shared_ptr<AudioInputStream> stream_;
+    std::string stream_text_;
+    TimerId retry_after_id_ = 0;
+    double retry_delay_ms_ = 0;
+    std::vector<AudioDeviceInfo> devices_;
+    std::vector<std::string> names_{"Default"};
     std::set<TimerId> calibration_timers_;
 };
 

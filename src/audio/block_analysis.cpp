@@ -13,6 +13,7 @@ namespace orvane {
 namespace {
 
 constexpr std::size_t MIN_SPECTRUM_BLOCK = 32;
+constexpr double MIN_BLOCK_S = 1.0 / 384000.0;
 constexpr double BAND_FLOOR_HZ = 20.0;
 constexpr double BAND_CEILING_HZ = 12000.0;
 constexpr double MIN_SPLIT_GAP_HZ = 20.0;
@@ -32,14 +33,16 @@ struct BandMaxima {
 };
 
 // Nothing when a magnitude is not finite: samples that large overflow the transform.
-std::optional<BandMaxima> band_maxima(const std::vector<float>& magnitudes, std::size_t n, double s1, double s2) {
+std::optional<BandMaxima> band_maxima(const std::vector<float>& magnitudes, std::size_t n, double rate, double s1,
+                                      double s2) {
     BandMaxima m;
-    const double bin_hz = AUDIO_SAMPLE_RATE / static_cast<double>(n);
+    const double bin_hz = rate / static_cast<double>(n);
     for (std::size_t k = 0; k < magnitudes.size(); ++k) {
         const float v = magnitudes[k];
         if (!std::isfinite(v)) return std::nullopt;
         const double f = static_cast<double>(k) * bin_hz;
-        m.all = std::max(m.all, v);
+        // What lies below the bands (an offset, a drift, rumble) takes no share of them.
+        if (f >= BAND_FLOOR_HZ) m.all = std::max(m.all, v);
         if (f >= BAND_FLOOR_HZ && f < s1) m.low = std::max(m.low, v);
         if (f >= s1 && f < s2) m.mid = std::max(m.mid, v);
         if (f >= s2 && f < BAND_CEILING_HZ) m.high = std::max(m.high, v);
@@ -63,7 +66,12 @@ double raw_peak(std::span<const float> block) {
     return peak;
 }
 
-BlockLevels block_levels(std::span<const float> block, const AnalysisSettings& settings, AnalysisWorkspace& work) {
+double usable_sample_rate(double rate) {
+    return std::isfinite(rate) && rate >= 8000.0 && rate <= 384000.0 ? rate : AUDIO_SAMPLE_RATE;
+}
+
+BlockLevels block_levels(std::span<const float> block, const AnalysisSettings& settings, AnalysisWorkspace& work,
+                         std::span<const float> window) {
     const double r = raw_peak(block);
     const double gain = limit(finite_or(settings.gain, SOUND_INSTALL_DEFAULTS.gain), AUDIO_GAIN_RANGE);
     const double master = limit(finite_or(settings.master_gain, SOUND_INSTALL_DEFAULTS.master_gain), MASTER_GAIN_RANGE);
@@ -73,24 +81,26 @@ BlockLevels block_levels(std::span<const float> block, const AnalysisSettings& s
 
     BlockLevels out;
     out.levels = {p, p, p, p};
-    const std::size_t n = block.size();
-    if (n < MIN_SPECTRUM_BLOCK) return out;
+    const std::span<const float> spectrum_of = window.empty() ? block : window;
+    if (spectrum_of.size() < MIN_SPECTRUM_BLOCK || block.empty()) return out;
 
-    const double duration = std::clamp(static_cast<double>(n) / AUDIO_SAMPLE_RATE, 0.001, 0.2);
+    // Blocks as short as a server's shortest period keep their own time at any rate.
+    const double rate = usable_sample_rate(settings.sample_rate);
+    const double duration = std::clamp(static_cast<double>(block.size()) / rate, MIN_BLOCK_S, 0.2);
     // Every band is p times a ratio, so silence needs no transform.
     if (p == 0.0) {
         out.duration_s = duration;
         return out;
     }
     try {
-        if (!work.spectrum.magnitudes(block, work.magnitudes)) return out;
+        if (!work.spectrum.magnitudes(spectrum_of, work.magnitudes)) return out;
     } catch (...) {
         return out;
     }
     const double s1 = limit(finite_or(settings.low_mid_hz, SOUND_INSTALL_DEFAULTS.low_mid_hz), LOW_MID_HZ_RANGE);
     double s2 = limit(finite_or(settings.mid_high_hz, SOUND_INSTALL_DEFAULTS.mid_high_hz), MID_HIGH_HZ_RANGE);
     if (s2 <= s1 + MIN_SPLIT_GAP_HZ) s2 = s1 + MIN_SPLIT_GAP_HZ;
-    const std::optional<BandMaxima> m = band_maxima(work.magnitudes, n, s1, s2);
+    const std::optional<BandMaxima> m = band_maxima(work.magnitudes, spectrum_of.size(), rate, s1, s2);
     if (!m) return out;
 
     out.duration_s = duration;

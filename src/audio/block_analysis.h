@@ -22,6 +22,8 @@ struct AnalysisSettings {
     double release_ms;
     double low_mid_hz;
     double mid_high_hz;
+    // Of the device that delivers the blocks; band edges and time constants follow it.
+    double sample_rate = AUDIO_SAMPLE_RATE;
 };
 
 // The sound defaults as analysis settings.
@@ -51,9 +53,15 @@ struct AnalysisWorkspace {
 // not a finite number (such a block is unreadable and counts as silence).
 double raw_peak(std::span<const float> block);
 
-// Levels of one block, unsmoothed. Blocks shorter than 32 samples, and blocks whose
-// spectrum cannot be taken, give the full level for every band and 0.02 s.
-BlockLevels block_levels(std::span<const float> block, const AnalysisSettings& settings, AnalysisWorkspace& work);
+// A rate the analysis can use: anything unreadable or outside 8 to 384 kHz reads 44.1 kHz.
+double usable_sample_rate(double rate);
+
+// Levels of one block, unsmoothed. The bands come from the spectrum of window (the
+// block itself when empty), which holds the block as its latest samples. A spectrum of
+// fewer than 32 samples, and one that cannot be taken, gives the full level for every
+// band (and 0.02 s when that is the block's own).
+BlockLevels block_levels(std::span<const float> block, const AnalysisSettings& settings, AnalysisWorkspace& work,
+                         std::span<const float> window = {});
 
 // One attack/release step of the four envelopes towards target over duration_s.
 BandLevels envelope_step(const BandLevels& previous, const BandLevels& target, double duration_s,

@@ -1,9 +1,10 @@
+#include "audio/portaudio_input.h"
+
 #include <portaudio.h>
 
+#include <atomic>
 #include <stdexcept>
 
-#include "audio/audio_backend.h"
-#include "audio/block_analysis.h"
 #include "core/guarded.h"
 
 namespace orvane {
@@ -11,10 +12,12 @@ namespace {
 
 class PortAudioStream : public AudioInputStream {
 public:
-    explicit PortAudioStream(AudioBackend::BlockCallback on_block) : on_block_(std::move(on_block)) {}
+    PortAudioStream(AudioBackend::BlockCallback on_block, AudioBackend::LostCallback on_lost)
+        : on_block_(std::move(on_block)), on_lost_(std::move(on_lost)) {}
     ~PortAudioStream() override {
         stop();
-        if (stream_) Pa_CloseStream(stream_);
+        // A stream that ended by itself may sit on a device that no longer answers.
+        if (stream_ && !ended_.load()) Pa_CloseStream(stream_);
     }
     PortAudioStream(const PortAudioStream&) = delete;
     PortAudioStream& operator=(const PortAudioStream&) = delete;
@@ -28,11 +31,14 @@ public:
         input.sampleFormat = paFloat32;
         // Peaks drive lights on the beat, so the shortest latency the device offers.
         input.suggestedLatency = info->defaultLowInputLatency;
-        if (Pa_OpenStream(&stream_, &input, nullptr, AUDIO_SAMPLE_RATE, paFramesPerBufferUnspecified, paNoFlag,
+        rate_ = info->defaultSampleRate;
+        if (Pa_OpenStream(&stream_, &input, nullptr, rate_, paFramesPerBufferUnspecified, paNoFlag,
                           &PortAudioStream::callback, this) != paNoError) {
             stream_ = nullptr;
             return false;
         }
+        if (const PaStreamInfo* opened = Pa_GetStreamInfo(stream_)) rate_ = opened->sampleRate;
+        Pa_SetStreamFinishedCallback(stream_, &PortAudioStream::finished);
         if (Pa_StartStream(stream_) != paNoError) return false;
         running_ = true;
         return true;
@@ -41,16 +47,16 @@ public:
     void stop() override {
         if (!running_) return;
         running_ = false;
-        Pa_StopStream(stream_);
+        if (!ended_.load()) Pa_StopStream(stream_);
     }
 
 private:
     static int callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                        PaStreamCallbackFlags, void* self) {
+                        PaStreamCallbackFlags, void* self_ptr) {
+        auto* self = static_cast<PortAudioStream*>(self_ptr);
         try {
             const float* samples = static_cast<const float*>(input);
-            static_cast<PortAudioStream*>(self)->on_block_(samples ? std::span<const float>(samples, frames)
-                                                                   : std::span<const float>());
+            self->on_block_(samples ? std::span<const float>(samples, frames) : std::span<const float>(), self->rate_);
         } catch (const std::exception& e) {
             // Nothing may unwind into the audio layer's thread.
             log_failure("delivering an audio block", e.what());
@@ -58,51 +64,70 @@ private:
         return paContinue;
     }
 
+    // The stream ended without being asked: the device went away.
+    static void finished(void* self_ptr) {
+        auto* self = static_cast<PortAudioStream*>(self_ptr);
+        if (!self->running_) return;
+        self->ended_.store(true);
+        if (self->on_lost_) self->on_lost_();
+    }
+
     AudioBackend::BlockCallback on_block_;
+    AudioBackend::LostCallback on_lost_;
     PaStream* stream_ = nullptr;
-    bool running_ = false;
+    double rate_ = 44100.0;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> ended_{false};
 };
 
-class PortAudioBackend : public AudioBackend {
-public:
-    PortAudioBackend() : initialised_(Pa_Initialize() == paNoError) {}
-    ~PortAudioBackend() override {
-        if (initialised_) Pa_Terminate();
-    }
-    PortAudioBackend(const PortAudioBackend&) = delete;
-    PortAudioBackend& operator=(const PortAudioBackend&) = delete;
-
-    bool available() override { return initialised_; }
-
-    void list_devices(const std::function<void(const AudioDeviceInfo&)>& visit) override {
-        if (!initialised_) return;
-        const PaDeviceIndex count = Pa_GetDeviceCount();
-        if (count < 0) throw std::runtime_error(Pa_GetErrorText(count));
-        for (PaDeviceIndex i = 0; i < count; ++i) {
-            const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-            if (!info) throw std::runtime_error("device information unavailable");
-            visit(AudioDeviceInfo{i, info->name ? info->name : "", info->maxInputChannels});
-        }
-    }
-
-    std::unique_ptr<AudioInputStream> open_input(std::optional<int> device, BlockCallback on_block) override {
-        if (!initialised_) return nullptr;
-        const PaDeviceIndex index = device ? static_cast<PaDeviceIndex>(*device) : Pa_GetDefaultInputDevice();
-        const PaDeviceIndex count = Pa_GetDeviceCount();
-        if (index < 0 || index >= count) return nullptr;
-        auto stream = std::make_unique<PortAudioStream>(std::move(on_block));
-        if (!stream->open(index)) return nullptr;
-        return stream;
-    }
-
-private:
-    bool initialised_;
-};
+// JACK's devices are left to the JACK layer of our own: once a server dies, PortAudio's
+// JACK part can neither stop a stream nor be shut down.
+bool jack_device(const PaDeviceInfo& info) {
+    const PaHostApiInfo* api = Pa_GetHostApiInfo(info.hostApi);
+    return api && api->type == paJACK;
+}
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> make_portaudio_backend() {
-    return std::make_unique<PortAudioBackend>();
+PortAudioDevices::PortAudioDevices() : initialised_(Pa_Initialize() == paNoError) {}
+
+PortAudioDevices::~PortAudioDevices() {
+    if (initialised_ && safe_to_terminate()) Pa_Terminate();
+}
+
+bool PortAudioDevices::safe_to_terminate() const {
+    return Pa_HostApiTypeIdToHostApiIndex(paJACK) < 0;
+}
+
+void PortAudioDevices::refresh() {
+    // Devices plugged in since are found only by starting PortAudio again, which its JACK
+    // part does not survive, nor an open stream.
+    if (!initialised_ || open_streams_->load() > 0 || !safe_to_terminate()) return;
+    Pa_Terminate();
+    initialised_ = Pa_Initialize() == paNoError;
+}
+
+void PortAudioDevices::list_devices(const std::function<void(const PortAudioDevice&)>& visit) {
+    if (!initialised_) return;
+    const PaDeviceIndex count = Pa_GetDeviceCount();
+    if (count < 0) throw std::runtime_error(Pa_GetErrorText(count));
+    for (PaDeviceIndex i = 0; i < count; ++i) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        if (!info) throw std::runtime_error("device information unavailable");
+        if (jack_device(*info)) continue;
+        visit(
+            PortAudioDevice{i, info->name ? info->name : "", info->maxInputChannels, i == Pa_GetDefaultInputDevice()});
+    }
+}
+
+std::unique_ptr<AudioInputStream> PortAudioDevices::open_input(int device, AudioBackend::BlockCallback on_block,
+                                                               AudioBackend::LostCallback on_lost) {
+    if (!initialised_ || device < 0 || device >= Pa_GetDeviceCount()) return nullptr;
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    if (!info || jack_device(*info)) return nullptr;
+    auto stream = std::make_unique<PortAudioStream>(std::move(on_block), std::move(on_lost));
+    if (!stream->open(device)) return nullptr;
+    return std::make_unique<CountedStream>(std::move(stream), open_streams_);
 }
 
 }  // namespace orvane

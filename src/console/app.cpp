@@ -154,6 +154,7 @@ void App::start(const std::string& main_config) {
     }
     ignoring_failures([&] { midi.load_midi_config(true, false, std::nullopt, false); });
     ignoring_failures([&] { cues.load_session_cues(true); });
+    ignoring_failures([&] { audio.check_configured_input(); });
     midi_reconnect_after_id_ = scheduler.after(600, [this] {
         midi_reconnect_after_id_ = 0;
         ignoring_failures([&] { midi.reconnect_last_ports(); });

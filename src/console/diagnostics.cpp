@@ -182,6 +182,7 @@ std::vector<std::pair<std::string, std::string>> Diagnostics::rows() {
     row("MIDI Last Batch", [&] { return std::to_string(midi.midi_last_batch_size); });
     row("MIDI Peak Queue", [&] { return std::to_string(midi.midi_peak_queue_length); });
     row("MIDI Dropped", [&] { return std::to_string(midi.midi_dropped_count); });
+    row("Audio Input", [&] { return app_.audio.input_state_text(); });
     row("Engine State", [&] {
         return std::string("Arm=") + on_off(output.armed().get()) + " | Blackout=" + on_off(output.blackout().get());
     });

@@ -11,6 +11,10 @@
 namespace orvane {
 namespace {
 
+// The input follows its offset slowly and takes it away: a level block reads within a
+// few hundredths of a percent of its level.
+constexpr double LEVEL_TOLERANCE = 5e-4;
+
 class AudioMonitorTest : public testing::AppTest {
 protected:
     AudioMonitorTest() {
@@ -29,7 +33,7 @@ protected:
         app->audio.preview_playlist_audio_attack_ms.set(1);
         app->audio.preview_playlist_audio_release_ms.set(1);
     }
-    void feed_level(double value) { ASSERT_TRUE(backend->feed(std::vector<float>(8820, static_cast<float>(value)))); }
+    void feed_level(double value) { ASSERT_TRUE(backend->feed(testing::level_block(value))); }
 
     AudioMonitor& audio() { return app->audio; }
 
@@ -104,12 +108,12 @@ TEST_F(AudioMonitorTest, PublishesLevelsAndHoldsThePeakUntilRead) {
     ASSERT_TRUE(audio().start_audio_peak_monitor());
     feed_level(0.8);
     feed_level(0.3);
-    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.3, 1e-6);
-    EXPECT_NEAR(audio().read_audio_peak_band_latest(" Full"), 0.3, 1e-6);
-    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.8, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.3, LEVEL_TOLERANCE);
+    EXPECT_NEAR(audio().read_audio_peak_band_latest(" Full"), 0.3, LEVEL_TOLERANCE);
+    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.8, LEVEL_TOLERANCE);
     EXPECT_EQ(audio().read_and_reset_audio_peak(), 0.0);
     feed_level(0.5);
-    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.5, 1e-6);
+    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.5, LEVEL_TOLERANCE);
 
     // A new stream starts a new hold and a new latest level; the bands carry over.
     feed_level(0.6);
@@ -117,20 +121,20 @@ TEST_F(AudioMonitorTest, PublishesLevelsAndHoldsThePeakUntilRead) {
     ASSERT_TRUE(audio().start_audio_peak_monitor());
     EXPECT_EQ(audio().read_audio_peak_latest(), 0.0);
     EXPECT_EQ(audio().read_and_reset_audio_peak(), 0.0);
-    EXPECT_NEAR(audio().read_audio_peak_band_latest("nonsense"), 0.6, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_band_latest("nonsense"), 0.6, LEVEL_TOLERANCE);
 }
 
 TEST_F(AudioMonitorTest, TheAnalysisFollowsSettingChanges) {
     use_instant_levels();
     ASSERT_TRUE(audio().start_audio_peak_monitor());
     feed_level(0.25);
-    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.25, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.25, LEVEL_TOLERANCE);
     audio().preview_playlist_audio_gain.set(2.0);
     feed_level(0.25);
-    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.5, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.5, LEVEL_TOLERANCE);
     audio().preview_playlist_audio_curve.set(2.0);
     feed_level(0.25);
-    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.125, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_latest(), 0.125, LEVEL_TOLERANCE);
     audio().master_audio_gain.set(-0.5);
     EXPECT_DOUBLE_EQ(audio().master_audio_gain.get(), -0.5);  // stored as written
     feed_level(0.25);
@@ -145,7 +149,7 @@ TEST_F(AudioMonitorTest, TheAnalysisFollowsSettingChanges) {
         tone[i] = static_cast<float>(0.25 * std::cos(2 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 44100));
     }
     ASSERT_TRUE(backend->feed(tone));
-    EXPECT_NEAR(audio().read_audio_peak_band_latest("low"), 1.0, 1e-6);
+    EXPECT_NEAR(audio().read_audio_peak_band_latest("low"), 1.0, LEVEL_TOLERANCE);
     EXPECT_LT(audio().read_audio_peak_band_latest("mid"), 1e-3);
 }
 
@@ -169,7 +173,7 @@ TEST_F(AudioMonitorTest, ABurstOfInputChangesReopensOnce) {
     EXPECT_EQ(app->status.get(), "Audio input change failed. Check selected input device.");
     EXPECT_FALSE(audio().audio_stream_open());
 
-    // Without a stream a change waits for the next start.
+    // A change while the input is missing is tried at once.
     audio().preview_playlist_audio_input.set("1: Mic");
     scheduler.advance_ms(500);
     EXPECT_EQ(backend->opened.size(), 3u);
@@ -183,6 +187,98 @@ TEST_F(AudioMonitorTest, StoppingDropsAPendingReopen) {
     scheduler.advance_ms(500);
     EXPECT_FALSE(audio().audio_stream_open());
     EXPECT_EQ(backend->opened.size(), 1u);
+}
+
+TEST_F(AudioMonitorTest, TheNameFindsTheDeviceWhenTheNumbersMoved) {
+    struct Case {
+        const char* text;
+        std::optional<int> opens;  // nothing: the input is missing
+    };
+    for (const Case& c : std::initializer_list<Case>{{"0: x", 7},
+                                                     {"7: x", 7},
+                                                     {"1: CABLE Output", 2},
+                                                     {"2: CABLE Output (VB-Audio Virtual ", 2},  // cut short
+                                                     {"2: Mic", 1},
+                                                     {"2: Unplugged", std::nullopt},
+                                                     {"2:", 2}}) {
+        audio().stop_audio_peak_monitor();
+        backend->opened.clear();
+        audio().preview_playlist_audio_input.set(c.text);
+        EXPECT_EQ(audio().start_audio_peak_monitor(), c.opens.has_value()) << c.text;
+        if (c.opens) {
+            EXPECT_EQ(backend->opened, (std::vector<std::optional<int>>{c.opens})) << c.text;
+        } else {
+            EXPECT_TRUE(backend->opened.empty()) << c.text;
+            EXPECT_TRUE(audio().audio_input_missing()) << c.text;
+        }
+    }
+}
+
+TEST_F(AudioMonitorTest, ALostInputIsLookedForOnceASecondAndComesBack) {
+    audio().preview_playlist_audio_input.set("5: Spare");
+    ASSERT_TRUE(audio().start_audio_peak_monitor());
+    const std::vector<AudioDeviceInfo> all = backend->devices;
+    backend->devices.erase(backend->devices.begin() + 5);
+    backend->lose();
+    scheduler.run_posted();  // the layer tells from its own thread
+    EXPECT_EQ(app->status.get(), "Audio input lost: 5: Spare");
+    EXPECT_EQ(audio().input_state_text(), "Lost: 5: Spare");
+    EXPECT_FALSE(audio().audio_stream_open());
+    EXPECT_TRUE(audio().audio_input_missing());
+    // The callers ask on every tick; that costs nothing and opens nothing.
+    for (int i = 0; i < 40; ++i) EXPECT_FALSE(audio().start_audio_peak_monitor());
+    EXPECT_EQ(backend->refreshes, 0);
+    // Looked for after 250 ms, 500 ms, then once a second, each time anew.
+    for (const auto& [after_ms, looks] :
+         std::initializer_list<std::pair<double, int>>{{249, 0}, {1, 1}, {500, 2}, {1000, 3}, {1000, 4}, {1000, 5}}) {
+        scheduler.advance_ms(after_ms);
+        EXPECT_EQ(backend->refreshes, looks) << after_ms;
+    }
+    EXPECT_EQ(audio().preview_playlist_audio_input.get(), "5: Spare") << "the choice stays";
+    backend->devices = all;
+    scheduler.advance_ms(1000);
+    EXPECT_TRUE(audio().audio_stream_open());
+    EXPECT_FALSE(audio().audio_input_missing());
+    EXPECT_EQ(app->status.get(), "Audio input back: 5: Spare");
+    EXPECT_EQ(audio().input_state_text(), "Listening: 5: Spare");
+    // Stopping ends the looking.
+    backend->lose();
+    audio().stop_audio_peak_monitor();
+    EXPECT_EQ(scheduler.pending_timers(), 0u);
+}
+
+TEST_F(AudioMonitorTest, AConfiguredInputMissingAtStartUpIsNamedAndKept) {
+    audio().preview_playlist_audio_input.set("3: Studio Interface");
+    audio().check_configured_input();
+    EXPECT_EQ(app->status.get(), "Audio input not found: 3: Studio Interface");
+    EXPECT_TRUE(audio().audio_input_missing());
+    EXPECT_EQ(audio().preview_playlist_audio_input.get(), "3: Studio Interface");
+    EXPECT_FALSE(audio().start_audio_peak_monitor());
+    backend->devices.push_back({8, "Studio Interface", 2});
+    scheduler.advance_ms(250);
+    EXPECT_TRUE(audio().audio_stream_open());
+    EXPECT_EQ(backend->opened.back(), 8);
+    EXPECT_EQ(app->status.get(), "Audio input back: 3: Studio Interface");
+
+    app->status.set("");
+    audio().preview_playlist_audio_input.set("Default");
+    audio().check_configured_input();
+    EXPECT_EQ(app->status.get(), "") << "the default input is never named missing";
+}
+
+TEST_F(AudioMonitorTest, ALateBlockOfAClosedStreamChangesNothing) {
+    use_instant_levels();
+    ASSERT_TRUE(audio().start_audio_peak_monitor());
+    feed_level(0.5);
+    AudioBackend::BlockCallback late;
+    {
+        std::lock_guard lock(backend->shared->mutex);
+        late = backend->shared->on_block;
+    }
+    audio().stop_audio_peak_monitor();
+    late(testing::level_block(0.9), 44100.0);
+    EXPECT_NEAR(audio().read_audio_peak_band_latest("full"), 0.5, LEVEL_TOLERANCE);
+    EXPECT_NEAR(audio().read_and_reset_audio_peak(), 0.5, LEVEL_TOLERANCE);
 }
 
 class CalibrationTest : public AudioMonitorTest {

@@ -117,7 +117,7 @@ TEST(BlockLevels, UnreadableBlocksAreSilenceAndShortOnesSkipTheSpectrum) {
     EXPECT_EQ(huge.low, 1.0);
     EXPECT_EQ(huge.high, 1.0);
 
-    // Durations are kept within 1..200 ms.
+    // Durations are kept to 200 ms at most.
     EXPECT_DOUBLE_EQ(block_levels(tone(1000, 20000), defaults(), work).duration_s, 0.2);
 }
 

@@ -11,11 +11,20 @@
 
 namespace orvane::testing {
 
+// A block whose every sample reaches value and whose mean is 0 (the input takes any
+// offset away): +value and -value in turn, 200 ms at 44.1 kHz unless told.
+inline std::vector<float> level_block(double value, std::size_t samples = 8820) {
+    std::vector<float> block(samples);
+    for (std::size_t i = 0; i < samples; ++i) block[i] = static_cast<float>(i % 2 == 0 ? value : -value);
+    return block;
+}
+
 class FakeAudioBackend : public AudioBackend {
 public:
     struct Shared {
         std::mutex mutex;
         AudioBackend::BlockCallback on_block;  // of the stream that is open, if any
+        AudioBackend::LostCallback on_lost;
     };
 
     bool available() override { return is_available; }
@@ -27,7 +36,10 @@ public:
         }
     }
 
-    std::unique_ptr<AudioInputStream> open_input(std::optional<int> device, BlockCallback on_block) override {
+    void refresh() override { ++refreshes; }
+
+    std::unique_ptr<AudioInputStream> open_input(std::optional<int> device, BlockCallback on_block,
+                                                 LostCallback on_lost) override {
         opened.push_back(device);
         if (fail_open) return nullptr;
         if (device && (*device < 0 || *device >= static_cast<int>(devices.size()) ||
@@ -36,6 +48,7 @@ public:
         }
         std::lock_guard lock(shared->mutex);
         shared->on_block = std::move(on_block);
+        shared->on_lost = std::move(on_lost);
         return std::make_unique<Stream>(shared);
     }
 
@@ -43,8 +56,19 @@ public:
     bool feed(std::span<const float> block) {
         std::lock_guard lock(shared->mutex);
         if (!shared->on_block) return false;
-        shared->on_block(block);
+        shared->on_block(block, sample_rate);
         return true;
+    }
+
+    // The device goes away under the open stream: no more blocks, and the layer says so.
+    void lose() {
+        AudioBackend::LostCallback lost;
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->on_block = nullptr;
+            lost = std::move(shared->on_lost);
+        }
+        if (lost) lost();
     }
 
     bool stream_open() {
@@ -54,6 +78,8 @@ public:
 
     bool is_available = true;
     bool fail_open = false;
+    double sample_rate = 44100.0;
+    int refreshes = 0;
     std::optional<std::size_t> fail_listing_at;
     std::vector<AudioDeviceInfo> devices;
     std::vector<std::optional<int>> opened;
@@ -68,6 +94,7 @@ private:
         void stop() override {
             std::lock_guard lock(shared_->mutex);
             shared_->on_block = nullptr;
+            shared_->on_lost = nullptr;
         }
 
     private:

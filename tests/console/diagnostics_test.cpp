@@ -57,7 +57,8 @@ TEST_F(DiagnosticsRowsTest, LastSendAgeRunsOnTheMonotonicClock) {
     scheduler.advance_ms(100);
     EXPECT_EQ(row("Last Send").substr(0, 12), "115 ms ago |");
     EXPECT_EQ(row("Uptime"), "00:00:00");
-    EXPECT_EQ(diagnostics.rows().size(), 23u);
+    EXPECT_EQ(row("Audio Input"), "Closed");
+    EXPECT_EQ(diagnostics.rows().size(), 24u);
     EXPECT_EQ(row("Freeze Watchdog"), "Watching, limit 2.0 s");
 }
 

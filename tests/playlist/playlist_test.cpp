@@ -48,7 +48,7 @@ protected:
         for (const auto& [cue, ms] : list) made.push_back({{"cue", cue}, {"ms", ms}, {"beats", 1.0}});
         playlist().preview_playlist_entries = made;
     }
-    void feed_level(double value) { ASSERT_TRUE(backend->feed(std::vector<float>(8820, static_cast<float>(value)))); }
+    void feed_level(double value) { ASSERT_TRUE(backend->feed(testing::level_block(value))); }
 
     testing::FakeAudioBackend* backend = nullptr;
     std::vector<Fired> fired;

@@ -39,7 +39,7 @@ protected:
 
     // A 200 ms constant block: every band's envelope lands on it (the bands other than
     // full read 0, as a constant has no content above 20 Hz).
-    void feed_level(double value) { ASSERT_TRUE(backend->feed(std::vector<float>(8820, static_cast<float>(value)))); }
+    void feed_level(double value) { ASSERT_TRUE(backend->feed(testing::level_block(value))); }
 
     EffectAutoConfig& auto_config(int fixture, const char* key) {
         return app->triggers.effect_trigger_auto.ensure_effect_auto_config(fixture, key);

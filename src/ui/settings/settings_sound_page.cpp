@@ -29,7 +29,7 @@ namespace orvane {
 namespace {
 
 constexpr const char* CALIBRATE_TEXT = "Auto Calibrate (2s)";
-constexpr double OPEN_RETRY_MS = 1000;
+constexpr const char* MISSING_TEXT = "Missing: looking for it";
 
 }  // namespace
 
@@ -54,6 +54,7 @@ SettingsSoundPage::SettingsSoundPage(QWidget* parent, Host& host, Diagnostics& d
 
 SettingsSoundPage::~SettingsSoundPage() {
     stop_timer();
+    app_.audio.inputs_listed.disconnect(listed_connection_);
 }
 
 void SettingsSoundPage::add_input_row(QGridLayout* grid, QWidget* box) {
@@ -64,6 +65,10 @@ void SettingsSoundPage::add_input_row(QGridLayout* grid, QWidget* box) {
     input_combo->setFixedWidth(char_width(input_combo, 42));
     input_layout->addWidget(input_combo);
     input_layout->addWidget(guarded_button(input_row, "Refresh", app_, [this] { refresh_sound_inputs(); }));
+    input_missing = text_label("", input_row, "Note.TLabel");
+    input_layout->addWidget(input_missing);
+    listed_connection_ =
+        app_.audio.inputs_listed.connect([this] { guarded(app_, "Audio inputs", [this] { fill_sound_inputs(); }); });
     grid->addWidget(text_label("Input Device", box), 1, 0);
     grid->addWidget(input_row, 1, 1, 1, 3, Qt::AlignLeft);
 }
@@ -121,27 +126,34 @@ QHBoxLayout* SettingsSoundPage::build_actions(QWidget* box, Host& host) {
     return actions;
 }
 
+// The devices are listed on the audio layer's thread: the list shows what was last
+// found, and fills in anew when the listing is done.
 void SettingsSoundPage::refresh_sound_inputs() {
+    fill_sound_inputs();
+    app_.audio.refresh_audio_inputs();
+}
+
+void SettingsSoundPage::fill_sound_inputs() {
     AudioMonitor& audio = app_.audio;
-    const std::vector<std::string> names = audio.audio_input_device_names();
+    std::vector<std::string> names = audio.listed_input_names();
+    const std::string current = audio.preview_playlist_audio_input.get();
+    // A stored input that is not there stays the choice: it opens when it comes back.
+    if (std::find(names.begin(), names.end(), current) == names.end()) names.push_back(current);
     {
         QSignalBlocker quiet(input_combo);
         input_combo->clear();
         for (const std::string& name : names) input_combo->addItem(qt_text(name));
+        input_combo->setCurrentText(qt_text(current));
     }
-    const std::string current = audio.preview_playlist_audio_input.get();
-    if (std::find(names.begin(), names.end(), current) == names.end()) {
-        // The stored device is not connected: the default input, which reopens a
-        // running stream through the input's watch.
-        audio.preview_playlist_audio_input.set("Default");
-    }
-    if (input_combo->property("orvane_bound").toBool()) {
-        QSignalBlocker quiet(input_combo);
-        input_combo->setCurrentText(qt_text(audio.preview_playlist_audio_input.get()));
-        return;
-    }
+    show_missing();
+    if (input_combo->property("orvane_bound").toBool()) return;
     input_combo->setProperty("orvane_bound", true);
     bind_combo(input_combo, audio.preview_playlist_audio_input);
+}
+
+void SettingsSoundPage::show_missing() {
+    const QString text = app_.audio.audio_input_missing() ? MISSING_TEXT : "";
+    if (input_missing->text() != text) input_missing->setText(text);
 }
 
 void SettingsSoundPage::run_auto_calibration() {
@@ -172,11 +184,9 @@ void SettingsSoundPage::schedule_meter() {
 
 void SettingsSoundPage::sound_meter_tick() {
     AudioMonitor& audio = app_.audio;
-    const double now = app_.scheduler.monotonic_ms();
-    // An input that cannot open is tried again once a second, not on every tick.
-    if (!audio.audio_stream_open() && now >= next_open_attempt_ms_) {
-        if (!audio.start_audio_peak_monitor()) next_open_attempt_ms_ = now + OPEN_RETRY_MS;
-    }
+    // Asking costs nothing: a missing input is looked for by the monitor, once a second.
+    if (!audio.audio_stream_open()) audio.start_audio_peak_monitor();
+    show_missing();
     show_reading(meter.update(audio.read_audio_peak_latest(), app_.playlist.preview_playlist_peak_threshold.get(),
                               audio.preview_playlist_audio_hysteresis.get()));
     diagnostics_.observe_sends();

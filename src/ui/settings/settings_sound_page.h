@@ -5,6 +5,7 @@
 
 #include "audio/peak_meter.h"
 #include "core/scheduler.h"
+#include "core/signal.h"
 
 class QComboBox;
 class QGridLayout;
@@ -25,6 +26,7 @@ public:
     SettingsSoundPage(QWidget* parent, Host& host, Diagnostics& diagnostics);
     ~SettingsSoundPage() override;
 
+    // Lists the inputs again (off the interface thread); the combo fills in when done.
     void refresh_sound_inputs();
     void run_auto_calibration();
     void sound_meter_tick();
@@ -32,6 +34,7 @@ public:
     void stop_timer();
 
     QComboBox* input_combo = nullptr;
+    QLabel* input_missing = nullptr;
     QFrame* meter_bar = nullptr;
     QFrame* meter_fill = nullptr;
     QLabel* meter_text = nullptr;
@@ -46,12 +49,14 @@ private:
     QHBoxLayout* build_meter_row(QWidget* box);
     QHBoxLayout* build_actions(QWidget* box, Host& host);
     void show_reading(const MeterReading& reading);
+    void fill_sound_inputs();
+    void show_missing();
     void schedule_meter();
 
     App& app_;
     Diagnostics& diagnostics_;
     TimerId meter_after_id_ = 0;
-    double next_open_attempt_ms_ = 0;
+    Signal<>::Connection listed_connection_ = 0;
 };
 
 }  // namespace orvane

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "audio/block_analysis.h"
+#include "audio/stream_analysis.h"
 
 namespace {
 
@@ -28,6 +30,34 @@ std::vector<float> music_block(std::size_t n, unsigned seed) {
         block[i] = static_cast<float>(v);
     }
     return block;
+}
+
+// What a stream's analysis costs as the device delivers it: the offset, the sliding
+// window's spectrum on every block and the envelopes, as a share of one core.
+void stream_costs() {
+    std::printf("\nstream analysis (sliding window), share of one core in real time\n");
+    std::printf("%6s %6s %8s %11s %11s\n", "rate", "block", "window", "median_us", "core_%");
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        for (std::size_t n : {64u, 256u, 1024u}) {
+            auto settings = std::make_shared<SharedAnalysisSettings>();
+            auto levels = std::make_shared<PublishedLevels>();
+            StreamAnalysis analysis(settings, levels, levels->begin_stream());
+            std::vector<std::vector<float>> blocks;
+            for (unsigned seed = 0; seed < 16; ++seed) blocks.push_back(music_block(n, seed));
+            std::vector<double> micros;
+            for (int i = 0; i < 20000; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                analysis.on_block(blocks[static_cast<std::size_t>(i) % blocks.size()], rate);
+                micros.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            }
+            std::sort(micros.begin(), micros.end());
+            const double median = micros[micros.size() / 2];
+            const double block_us = static_cast<double>(n) / rate * 1e6;
+            std::printf("%6.0f %6zu %8zu %11.2f %11.3f\n", rate, n, spectrum_window_length(rate), median,
+                        100 * median / block_us);
+        }
+    }
 }
 
 }  // namespace
@@ -63,5 +93,6 @@ int main() {
                     100 * median / block_us, 100 * p99 / block_us, 100 * worst / block_us);
     }
     std::printf("goal: median under 0.5%% of real time at 512 samples\n");
+    stream_costs();
     return 0;
 }

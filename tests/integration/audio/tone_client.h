@@ -17,7 +17,7 @@ namespace orvane::testing {
 // Plays a sine of the chosen frequency and amplitude on one output port.
 class ToneClient {
 public:
-    ToneClient() : name_("orvane-tone-" + std::to_string(getpid())) {
+    explicit ToneClient(std::string name = "orvane-tone-" + std::to_string(getpid())) : name_(std::move(name)) {
         jack_status_t status{};
         client_ = jack_client_open(name_.c_str(), JackNoStartServer, &status);
         if (!client_) return;
@@ -41,18 +41,38 @@ public:
         amplitude_.store(amplitude);
     }
     void silence() { amplitude_.store(0.0); }
+    // Kicks at bpm (a sine falling from 110 to 45 Hz, decaying over 120 ms) instead of
+    // the sine; kicks() counts the ones begun.
+    void play_kicks(double bpm, double amplitude) {
+        kick_bpm_.store(bpm);
+        amplitude_.store(amplitude);
+    }
+    int kicks() const { return kicks_.load(); }
 
 private:
     static int process(jack_nframes_t frames, void* self_ptr) {
         auto* self = static_cast<ToneClient*>(self_ptr);
         auto* out = static_cast<float*>(jack_port_get_buffer(self->port_, frames));
         const double amplitude = self->amplitude_.load();
+        const double bpm = self->kick_bpm_.load();
         const double step = 2.0 * std::numbers::pi * self->frequency_.load() / self->rate_;
         for (jack_nframes_t i = 0; i < frames; ++i) {
+            if (bpm > 0) {
+                out[i] = static_cast<float>(amplitude * self->kick_sample(bpm));
+                continue;
+            }
             out[i] = static_cast<float>(amplitude * std::sin(self->phase_));
             self->phase_ = std::fmod(self->phase_ + step, 2.0 * std::numbers::pi);
         }
         return 0;
+    }
+    double kick_sample(double bpm) {
+        const auto beat = static_cast<long>(60.0 / bpm * rate_);
+        if (kick_at_ % beat == 0) kicks_.fetch_add(1);
+        const double t = static_cast<double>(kick_at_++ % beat) / rate_;
+        if (t > 0.12) return 0.0;
+        const double phase = 2 * std::numbers::pi * (45 * t + 65 * 0.03 * (1 - std::exp(-t / 0.03)));
+        return std::sin(phase) * std::exp(-t / 0.05);
     }
     void close() {
         if (client_) jack_client_close(client_);
@@ -65,7 +85,10 @@ private:
     jack_nframes_t rate_ = 0;
     std::atomic<double> frequency_{1000.0};
     std::atomic<double> amplitude_{0.0};
+    std::atomic<double> kick_bpm_{0.0};
+    std::atomic<int> kicks_{0};
     double phase_ = 0.0;  // the process thread's own
+    long kick_at_ = 0;    // the process thread's own
 };
 
 // Polls until done() holds or the time runs out; real audio arrives in real time.

@@ -47,7 +47,7 @@ protected:
         }
     }
     void feed(float amplitude) {
-        const std::vector<float> block(1024, amplitude);
+        const std::vector<float> block = testing::level_block(amplitude, 1024);
         for (int i = 0; i < 40; ++i) audio->feed(block);
     }
 
@@ -135,16 +135,22 @@ TEST_F(SettingsWindowTest, TheProfileSwitchesOnlyOnTheOperatorsChangeOfIt) {
     EXPECT_EQ(combo->currentText(), "20CH Profile");
 }
 
-TEST_F(SettingsWindowTest, AStoredInputThatIsNotConnectedBecomesDefault) {
+TEST_F(SettingsWindowTest, AStoredInputThatIsNotConnectedStaysChosenAndShowsMissing) {
     app->audio.preview_playlist_audio_input.set("7: Gone Device");
     SettingsWindow* settings = open();
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "Default");
-    EXPECT_EQ(settings->sound_page->input_combo->currentText(), "Default");
+    SettingsSoundPage& page = *settings->sound_page;
+    EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "7: Gone Device");
+    EXPECT_EQ(page.input_combo->currentText(), "7: Gone Device");
+    EXPECT_EQ(page.input_missing->text(), "Missing: looking for it");
+    // Refresh lists what is there now; the device that came back is the choice again.
+    audio->devices.push_back({7, "Gone Device", 1});
     audio->devices.push_back({1, "USB Mic", 1});
-    settings->sound_page->refresh_sound_inputs();
-    EXPECT_EQ(settings->sound_page->input_combo->count(), 3);
-    settings->sound_page->input_combo->setCurrentText("1: USB Mic");
+    page.refresh_sound_inputs();
+    EXPECT_EQ(page.input_combo->count(), 4);  // Default, Line In, Gone Device, USB Mic
+    EXPECT_EQ(page.input_combo->currentText(), "7: Gone Device");
+    EXPECT_EQ(page.input_missing->text(), "");
+    page.input_combo->setCurrentText("1: USB Mic");
     EXPECT_EQ(app->audio.preview_playlist_audio_input.get(), "1: USB Mic");
 }
 

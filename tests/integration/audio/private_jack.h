@@ -1,0 +1,85 @@
+#pragma once
+// A JACK server of a test's own (dummy driver, at the rate and block size it asks for),
+// for tests that kill, restart or start it late: the shared test peer stays untouched.
+// Every JACK client of this process and its children then talks to it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace orvane::testing {
+
+class PrivateJack {
+public:
+    PrivateJack(int rate, int block) : rate_(rate), block_(block) {
+        static int count = 0;
+        if (const char* before = std::getenv("JACK_DEFAULT_SERVER")) before_ = before;
+        name_ = "orvane-private-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+        ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+        ::setenv("JACK_NO_START_SERVER", "1", 1);
+        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    }
+    ~PrivateJack() {
+        stop(SIGTERM);
+        if (before_.empty()) {
+            ::unsetenv("JACK_DEFAULT_SERVER");
+        } else {
+            ::setenv("JACK_DEFAULT_SERVER", before_.c_str(), 1);
+        }
+    }
+    PrivateJack(const PrivateJack&) = delete;
+    PrivateJack& operator=(const PrivateJack&) = delete;
+
+    // Starts the server and waits (bounded) until clients can connect.
+    bool start() {
+        const std::string r = std::to_string(rate_), p = std::to_string(block_);
+        if (!spawn({"jackd", "--no-realtime", "-t", "5000", "-n", name_, "-d", "dummy", "-r", r, "-p", p}, pid_)) {
+            return false;
+        }
+        pid_t waiter = -1;
+        if (!spawn({"jack_wait", "-s", name_, "-w", "-t", "10"}, waiter)) return false;
+        int status = 0;
+        ::waitpid(waiter, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    // SIGKILL: the server dies without a word to its clients.
+    void stop(int how) {
+        if (pid_ <= 0) return;
+        ::kill(pid_, how);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    static bool spawn(std::vector<std::string> args, pid_t& pid) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int failed = ::posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        return failed == 0;
+    }
+
+    int rate_;
+    int block_;
+    std::string name_;
+    std::string before_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace orvane::testing
