@@ -106,6 +106,15 @@ function(orvane_fast_build)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
+  # A build through a compiler cache (ccache) would miss the cache on every source
+  # that uses a precompiled header, so there the headers are compiled as before.
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set(precompile_default OFF)
+  else()
+    set(precompile_default ON)
+  endif()
+  set(ORVANE_PRECOMPILE_HEADERS ${precompile_default} CACHE BOOL
+      "Precompile the Qt and GoogleTest headers shared by the interface's targets")
   include(CheckLinkerFlag)
   check_linker_flag(CXX -fuse-ld=lld ORVANE_HAVE_LLD)
   # tests/ finds these for itself; the hosts and the checks of the links live here.
@@ -131,7 +140,8 @@ function(orvane_fast_build)
     if(links MATCHES "GTest::")
       string(APPEND flavour _test)
     endif()
-    if(flavour MATCHES "^engine")
+    if(NOT ORVANE_PRECOMPILE_HEADERS)
+    elseif(flavour MATCHES "^engine")
       # Sources without Qt parse far fewer headers, and GCC 12, given them precompiled,
       # inlines std::string differently and reports impossible out-of-bounds copies in
       # them (the family of false reports behind the top file's -Wno-restrict).
