@@ -231,12 +231,15 @@ void Persistence::load_startup_main_config() {
 }
 
 bool Persistence::settings_changed() {
-    // The path the payload names is where the settings live, not a setting.
-    const auto without_path = [](Json settings) {
-        if (settings.is_object()) settings.erase("current_main_config_path");
-        return settings;
+    // Where the settings live and where the windows stand are not settings a load loses.
+    const auto settings_of = [](Json payload) {
+        if (payload.is_object()) {
+            payload.erase("current_main_config_path");
+            payload.erase("window_geometry");
+        }
+        return payload;
     };
-    return !kept_settings_.is_null() && without_path(main_config_payload()) != without_path(kept_settings_);
+    return !kept_settings_.is_null() && settings_of(main_config_payload()) != settings_of(kept_settings_);
 }
 
 }  // namespace orvane

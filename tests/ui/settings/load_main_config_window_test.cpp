@@ -180,5 +180,41 @@ TEST_F(LoadMainConfigWindowTest, AFolderThatCannotBeMadeIsToldOnTheStatusLine) {
         << app->status.get();
 }
 
+// A load replaces the running settings: changed ones are asked about first, unchanged
+// ones load at once, and Load Default asks the same.
+TEST_F(LoadMainConfigWindowTest, LoadingOverChangedSettingsAsksFirst) {
+    struct Case {
+        bool changed;
+        const char* answer;
+        bool loads;
+    };
+    app->persistence.load_startup_main_config();
+    for (const Case& c : std::initializer_list<Case>{{false, "", true}, {true, "no", false}, {true, "yes", true}}) {
+        SCOPED_TRACE(c.answer);
+        app->persistence.load_startup_main_config();
+        if (c.changed) app->output.restore_grand(42);
+        dialogs.shown.clear();
+        dialogs.answers = {c.answer};
+        QWidget* popout = open();
+        popout->findChild<QLineEdit*>()->setText(QString::fromStdString(config("show.json", {{"grand", 31}})));
+        QTest::mouseClick(button(popout, "Load"), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(dialogs.shown.size(), c.changed ? 1u : 0u);
+        if (c.changed) {
+            EXPECT_EQ(dialogs.shown[0].kind, "action");
+            EXPECT_EQ(dialogs.actions.back(), "Load Anyway");
+        }
+        EXPECT_EQ(app->output.grand().get(), c.loads ? 31 : 42);
+        if (QWidget* still = opened()) static_cast<void>(still->close());
+        settle();
+    }
+    app->output.restore_grand(55);
+    dialogs.shown.clear();
+    dialogs.answers = {"no"};
+    QTest::mouseClick(button(open(), "Load Default"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(app->output.grand().get(), 55);
+}
+
 }  // namespace
 }  // namespace orvane
