@@ -2,7 +2,8 @@
 // and steered by lines on its standard input, for the tests whose audio server dies:
 //   input TEXT   picks another input, as the Settings' combo does
 //   space        presses Space on the main window
-//   close        closes the main window
+//   close        closes the main window as a close request from outside does (no
+//                question while armed: no one is there to answer it)
 //
 //   orvane_audio_console_harness <port> <jack client to listen to> [strobe]
 // With "strobe" the first fixture's strobe pulses on low-band peaks instead of the
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "console/app.h"
+#include "ui/qt/close_signals.h"
 #include "ui/shell/launch.h"
 #include "ui/shell/main_window.h"
 
@@ -42,7 +44,10 @@ void follow_commands(orvane::MainWindow& window) {
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
             QApplication::sendEvent(&window, &release);
         }
-        if (text == "close") window.close();
+        if (text == "close") {
+            window.setProperty(orvane::CLOSING_ON_SIGNAL, true);
+            window.close();
+        }
     });
 }
 

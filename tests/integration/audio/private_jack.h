@@ -21,9 +21,11 @@ namespace orvane::testing {
 class PrivateJack {
 public:
     PrivateJack(int rate, int block) : rate_(rate), block_(block) {
-        static int count = 0;
         if (const char* before = std::getenv("JACK_DEFAULT_SERVER")) before_ = before;
-        name_ = "orvane-private-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+        // One name for every private server: JACK keeps a registry of at most eight
+        // server names, and a server killed outright leaves its entry behind until a
+        // server of the same name takes it back. Fresh names filled it within a few runs.
+        name_ = "orvane-private-audio";
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
