@@ -29,7 +29,7 @@ App::App(Scheduler& sched, Dialogs& dlg)
       audio(sched, status),
       playlist(sched, tempo, audio, persistence, dlg, status),
       sound(fixtures, output, audio, triggers.effect_peak_to_speed, playlist.preview_playlist_peak_threshold),
-      cues(fixtures, profile, output, persistence, dlg, status),
+      cues(sched, fixtures, profile, output, persistence, dlg, status),
       looks(fixtures, output, sound, triggers.effect_peak_to_speed, status),
       midi(fixtures, profile, output, sched, dlg, views_, status, audio, looks, tempo, persistence),
       update(sched, dlg, status),
@@ -171,6 +171,8 @@ void App::close() {
     if (closed_) return;
     closed_ = true;
     ignoring_failures([&] { output.cancel_arm_restore(); });
+    // A save still running ends, and names its failure, before anything closes.
+    ignoring_failures([&] { cues.finish_saves(); });
     if (persistence.save_on_close.get()) {
         ignoring_failures([&] { persistence.save_main_config(true); });
         ignoring_failures([&] { cues.save_session_cues_if_changed(); });

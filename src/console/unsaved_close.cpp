@@ -39,6 +39,8 @@ bool may_close_with_unsaved_work(App& app) {
     if (app.closed()) return true;
     SaveWatch& saves = app.persistence.saves;
     if (app.persistence.save_on_close.get()) ignoring_failures([&] { app.persistence.save_main_config(true); });
+    // A save still running counts only once it has ended, well or not.
+    ignoring_failures([&] { app.cues.finish_saves(); });
     while (saves.unsaved()) {
         const std::optional<int> choice =
             app.dialogs.ask_choice(UNSAVED_TITLE, question_text(saves), {SAVE_ELSEWHERE, RETRY_SAVE, QUIT_AND_LOSE});
@@ -47,6 +49,7 @@ bool may_close_with_unsaved_work(App& app) {
             saves.save_elsewhere([&](const SaveFailure& failure) { return choose_elsewhere(app, failure); });
         } else if (*choice == 1) {
             saves.retry_now();
+            ignoring_failures([&] { app.cues.finish_saves(); });
         } else {
             log_failure("Closing", "the operator chose to lose what was not saved:\n" + saves.unsaved_text());
             return true;

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -83,15 +84,58 @@ bool CueLibrary::write_library(const std::string& path, bool silent) {
         persistence_.saves.saved(SavedFile::cues);
         return true;
     }
+    library_write_failed(path, error, silent);
+    return false;
+}
+
+void CueLibrary::library_write_failed(const std::string& path, const std::string& error, bool silent) {
     if (!silent) dialogs_.error("Save Session Cues", error);
     // The library stays in memory; the retry writes it as it is then.
     persistence_.saves.failed(SavedFile::cues, path, error,
                               {[this] { save_session_cues(true); },
                                [this](const std::string& elsewhere) { return save_session_cues(false, elsewhere); }});
-    return false;
+}
+
+void CueLibrary::queue_library_save(const std::string& path) {
+    // The copy is the interface thread's whole share; serialising and the disk are not.
+    auto snapshot = std::make_shared<const Json>(cues_);
+    const std::uint64_t changes = change_count_;
+    auto write = [path, snapshot = std::move(snapshot)] {
+        std::error_code ec;
+        const fs::path folder = fs::path(path).parent_path();
+        if (!folder.empty()) fs::create_directories(folder, ec);  // the write reports what fails
+        SaveOutcome outcome;
+        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, false, CUE_FILE_MAX_BYTES);
+        return outcome;
+    };
+    auto done = [this, path, changes](const SaveOutcome& outcome) {
+        if (!outcome.written) {
+            library_write_failed(path, outcome.error, true);
+            return;
+        }
+        if (changes == change_count_) unsaved_changes_ = false;
+        persistence_.saves.saved(SavedFile::cues);
+        library_file_ = path;
+        lift_hold();
+    };
+    background_saves_.request(std::move(write), std::move(done));
 }
 
 bool CueLibrary::save_session_cues(bool silent, const std::optional<std::string>& path_override) {
+    if (!silent || path_override) return save_session_cues_now(silent, path_override);
+    const std::string target = autosave_target();
+    if (target.empty()) {
+        note_held_changes();
+        return false;
+    }
+    queue_library_save(target);
+    // Known at once only when the write ran at once; one still running is not written yet.
+    return !unsaved_changes_ && file_saved();
+}
+
+bool CueLibrary::save_session_cues_now(bool silent, const std::optional<std::string>& path_override) {
+    // An automatic save still running reports first, so the files are written in order.
+    background_saves_.finish();
     std::string target;
     if (path_override) {
         target = resolved_or_given(*path_override);
@@ -113,7 +157,8 @@ bool CueLibrary::save_session_cues(bool silent, const std::optional<std::string>
 }
 
 bool CueLibrary::save_session_cues_if_changed() {
-    return unsaved_changes_ ? save_session_cues(true) : true;
+    background_saves_.finish();
+    return unsaved_changes_ ? save_session_cues_now(true, std::nullopt) : true;
 }
 
 void CueLibrary::lift_hold() {

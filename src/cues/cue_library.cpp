@@ -27,14 +27,15 @@ bool valid_fixture_index(int index) {
 
 }  // namespace
 
-CueLibrary::CueLibrary(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Persistence& persistence,
-                       Dialogs& dialogs, Observable<std::string>& status)
+CueLibrary::CueLibrary(Scheduler& scheduler, Fixtures& fixtures, ProfileGates& profile, OutputEngine& output,
+                       Persistence& persistence, Dialogs& dialogs, Observable<std::string>& status)
     : fixtures_(fixtures),
       profile_(profile),
       output_(output),
       persistence_(persistence),
       dialogs_(dialogs),
-      status_(status) {}
+      status_(status),
+      background_saves_(scheduler, make_save_executor(scheduler)) {}
 
 std::vector<std::string> CueLibrary::cue_names() const {
     std::vector<std::string> names;
@@ -245,14 +246,19 @@ void CueLibrary::changed() {
     if (batch_depth_ > 0) {
         batch_changed_ = true;
         unsaved_changes_ = true;
+        ++change_count_;
         return;
     }
     unsaved_changes_ = true;
+    ++change_count_;
     library_changed.emit();
     save_session_cues(true);
 }
 
 void CueLibrary::replace_library(Json object) {
+    // A save of the library being replaced reports first, and then no longer counts.
+    background_saves_.finish();
+    ++change_count_;
     cues_ = std::move(object);
     rebuild_index();
 }

@@ -3,7 +3,9 @@
 // full-state cues, naming, selection, rename, delete, the copy of one fixture's share of
 // every cue to another, and the session cues file the library lives in.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 #include "core/output_engine.h"
 #include "core/profile_gates.h"
 #include "core/signal.h"
+#include "persistence/background_save.h"
 #include "persistence/json_io.h"
 #include "persistence/persistence.h"
 
@@ -41,8 +44,8 @@ inline constexpr std::size_t CUE_FILE_MAX_BYTES = std::size_t{512} << 20;
 
 class CueLibrary {
 public:
-    CueLibrary(Fixtures& fixtures, ProfileGates& profile, OutputEngine& output, Persistence& persistence,
-               Dialogs& dialogs, Observable<std::string>& status);
+    CueLibrary(Scheduler& scheduler, Fixtures& fixtures, ProfileGates& profile, OutputEngine& output,
+               Persistence& persistence, Dialogs& dialogs, Observable<std::string>& status);
     CueLibrary(const CueLibrary&) = delete;
     CueLibrary& operator=(const CueLibrary&) = delete;
 
@@ -100,7 +103,8 @@ public:
     std::string session_cues_file_in_use() const;
     // Without an override a silent save goes to the library's own file (the one it was
     // loaded from or last saved to), an explicit one to session_cues_path(). An override
-    // becomes the setting only once it was written.
+    // becomes the setting only once it was written. A silent save without override runs
+    // off the interface thread and reports on it; it returns true only once written.
     bool save_session_cues(bool silent = true, const std::optional<std::string>& path_override = std::nullopt);
     // Replaces the library as a whole with the file's object; an override becomes the
     // setting only once it was loaded.
@@ -120,8 +124,15 @@ public:
     // Puts the choice to the operator; closed, the file stays held and the question
     // comes again at the next start.
     void ask_about_held_file();
-    // The save at close: only changes the file does not hold yet are written.
+    // The save at close: waits for an automatic save still running, then writes only
+    // changes the file does not hold yet.
     bool save_session_cues_if_changed();
+    // Waits for the automatic save running or waiting and reports its outcome.
+    void finish_saves() { background_saves_.finish(); }
+    // Automatic saves run on this (a thread; at once in virtual time).
+    void use_save_executor(std::unique_ptr<SaveExecutor> executor) {
+        background_saves_.use_executor(std::move(executor));
+    }
     // False while the library holds changes its file does not (the last save failed).
     bool file_saved() const { return !persistence_.saves.unsaved(SavedFile::cues); }
 
@@ -151,6 +162,10 @@ private:
     // Where a silent save without override goes; empty when saving is held back.
     std::string autosave_target();
     bool write_library(const std::string& path, bool silent);
+    bool save_session_cues_now(bool silent, const std::optional<std::string>& path_override);
+    // An automatic save: a snapshot of the library written off the interface thread.
+    void queue_library_save(const std::string& path);
+    void library_write_failed(const std::string& path, const std::string& error, bool silent);
     // The file at path could not be read while the library has no file of its own yet:
     // keep its bytes under "{name}.unreadable" before any save replaces them.
     void keep_unreadable_copy(const std::string& path, const std::string& reason);
@@ -184,8 +199,12 @@ private:
     std::string held_file_;
     std::string kept_copy_;
     bool unsaved_changes_ = false;
+    // Counts changes, so a save that ends after a newer change leaves that one unsaved.
+    std::uint64_t change_count_ = 0;
     int batch_depth_ = 0;
     bool batch_changed_ = false;
+    // Declared last: destroyed first, it finishes its write while the rest still exists.
+    BackgroundSave background_saves_;
 };
 
 }  // namespace orvane

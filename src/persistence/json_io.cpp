@@ -15,10 +15,10 @@
 #include <limits>
 #include <random>
 #include <system_error>
-#include <unordered_set>
 
 #include "core/text.h"
 #include "persistence/file_scope.h"
+#include "persistence/json_tree_builder.h"
 
 namespace orvane {
 namespace {
@@ -254,22 +254,9 @@ std::optional<Json> parse_json_text(std::string_view given, std::string* error, 
     const std::string_view text = lone > 0 ? std::string_view(mended) : given;
     if (notes) notes->lone_surrogates += lone;
     try {
-        if (!notes) return Json::parse(text.begin(), text.end());
-        // Keys seen per open object, to name those that come twice.
-        std::vector<std::unordered_set<std::string>> open;
-        auto watch_keys = [&](int, Json::parse_event_t event, Json& parsed) {
-            if (event == Json::parse_event_t::object_start) open.emplace_back();
-            if (event == Json::parse_event_t::object_end && !open.empty()) open.pop_back();
-            if (event == Json::parse_event_t::key && !open.empty() && parsed.is_string()) {
-                // Only the outer two levels: cue names and their members.
-                if (open.size() <= 2 && !open.back().insert(parsed.get<std::string>()).second &&
-                    notes->duplicate_keys.size() < 5) {
-                    notes->duplicate_keys.push_back(parsed.get<std::string>());
-                }
-            }
-            return true;
-        };
-        return Json::parse(text.begin(), text.end(), watch_keys);
+        JsonTreeBuilder builder(notes ? &notes->duplicate_keys : nullptr);
+        Json::sax_parse(text.begin(), text.end(), &builder);
+        return std::move(builder.result());
     } catch (const Json::parse_error& e) {
         if (error) *error = parse_error_text(text, e);
         return std::nullopt;
