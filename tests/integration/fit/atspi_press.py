@@ -96,7 +96,7 @@ def main():
     except NotImplementedError:
         pass  # the tile is reachable on a hidden page as well
     tile = find(app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                and a.name.startswith("F1 "))
+                and a.name.startswith("Cue F1 "))
     if tile is None:
         fail("no cue tile")
     print("found cue tile %r" % tile.name)
