@@ -29,7 +29,9 @@ protected:
             if (name.ends_with(": " + tone_.name())) app->audio.preview_playlist_audio_input.set(name);
         }
         ASSERT_NE(app->audio.preview_playlist_audio_input.get().find(tone_.name()), std::string::npos);
+        // The cues stand in for a library that holds them all.
         app->playlist.fire_cue = [this](const std::string& name) { fired_.push_back(name); };
+        app->playlist.has_cue = [](const std::string&) { return true; };
     }
     void TearDown() override { app->close(); }
 
