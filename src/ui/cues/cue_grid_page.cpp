@@ -23,6 +23,7 @@
 #include "core/guarded.h"
 #include "cues/cue_tiles.h"
 #include "ui/cues/cue_tile_button.h"
+#include "ui/cues/visible_rows.h"
 #include "ui/host/commands.h"
 #include "ui/host/guarded_command.h"
 #include "ui/host/host.h"
@@ -367,15 +368,10 @@ void CueGridPage::queue_fill() {
 
 void CueGridPage::fill_visible() {
     if (!grid_frame_ || thumbnails_ || names_.empty() || row_height_ <= 0) return;
-    const QScrollArea* canvas = scroll_->canvas();
-    const int top = canvas->verticalScrollBar()->value() - grid_frame_->y();
-    const int height = std::max(canvas->viewport()->height(), 1);
-    const int pitch = row_height_ + grid_->verticalSpacing();
+    const VisibleRows rows = visible_rows(*scroll_->canvas(), *grid_frame_, row_height_ + grid_->verticalSpacing());
     const int count = static_cast<int>(names_.size());
-    // One screen above and below what shows, so a scroll by the wheel meets made tiles.
-    const int first_row = std::max(1, (top - height) / pitch);
-    const int last_row = (top + 2 * height) / pitch + 1;
-    for (int row = first_row; row <= last_row; ++row) {
+    // Row 0 is the header.
+    for (int row = std::max(1, rows.first); row <= rows.last; ++row) {
         for (int column = 0; column < CUE_GRID_COLUMNS; ++column) {
             const int index = (row - 1) * CUE_GRID_COLUMNS + column;
             if (index >= count) return;

@@ -17,6 +17,7 @@
 #include "ui/cues/cue_player_layout.h"
 #include "ui/cues/cue_player_top_bar.h"
 #include "ui/cues/cue_tile_button.h"
+#include "ui/cues/visible_rows.h"
 #include "ui/host/guarded_command.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/pattern_preview.h"
@@ -248,15 +249,10 @@ void CuePlayerGrid::queue_fill() {
 
 void CuePlayerGrid::fill_visible() {
     if (!grid_frame_ || thumbnails_ || names_.empty() || row_height_ <= 0) return;
-    const QScrollArea* canvas = scroll_->canvas();
-    const int top = canvas->verticalScrollBar()->value() - grid_frame_->y();
-    const int height = std::max(canvas->viewport()->height(), 1);
-    const int pitch = row_height_ + grid_->verticalSpacing();
+    const VisibleRows rows = visible_rows(*scroll_->canvas(), *grid_frame_, row_height_ + grid_->verticalSpacing());
     const int count = static_cast<int>(names_.size());
-    // One screen above and below what shows, so a scroll by the wheel meets made tiles.
-    const int first = std::max(0, (top - height) / pitch - first_row_);
-    const int last = (top + 2 * height) / pitch + 1;
-    for (int row = first; row <= last; ++row) {
+    // Tile rows start at first_row_ of the grid.
+    for (int row = std::max(0, rows.first - first_row_); row <= rows.last - first_row_; ++row) {
         for (int column = 0; column < layout_.columns; ++column) {
             const int index = row * layout_.columns + column;
             if (index >= count) return;
