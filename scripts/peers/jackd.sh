@@ -16,8 +16,10 @@ export JACK_NO_AUDIO_RESERVATION=1   # no D-Bus device reservation (none on CI)
 export JACK_NO_START_SERVER=1
 export JACK_DEFAULT_SERVER="$server"
 
-# A generous client time-out: a loaded CI machine must not zombify the test clients.
-jackd --no-realtime -t 5000 -n "$server" -d dummy -r 44100 >"$log" 2>&1 &
+# JACK's own client time-out (500 ms), not a longer one: a client that stops answering, as
+# every program does that exits without closing its client, holds the whole graph (each
+# other test's audio and MIDI) until the time-out, and a run starts and ends hundreds.
+jackd --no-realtime -n "$server" -d dummy -r 44100 >"$log" 2>&1 &
 pid=$!
 
 # Bounded wait until clients can connect.

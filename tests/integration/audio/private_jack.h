@@ -44,7 +44,7 @@ public:
     // Starts the server and waits (bounded) until clients can connect.
     bool start() {
         const std::string r = std::to_string(rate_), p = std::to_string(block_);
-        if (!spawn({"jackd", "--no-realtime", "-t", "5000", "-n", name_, "-d", "dummy", "-r", r, "-p", p}, pid_)) {
+        if (!spawn({"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r", r, "-p", p}, pid_)) {
             return false;
         }
         pid_t waiter = -1;
