@@ -24,6 +24,7 @@
 
 #include "core/artnet_sender.h"
 #include "core/constants.h"
+#include "core/monotonic_clock.h"
 #include "core/scheduler.h"
 
 namespace orvane {
@@ -172,7 +173,7 @@ private:
     std::atomic<bool> frozen_{false};
     std::atomic<long long> freeze_count_{0};
 
-    const std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
+    const std::chrono::steady_clock::time_point origin_ = monotonic_origin();
     TimerId virtual_timer_ = 0;
     bool stepping_ = false;
     std::thread thread_;

@@ -10,6 +10,7 @@
 
 #include "core/json.h"
 #include "core/observable.h"
+#include "playlist/step_grid.h"
 
 namespace orvane {
 
@@ -25,6 +26,8 @@ struct EffectAutoConfig {
     // Monotonic ms of the last pulse; empty until the first, so that one is never held back.
     std::optional<double> last_fire_ms;
     bool last_over = false;
+    // Beat pulses fall on it from the first pulse on.
+    StepGrid beat_grid;
 };
 
 class EffectAutoConfigs {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "core/channel_tables.h"
 #include "core/guarded.h"
@@ -179,8 +180,15 @@ EffectTriggers::Batch::~Batch() {
 
 void EffectTriggers::process_auto_effect_triggers() {
     bool active = false;
+    next_beat_ms_ = std::numeric_limits<double>::infinity();
     ignoring_failures([&] { active = run_auto_triggers(scheduler_.monotonic_ms()); });
-    schedule_tick(active ? TRIGGER_TICK_ACTIVE_MS : TRIGGER_TICK_IDLE_MS);
+    schedule_tick(tick_wait_ms(active));
+}
+
+double EffectTriggers::tick_wait_ms(bool active) const {
+    if (!active) return TRIGGER_TICK_IDLE_MS;
+    // A beat waits for no poll: the tick wakes on its grid point.
+    return std::clamp(next_beat_ms_ - scheduler_.monotonic_ms(), 0.0, TRIGGER_TICK_ACTIVE_MS);
 }
 
 bool EffectTriggers::run_auto_triggers(double now) {
@@ -211,12 +219,23 @@ bool EffectTriggers::run_auto_triggers(double now) {
 
 void EffectTriggers::beat_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now) {
     const double interval = exact_effect_beat_ms(config.bpm_mult.get());
-    std::optional<double>& last = config.last_fire_ms;
-    if (last && now - *last < interval) return;
-    // Due pulses advance on the exact grid, so lateness never carries into the next; a
-    // first pulse, a tempo jump or a stall of two intervals or more starts a new grid
-    // now instead of catching up in a burst.
-    last = (last && now - *last < 2.0 * interval) ? *last + interval : now;
+    StepGrid& grid = config.beat_grid;
+    double passed = 1.0;
+    // The first pulse starts the grid (a peak pulse before it leaves none to follow).
+    if (!config.last_fire_ms || !grid.started()) {
+        grid.start(now, interval);
+    } else {
+        // A tempo change counts from the last pulse's point, which keeps its time.
+        if (interval != grid.unit_ms()) grid.retime(interval);
+        passed = grid.steps_passed(1.0, now);
+        grid.step(passed);
+    }
+    next_beat_ms_ = std::min(next_beat_ms_, grid.point_after_ms(1.0));
+    if (passed == 0.0) return;
+    config.last_fire_ms = grid.point_ms();
+    // A pulse later than half a beat would run into the next one: the beats a stall ate
+    // are dropped, and the next comes on its point, as if nothing had stalled.
+    if (now - grid.point_ms() > interval / 2.0) return;
     // At most half the interval, so the switch is off again before the next pulse and
     // every beat is one flash, however fast the beats come.
     trigger_effect_click(fixture_index, key, std::min(EFFECT_CLICK_MS, interval / 2.0), PulseRelease::own);

@@ -109,6 +109,8 @@ private:
 
     // One pass; true when anything automatic is active.
     bool run_auto_triggers(double now);
+    // The wait for the next tick: the poll period, or less to wake on the next beat.
+    double tick_wait_ms(bool active) const;
     void beat_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now);
     void peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now);
     void arm_release(int fixture_index, std::string_view key, double ms, PulseRelease release);
@@ -122,6 +124,8 @@ private:
     AudioMonitor& audio_;
     SoundTriggers& sound_;
 
+    // The earliest grid point a beat pulse waits for after this pass (monotonic ms).
+    double next_beat_ms_ = 0.0;
     int batch_depth_ = 0;
     bool batch_changed_ = false;
     std::uint64_t last_group_ = 0;

@@ -46,7 +46,7 @@ int Playlist::current_step() const {
 
 std::optional<double> Playlist::next_step_due_ms() const {
     if (!preview_playlist_running.get() || !preview_playlist_after_id) return std::nullopt;
-    return step_due_ms_;
+    return grid_.point_after_ms(showing_units_);
 }
 
 void Playlist::follow_mode_change() {
@@ -67,8 +67,13 @@ void Playlist::follow_mode_change() {
         // beats, from when it began.
         const bool from_sound = preview_playlist_peak_after_id != 0;
         cancel_timers();
-        step_due_ms_ = from_sound ? scheduler_.monotonic_ms() : step_started_ms_;
-        schedule_next_step(step_length_ms(last_entry_, current));
+        if (from_sound) {
+            grid_.start(scheduler_.monotonic_ms(), grid_unit_ms(current));
+        } else {
+            grid_.retime(grid_unit_ms(current));
+        }
+        showing_units_ = step_units(last_entry_, current);
+        schedule_next_step();
     }
     stepped.emit();
 }
@@ -90,8 +95,12 @@ int Playlist::poll_period_ms() const {
     return std::clamp(preview_playlist_peak_poll_ms.get(), 10, 250);
 }
 
-double Playlist::step_length_ms(const Json& entry, PlaylistMode mode) const {
-    if (mode == PlaylistMode::bpm) return tempo_.playlist_beat_ms(entry.value("beats", Json(1.0)));
+double Playlist::grid_unit_ms(PlaylistMode mode) const {
+    return mode == PlaylistMode::bpm ? tempo_.playlist_beat_ms(1.0) : 1.0;
+}
+
+double Playlist::step_units(const Json& entry, PlaylistMode mode) const {
+    if (mode == PlaylistMode::bpm) return Tempo::beat_count(entry.value("beats", Json(1.0)), 64.0);
     // Entries hold at most INT_MAX ms, which a double holds exactly.
     const long long ms = std::max<long long>(100, integer_or(entry.value("ms", Json(1500)), 1500));
     return static_cast<double>(ms);
@@ -124,7 +133,8 @@ void Playlist::start_preview_playlist() {
     preview_playlist_stopped_by_panic.set(false);
     preview_playlist_running.set(true);
     status_.set("Playlist running.");
-    step_due_ms_ = scheduler_.monotonic_ms();
+    grid_.start(scheduler_.monotonic_ms(), grid_unit_ms(mode()));
+    showing_units_ = 0.0;
     _preview_playlist_step();
 }
 
@@ -172,9 +182,15 @@ void Playlist::run_step() {
             }
         }
         const int count = static_cast<int>(preview_playlist_entries.size());
+        const PlaylistMode due_mode = mode();
+        if (due_mode == PlaylistMode::sound) {
+            grid_.start(scheduler_.monotonic_ms(), grid_unit_ms(due_mode));
+            showing_units_ = 0.0;
+        } else {
+            pass_to_due_step(due_mode, count);
+        }
         const int i = ((preview_playlist_index % count) + count) % count;
         last_entry_ = preview_playlist_entries[static_cast<std::size_t>(i)];
-        step_started_ms_ = step_due_ms_;
         _fire_preview_playlist_cue(trimmed_text(text_of(last_entry_.value("cue", Json("")))));
         preview_playlist_index = i + 1;
         if (!preview_playlist_running.get()) return;
@@ -188,20 +204,42 @@ void Playlist::run_step() {
             schedule_poll();
             return;
         }
-        schedule_next_step(step_length_ms(last_entry_, current));
+        showing_units_ = step_units(last_entry_, current);
+        schedule_next_step();
     } catch (const std::exception& e) {
         fail(e.what());
     }
 }
 
-void Playlist::schedule_next_step(double length_ms) {
+void Playlist::pass_to_due_step(PlaylistMode mode, int count) {
+    grid_.step(showing_units_);
+    showing_units_ = 0.0;
+    // A new tempo counts from the step it first times, never moving the ones before.
+    if (const double unit = grid_unit_ms(mode); unit != grid_.unit_ms()) grid_.retime(unit);
+    // Missed steps are passed over rather than fired in a burst; whole loops at once,
+    // so waking from a long suspend costs no more than one loop.
     const double now = scheduler_.monotonic_ms();
-    double due = step_due_ms_ + length_ms;
-    // Two or more steps behind (a stall, a tempo jump): start counting afresh from now
-    // rather than firing the missed steps in a burst.
-    if (now - due >= length_ms) due = now + length_ms;
-    step_due_ms_ = due;
-    preview_playlist_after_id = scheduler_.after(std::max(0.0, due - now), [this] { _preview_playlist_step(); });
+    double passed_units = 0.0;
+    for (int passed = 0; pass_one_entry(mode, count, now, passed_units);) {
+        if (++passed == count) grid_.step(passed_units * grid_.steps_passed(passed_units, now));
+    }
+}
+
+bool Playlist::pass_one_entry(PlaylistMode mode, int count, double now, double& passed_units) {
+    const int i = ((preview_playlist_index % count) + count) % count;
+    const double units = step_units(preview_playlist_entries[static_cast<std::size_t>(i)], mode);
+    // An entry whose successor is already due would show for no time at all.
+    if (grid_.point_after_ms(units) > now) return false;
+    grid_.step(units);
+    passed_units += units;
+    preview_playlist_index = i + 1;
+    return true;
+}
+
+void Playlist::schedule_next_step() {
+    const double due = grid_.point_after_ms(showing_units_);
+    const double wait = std::max(0.0, due - scheduler_.monotonic_ms());
+    preview_playlist_after_id = scheduler_.after(wait, [this] { _preview_playlist_step(); });
 }
 
 void Playlist::schedule_poll() {
@@ -216,8 +254,9 @@ void Playlist::_preview_playlist_sound_poll() {
         if (current != PlaylistMode::sound) {
             // The mode changed while waiting for a peak: the step showing now lasts its
             // length in the new mode, counted from now.
-            step_due_ms_ = scheduler_.monotonic_ms();
-            schedule_next_step(step_length_ms(last_entry_, current));
+            grid_.start(scheduler_.monotonic_ms(), grid_unit_ms(current));
+            showing_units_ = step_units(last_entry_, current);
+            schedule_next_step();
             return;
         }
         const double threshold = std::clamp(preview_playlist_peak_threshold.get(), 0.01, 1.0);

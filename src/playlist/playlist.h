@@ -15,6 +15,7 @@
 #include "core/signal.h"
 #include "persistence/persistence.h"
 #include "playlist/playlist_mode.h"
+#include "playlist/step_grid.h"
 #include "playlist/tempo.h"
 
 namespace orvane {
@@ -91,10 +92,16 @@ public:
 private:
     PlaylistMode mode() const { return preview_playlist_mode.get(); }
     int poll_period_ms() const;
-    // The length of a step of entry in the mode's timing (milliseconds or beats).
-    double step_length_ms(const Json& entry, PlaylistMode mode) const;
-    // The next step due one exact step length after the last one was due.
-    void schedule_next_step(double length_ms);
+    // The grid's unit in a mode: the exact beat, or one millisecond.
+    double grid_unit_ms(PlaylistMode mode) const;
+    // The length of a step of entry in grid units of the mode (beats or milliseconds).
+    double step_units(const Json& entry, PlaylistMode mode) const;
+    // Moves the grid to the step the timer was set for and passes over the entries a
+    // stall let run out, so the step that fires is the one the grid says shows now.
+    void pass_to_due_step(PlaylistMode mode, int count);
+    bool pass_one_entry(PlaylistMode mode, int count, double now, double& passed_units);
+    // The timer for the step after the one showing, at its grid point.
+    void schedule_next_step();
     void schedule_poll();
     void cancel_timers();
     // A new mode takes over at once: the step showing lasts its length in it, counted
@@ -115,11 +122,11 @@ private:
     Persistence& persistence_;
     Dialogs& dialogs_;
     Observable<std::string>& status_;
-    // When the step that ran last was due (monotonic ms); steps are counted from it so
-    // that a late wake-up or a slow cue never shifts the ones after it.
-    double step_due_ms_ = 0.0;
-    // When the step showing now was due.
-    double step_started_ms_ = 0.0;
+    // Its current point is when the step showing now was due; steps are counted from the
+    // grid's origin so that a late wake-up or a slow cue never shifts the ones after it.
+    StepGrid grid_;
+    // The length of the step showing now, in grid units.
+    double showing_units_ = 0.0;
     // The entry of the step that ran last, for a hand-over of timing between modes.
     Json last_entry_;
 };

@@ -40,11 +40,13 @@ double Tempo::set_global_bpm(const Json& value) {
     return bpm;
 }
 
-int Tempo::beat_ms(const Json& beats, double max_beats) const {
+double Tempo::beat_count(const Json& beats, double max_beats) {
+    return std::clamp(real_or(beats, 1.0), 0.25, std::max(0.25, max_beats));
+}
+
+double Tempo::beat_ms(const Json& beats, double max_beats) const {
     const double bpm = _clamp_bpm(global_bpm.get());
-    const double count = std::clamp(real_or(beats, 1.0), 0.25, std::max(0.25, max_beats));
-    // nearbyint rounds exact halves to the even neighbour.
-    return std::max(25, static_cast<int>(std::nearbyint(60000.0 / bpm * count)));
+    return std::max(25.0, 60000.0 / bpm * beat_count(beats, max_beats));
 }
 
 void Tempo::tap_bpm() {

@@ -22,9 +22,13 @@ public:
     // returns what was stored.
     double set_global_bpm(const Json& value);
 
-    int beat_ms(const Json& beats = 1.0, double max_beats = 16.0) const;
-    int effect_beat_ms(const Json& beats = 1.0) const { return beat_ms(beats, 16.0); }
-    int playlist_beat_ms(const Json& beats = 1.0) const { return beat_ms(beats, 64.0); }
+    // Exact, never rounded to whole milliseconds: a rounded beat drifts off the tempo
+    // by its rounding every step (at 128 BPM, 48 ms after 90 s).
+    double beat_ms(const Json& beats = 1.0, double max_beats = 16.0) const;
+    double effect_beat_ms(const Json& beats = 1.0) const { return beat_ms(beats, 16.0); }
+    double playlist_beat_ms(const Json& beats = 1.0) const { return beat_ms(beats, 64.0); }
+    // The length in beats that beat_ms counts: the value limited to 0.25..max_beats.
+    static double beat_count(const Json& beats, double max_beats);
 
     void tap_bpm();
     void tap_effect_bpm() { tap_bpm(); }

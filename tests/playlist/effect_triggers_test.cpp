@@ -122,26 +122,28 @@ TEST_F(EffectTriggersTest, BeatPulsesKeepToTheExactGridForAnHour) {
     }
 }
 
-TEST_F(EffectTriggersTest, ABeatPulseAfterAStallOrTempoJumpStartsANewGridWithoutABurst) {
+TEST_F(EffectTriggersTest, ABeatPulseAfterAStallOrTempoJumpKeepsTheGridWithoutABurst) {
+    const std::string target = "effect_trigger:2:scale:piano";
     app->tempo.global_bpm.set(120);
     auto_config(2, "scale").mode.set("bpm");
     app->triggers.schedule_tick(25);
     scheduler.advance_ms(1000);
-    ASSERT_EQ(press_times("effect_trigger:2:scale:piano").size(), 2u);  // at 25 and 525
+    ASSERT_EQ(press_times(target), (std::vector<double>{25, 525}));
 
-    // A 3 s stall of the interface: one pulse when it ends, then the grid from there.
-    app->triggers.cancel_tick();
-    scheduler.advance_ms(3000);
+    // A 3 s stall of the interface: the beats it ate are gone (the last of them 475 ms
+    // ago, more than half a beat), and the next ones come on the grid begun at 25.
+    scheduler.pause_ms(3000);
     presses.clear();
-    app->triggers.schedule_tick(0);
     scheduler.advance_ms(1);
-    EXPECT_EQ(press_times("effect_trigger:2:scale:piano").size(), 1u);
-    const double restart = press_times("effect_trigger:2:scale:piano").front();
-    scheduler.advance_ms(1010);
-    const std::vector<double> times = press_times("effect_trigger:2:scale:piano");
-    ASSERT_EQ(times.size(), 3u);
-    EXPECT_NEAR(times[1] - restart, 500, 25);
-    EXPECT_NEAR(times[2] - restart, 1000, 25);
+    EXPECT_TRUE(press_times(target).empty()) << "no burst, and no flash that runs into the next";
+    scheduler.advance_ms(1100);
+    EXPECT_EQ(press_times(target), (std::vector<double>{4025, 4525, 5025}));
+
+    // A tempo jump counts from the last pulse, which keeps its time.
+    app->tempo.global_bpm.set(240);
+    presses.clear();
+    scheduler.advance_ms(500);
+    EXPECT_EQ(press_times(target), (std::vector<double>{5275, 5525}));
 }
 
 TEST_F(EffectTriggersTest, BeatModeAt120PulsesEightyMillisecondsEveryBeatOnEnabledFixturesOnly) {

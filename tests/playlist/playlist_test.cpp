@@ -93,7 +93,7 @@ TEST_F(PlaylistTest, BeatStepsKeepTheirGridForAnHour) {
         playlist().start_preview_playlist();
         scheduler.advance_ms(3'600'000);
         playlist().stop_preview_playlist();
-        // beat_ms keeps whole milliseconds, and so does the grid.
+        // The beat is exact, and so is the grid.
         const double step = app->tempo.playlist_beat_ms(c.beats);
         ASSERT_GT(fired.size(), 1000u);
         const std::size_t n = fired.size() - 1;

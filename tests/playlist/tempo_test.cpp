@@ -30,11 +30,12 @@ TEST_F(TempoTest, SetGlobalBpmClampsRoundsAndKeepsTheTempoForNoNumber) {
     EXPECT_EQ(Tempo::_clamp_bpm(301.5), 300.0);
 }
 
-TEST_F(TempoTest, BeatsBecomeWholeMilliseconds) {
+// A beat rounded to whole milliseconds drifts off the tempo by the rounding every step.
+TEST_F(TempoTest, BeatsAreExactMilliseconds) {
     struct Case {
         double bpm;
         Json beats;
-        int effect_ms, playlist_ms;
+        double effect_ms, playlist_ms;
     };
     for (const Case& c : std::initializer_list<Case>{{120, 1.0, 500, 500},
                                                      {120, 0.25, 125, 125},
@@ -42,20 +43,19 @@ TEST_F(TempoTest, BeatsBecomeWholeMilliseconds) {
                                                      {120, 32, 8000, 16000},
                                                      {120, "abc", 500, 500},
                                                      {300, 0.1, 50, 50},
-                                                     {140, 1.0, 429, 429},
+                                                     {140, 1.0, 60000.0 / 140, 60000.0 / 140},
+                                                     {174, 1.0, 60000.0 / 174, 60000.0 / 174},
+                                                     {128, 1.0, 468.75, 468.75},
                                                      {30, 64, 32000, 128000},
-                                                     {1000, 1.0, 200, 200},   // typed past the field's limit
-                                                     {240, 0.3125, 78, 78},   // 78.125
-                                                     {160, 0.25, 94, 94}}) {  // 93.75
+                                                     {1000, 1.0, 200, 200},  // typed past the field's limit
+                                                     {240, 0.3125, 78.125, 78.125},
+                                                     {160, 0.25, 93.75, 93.75},
+                                                     {160, 1.5, 562.5, 562.5},
+                                                     {96, 0.3, 187.5, 187.5}}) {
         app->tempo.global_bpm.set(c.bpm);
-        EXPECT_EQ(app->tempo.effect_beat_ms(c.beats), c.effect_ms) << c.bpm << " " << c.beats.dump();
-        EXPECT_EQ(app->tempo.playlist_beat_ms(c.beats), c.playlist_ms) << c.bpm << " " << c.beats.dump();
+        EXPECT_DOUBLE_EQ(app->tempo.effect_beat_ms(c.beats), c.effect_ms) << c.bpm << " " << c.beats.dump();
+        EXPECT_DOUBLE_EQ(app->tempo.playlist_beat_ms(c.beats), c.playlist_ms) << c.bpm << " " << c.beats.dump();
     }
-    // Exact halves go to the even neighbour.
-    app->tempo.global_bpm.set(160);
-    EXPECT_EQ(app->tempo.beat_ms(1.5), 562);  // 562.5
-    app->tempo.global_bpm.set(96);
-    EXPECT_EQ(app->tempo.beat_ms(0.3), 188);  // 187.5
 }
 
 class TapTempoTest : public testing::AppTest {

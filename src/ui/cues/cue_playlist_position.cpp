@@ -35,7 +35,7 @@ std::string playlist_position_text(App& app) {
     if (!due) return text + "waiting for a peak";
     const double left_ms = std::max(0.0, *due - app.scheduler.monotonic_ms());
     if (mode == PlaylistMode::bpm) {
-        const double beat_ms = std::max(1, app.tempo.playlist_beat_ms(1.0));
+        const double beat_ms = std::max(1.0, app.tempo.playlist_beat_ms(1.0));
         return text + "next in " + one_decimal(left_ms / beat_ms) + " beats";
     }
     return text + "next in " + one_decimal(left_ms / 1000.0) + " s";

@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "core/monotonic_clock.h"
 #include "core/scheduler.h"
 
 class QSocketNotifier;
@@ -47,7 +48,7 @@ private:
     // (deadline, id): the earliest first; equal deadlines run in scheduling order.
     std::set<std::pair<double, TimerId>> queue_;
     TimerId last_id_ = 0;
-    std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point origin_ = monotonic_origin();
 
     int timer_fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
