@@ -9,7 +9,8 @@ namespace orvane {
 
 class StepGrid {
 public:
-    static constexpr double POINT_TOLERANCE_MS = 1e-6;
+    // The interface's timers wake to the microsecond.
+    static constexpr double POINT_TOLERANCE_MS = 1e-3;
 
     // Point zero at origin_ms, unit_ms to a unit.
     void start(double origin_ms, double unit_ms) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +16,7 @@ namespace orvane {
 namespace {
 
 constexpr double HOUR_MS = 3'600'000.0;
-constexpr double STALL_MS = 500.0;
+constexpr double STALL_MS = 500.0;  // a stalled interface, as a capture or a pop-out holds it
 // FakeScheduler keeps deadlines as reals: a point is on time within rounding.
 constexpr double RESOLUTION_MS = 1e-6;
 constexpr int LOOP = 7;  // entries "0".."6": a step's cue names its place in the loop
@@ -31,21 +30,22 @@ struct Event {
 // against the grid and, for the playlist, against the entry it fired.
 struct GridCheck {
     double start, beat;
-    std::vector<double> stalls;  // start times of the 500 ms stalls, relative to start
-    std::set<long long> on_time;
+    std::vector<double> stalls;  // start times of the stalls, relative to start
+    double stall_ms = STALL_MS;
+    std::set<long long> on_time = {};
     double worst_on_time = 0.0;
     int late = 0;
     int wrong = 0;
 
     bool inside_stall(double offset) const {
         for (double s : stalls) {
-            if (offset > s + RESOLUTION_MS && offset < s + STALL_MS - RESOLUTION_MS) return true;
+            if (offset > s + RESOLUTION_MS && offset < s + stall_ms - RESOLUTION_MS) return true;
         }
         return false;
     }
     bool at_stall_end(double offset) const {
         for (double s : stalls) {
-            if (std::abs(offset - (s + STALL_MS)) <= RESOLUTION_MS) return true;
+            if (std::abs(offset - (s + stall_ms)) <= RESOLUTION_MS) return true;
         }
         return false;
     }
@@ -60,7 +60,7 @@ struct GridCheck {
             if (loop_place >= 0 && nearest % LOOP != loop_place) ++wrong;
             return;
         }
-        // Late: only at the end of a stall, for the latest point it ate.
+        // Late: only at the end of a stall, for the latest point it ate, by less than late_limit.
         const auto due = static_cast<long long>(std::floor(offset / beat));
         ++late;
         const bool placed = loop_place < 0 || due % LOOP == loop_place;
@@ -87,25 +87,25 @@ protected:
         app->playlist.preview_playlist_entries = entries;
     }
 
-    // Runs an hour of virtual time from start, the interface stalling 500 ms at each of
-    // stalls (ms after start, in order).
-    void run_hour(double start, const std::vector<double>& stalls) {
+    // Runs an hour of virtual time from start, the interface stalling stall_ms at each
+    // of stalls (ms after start, in order).
+    void run_hour(double start, const std::vector<double>& stalls, double stall_ms = STALL_MS) {
         for (double stall : stalls) {
             scheduler.advance_ms(start + stall - scheduler.monotonic_ms());
-            scheduler.pause_ms(STALL_MS);
+            scheduler.pause_ms(stall_ms);
         }
         scheduler.advance_ms(start + HOUR_MS - scheduler.monotonic_ms());
     }
 
-    GridCheck run_playlist(double bpm, const std::vector<double>& stalls) {
+    GridCheck run_playlist(double bpm, const std::vector<double>& stalls, double stall_ms = STALL_MS) {
         app->tempo.set_global_bpm(bpm);
         app->playlist.preview_playlist_mode.set(PlaylistMode::bpm);
         const double start = scheduler.monotonic_ms();
         app->playlist.start_preview_playlist();
-        run_hour(start, stalls);
+        run_hour(start, stalls, stall_ms);
         app->playlist.stop_preview_playlist();
-        GridCheck check{start, 60000.0 / bpm, stalls, {}, 0.0, 0, 0};
-        for (const Event& e : steps) check.add(e.at, std::stoi(e.name), STALL_MS);
+        GridCheck check{start, 60000.0 / bpm, stalls, stall_ms};
+        for (const Event& e : steps) check.add(e.at, std::stoi(e.name), check.beat);
         return check;
     }
 
@@ -117,7 +117,7 @@ protected:
         run_hour(start, stalls);
         app->triggers.cancel_timers();
         const double beat = 60000.0 / bpm;
-        GridCheck check{start, beat, stalls, {}, 0.0, 0, 0};
+        GridCheck check{start, beat, stalls};
         // A flash later than half a beat would run into the next one.
         for (double at : press_times("effect_trigger:0:strobe:piano")) check.add(at, -1, beat / 2.0);
         return check;
@@ -126,21 +126,11 @@ protected:
     std::vector<Event> steps;
 };
 
-// Drift of the step nearest a time after the start from that step's exact grid point.
-double drift_near(const std::vector<Event>& steps, double start, double beat, double after_ms) {
-    const auto n = static_cast<std::size_t>(std::llround(after_ms / beat));
-    if (n >= steps.size()) return NAN;
-    return steps[n].at - (start + static_cast<double>(n) * beat);
-}
-
 TEST_F(BeatGridTest, PlaylistStepsStayOnTheTempoForAnHour) {
     for (double bpm : {120.0, 128.0, 174.0}) {
         SCOPED_TRACE(bpm);
         steps.clear();
         const GridCheck check = run_playlist(bpm, {});
-        std::printf("playlist at %g BPM: drift %.3f ms after 90 s, %.3f ms after an hour\n", bpm,
-                    drift_near(steps, check.start, check.beat, 90'000),
-                    drift_near(steps, check.start, check.beat, HOUR_MS - check.beat));
         EXPECT_EQ(steps.size(), static_cast<std::size_t>(std::floor(HOUR_MS / check.beat)) + 1);
         EXPECT_EQ(check.late, 0);
         EXPECT_EQ(check.wrong, 0);
@@ -153,10 +143,15 @@ TEST_F(BeatGridTest, PlaylistStepsStayOnTheTempoForAnHour) {
 const std::vector<double> STALLS = {10'000.3, 600'000.0, 1'800'123.4, 3'000'250.0, 3'599'000.0};
 
 TEST_F(BeatGridTest, AStalledInterfaceMovesNoLaterStep) {
-    for (double bpm : {120.0, 128.0, 174.0}) {
-        SCOPED_TRACE(bpm);
+    struct Case {
+        double bpm, stall_ms;
+    };
+    // A minute's stall passes over whole loops of the seven entries.
+    for (const Case& c :
+         std::initializer_list<Case>{{120, STALL_MS}, {128, STALL_MS}, {174, STALL_MS}, {174, 60'000}}) {
+        SCOPED_TRACE(::testing::Message() << c.bpm << " BPM, stalls of " << c.stall_ms << " ms");
         steps.clear();
-        const GridCheck check = run_playlist(bpm, STALLS);
+        const GridCheck check = run_playlist(c.bpm, STALLS, c.stall_ms);
         EXPECT_EQ(check.wrong, 0) << "a step off its grid point, or not the entry the grid showed";
         EXPECT_LE(check.late, static_cast<int>(STALLS.size())) << "at most one late step a stall, no burst";
         EXPECT_GT(check.late, 0) << "a stall that ate a step shows it when it ends";
@@ -192,7 +187,7 @@ TEST(StepGrid, CountsWholeStepsUpToNowFromTheOrigin) {
              {100, 500, 1, 1600, 3},
              {0, beat, 1, 10'440 * beat, 10'440},         // an hour at 174 BPM, on the point
              {0, beat, 1, 10'440 * beat - 1e-7, 10'440},  // a rounding before it counts as on it
-             {0, beat, 1, 10'440 * beat - 1e-3, 10'439},
+             {0, beat, 1, 10'440 * beat - 1e-2, 10'439},
              {0, beat, 7, 10'440 * beat, 1491},  // whole loops of seven
              {0, 1, 100, 50, 0},
              {1000, 1, 100, 500, 0},  // before the grid
