@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <stdexcept>
 #include <vector>
+
+#include "core/monotonic_clock.h"
 
 namespace orvane {
 namespace {
@@ -43,6 +46,21 @@ TEST_F(QtSchedulerTest, FractionalDeadlinesNeverFireEarly) {
     run_loop();
     ASSERT_EQ(lateness.size(), 20u);
     for (double late : lateness) EXPECT_GE(late, 0.0);
+}
+
+// Every clock of the engine counts from one origin (the frame stream's too), so a
+// scheduler made later reads the same time, and a step's deadline and a frame's compare
+// directly.
+TEST_F(QtSchedulerTest, CountsFromTheOneMonotonicOrigin) {
+    const QtScheduler later;
+    const double first = scheduler.monotonic_ms();
+    const double read = later.monotonic_ms();
+    const double last = scheduler.monotonic_ms();
+    EXPECT_LE(first, read);
+    EXPECT_LE(read, last);
+    const double since_origin =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - monotonic_origin()).count();
+    EXPECT_LE(last, since_origin);
 }
 
 TEST_F(QtSchedulerTest, RunsInDeadlineOrderAndHonoursCancel) {
