@@ -12,6 +12,7 @@
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/control_help.h"
 #include "ui/widgets/control_row.h"
+#include "ui/widgets/held_note.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/widget_display.h"
 
@@ -35,6 +36,7 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Ap
     value_label_ = add_value_label(grid, QString::number(model_.get(key_)), 4, 3);
     if (show_lock) lock_box_ = add_lock_box(grid, lock, 4);
     mode_label_ = add_mode_label(grid, {}, 36, 5);
+    add_held_note(grid, 5);
 
     connect(combo_, &QComboBox::activated, this, [this](int) { apply_range_center(); });
     connect(scale_, &QSlider::valueChanged, this, &BoundedRangeSlider::_changed);
