@@ -12,6 +12,7 @@ std::string reason_for(const OutputEngine& output, const ProfileGates& gates, co
                        std::string_view key) {
     std::string dark = output_dark_reason(output);
     if (!dark.empty()) return dark;
+    if (!fixture.enabled.get()) return "fixture disabled";
     std::string gate = gates.gate_reason(fixture.index, key);
     if (!gate.empty()) return gate;
     if (key == "master" && output.grand().get() < 255) return "grand master " + std::to_string(output.grand().get());

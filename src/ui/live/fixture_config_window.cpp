@@ -15,6 +15,7 @@
 #include "ui/host/popouts.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/fit_scroll.h"
 #include "ui/widgets/styles.h"
 
@@ -109,6 +110,21 @@ void FixtureConfigPanel::add_fixture_row(QGridLayout* grid, int i) {
     grid->addWidget(link_switches(fixture), r, 4);
     grid->addWidget(actions(i), r, 5);
     grid->addWidget(ilda_calibration(fixture, row), r, 6);
+    name_row(fixture, row);
+}
+
+void FixtureConfigPanel::name_row(const FixtureModel& fixture, const Row& row) {
+    const QString name = qt_text(fixture.name);
+    const QString number = "type a number, Up/Down step";
+    set_control_help(row.address, {name + " Address", "The fixture's first DMX channel (1-512)", number});
+    set_control_help(row.link_from, {name + " Link From", "The fixture this one follows once Apply Link is pressed",
+                                     "Up/Down choose"});
+    set_control_help(row.enabled, {name + " Enabled", "Off: the fixture's channels go out at 0"});
+    set_control_help(row.ilda_auto, {name + " ILDA Auto", "Adds the offsets below while the group is an ILDA group"});
+    set_control_help(row.ilda_x, {name + " ILDA X Offset", "Added to X Position on ILDA groups (-127 to 127)", number});
+    set_control_help(row.ilda_y, {name + " ILDA Y Offset", "Added to Y Position on ILDA groups (-127 to 127)", number});
+    set_control_help(row.apply_link, {name + " Apply Link", "Makes this fixture follow the one chosen in Link From"});
+    set_control_help(row.copy_once, {name + " Copy Once", "Copies the chosen fixture's values once, without a link"});
 }
 
 QWidget* FixtureConfigPanel::link_switches(FixtureModel& fixture) {

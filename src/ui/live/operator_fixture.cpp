@@ -21,6 +21,7 @@
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/bounded_range_slider.h"
 #include "ui/widgets/channel_scale.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/held_note.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/mini_slider.h"
@@ -150,6 +151,7 @@ void OperatorFixture::build_top_row(QWidget* parent) {
     parent->layout()->addWidget(row);
 
     auto* enabled = new QCheckBox("Enabled", row);
+    set_control_help(enabled, {qt_text(model.name) + " Enabled", "Off: the fixture's channels go out at 0"});
     bind_check(enabled, model.enabled, [this](bool on) {
         model.enabled.set(on);
         model.changed();
@@ -164,6 +166,8 @@ void OperatorFixture::build_top_row(QWidget* parent) {
         model.start_var.set(value);
         model.changed();
     });
+    set_control_help(address, {qt_text(model.name) + " Address", "The fixture's first DMX channel (1-512)",
+                               "type a number, Up/Down step"});
     layout->addWidget(address);
 
     const std::string index = std::to_string(model.index);
@@ -274,6 +278,8 @@ QWidget* OperatorFixture::add_audio_gain_slider(QWidget* parent) {
         }
         audio_value_label->setText(QString::number(value, 'f', 2) + "x");
     });
+    set_control_help(slider, {"Audio Gain", "How strongly the sound drives the effects, for every fixture (-1 to 3)",
+                              "Left/Right step", "audio:master_gain"});
     make_learnable_control(
         slider, app, [] { return std::string("audio:master_gain"); }, [] { return std::string("Audio Gain"); });
     return row;

@@ -1,5 +1,6 @@
 #include "ui/widgets/bounded_range_slider.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -57,6 +58,10 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Ap
     set_control_help(scale_, {name, "Sets " + label + " within the range chosen beside it",
                               "Left/Right 1, Shift 10, digits and Return", target()});
     set_control_help(combo_, {name + " range", "Chooses the range of " + label});
+    if (lock_box_) {
+        set_control_help(lock_box_,
+                         {"Lock " + name, "Holds " + label + " where it is: looks, cues and random leave it"});
+    }
     make_learnable_control(combo_, app, target, learn, false);
 
     display()->bind(model_, key_);  // shows the model's value now

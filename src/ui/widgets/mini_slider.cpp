@@ -1,5 +1,6 @@
 #include "ui/widgets/mini_slider.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -29,6 +30,10 @@ MiniSlider::MiniSlider(QWidget* parent, const QString& label, int initial, std::
 
     value_label_ = add_value_label(grid, QString::number(clamp(initial)), 4, 2);
     if (show_lock) lock_box_ = add_lock_box(grid, lock, 3);
+    if (lock_box_) {
+        set_control_help(lock_box_, {"Lock " + (midi_label.empty() ? label : qt_text(midi_label)),
+                                     "Holds " + label + " where it is: the slider, looks, cues and random leave it"});
+    }
     mode_label_ = add_mode_label(grid, {}, 34, 4);
     add_held_note(grid, 4);
 

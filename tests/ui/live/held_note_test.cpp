@@ -115,6 +115,18 @@ TEST_F(HeldNoteTest, EachControlSaysWhatHoldsItsChannelBelowItsSetting) {
              a.fixtures[0].set("x_pos", 127);
          },
          "sent 134: ILDA offset"},
+        {"the fixture disabled", "master",
+         [](App& a) {
+             a.fixtures[0].enabled.set(false);
+             a.fixtures[0].changed();
+         },
+         "held: fixture disabled"},
+        {"the fixture enabled", "master",
+         [](App& a) {
+             a.fixtures[0].enabled.set(true);
+             a.fixtures[0].changed();
+         },
+         ""},
         {"a plain value", "size", [](App& a) { a.fixtures[0].set("size", 90); }, ""},
         {"a panic", "size", [](App& a) { a.output.panic(); }, "held: panic"},
         {"a master written after the panic", "master", [](App& a) { a.fixtures[0].set("master", 200); }, "held: panic"},
