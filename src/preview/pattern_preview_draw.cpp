@@ -178,6 +178,12 @@ PreviewInput preview_input_on_wire(const FixtureModel& fixture, const DmxFrame& 
         const int slot = entry ? base + entry->offset : -1;
         return slot >= 0 && slot < DMX_SLOTS ? int{wire[static_cast<std::size_t>(slot)]} : fallback;
     };
+    if (sent("master", 0) == 0) {
+        // Nothing lights the rig: the shadow shows the look the controls hold, where
+        // they hold it, ready for the moment the light comes back.
+        input.dark_reason = dark_reason.empty() ? "master 0" : dark_reason;
+        return input;
+    }
     input.group = sent("group", input.group);
     input.graphic = sent("graphic", input.graphic);
     input.effect = sent("effect", input.effect);
@@ -187,7 +193,6 @@ PreviewInput preview_input_on_wire(const FixtureModel& fixture, const DmxFrame& 
     const int color = sent("color", fixture.get("color"));
     input.color_dmx = color;
     input.color = std::string(preset_swatch_near(color));
-    if (sent("master", 0) == 0) input.dark_reason = dark_reason.empty() ? "master 0" : dark_reason;
     return input;
 }
 

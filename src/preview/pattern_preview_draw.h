@@ -39,8 +39,8 @@ void draw(PreviewCanvas& canvas, const PreviewInput& input);
 // The input for a fixture's current values, with the nearest preset's swatch as fallback.
 PreviewInput preview_input_for(const FixtureModel& fixture, int width, int height, bool show_debug = false);
 // The input for what the fixture's slots carry in wire, the frame the engine sends: the
-// gates, the grand master, panic and blackout all show. dark_reason names why the
-// master goes out at 0, when it does.
+// gates, the grand master, panic and blackout all show. While the master goes out at 0
+// the picture is the shadow of the fixture's own values, and dark_reason says why.
 PreviewInput preview_input_on_wire(const FixtureModel& fixture, const DmxFrame& wire, const std::string& dark_reason,
                                    int width, int height, bool show_debug = false);
 

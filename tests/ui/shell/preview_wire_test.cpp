@@ -15,8 +15,8 @@
 namespace orvane {
 namespace {
 
-// What a preview shows: the centre of its lit pattern (none when nothing is lit) and the
-// words that say it is dark.
+// What a preview shows: how many items are lit, the centre of the pattern (lit or its
+// shadow) and the words that say it is dark.
 struct Shown {
     int lit = 0;
     double x = 0.0;
@@ -34,8 +34,7 @@ Shown shown(const PatternPreview& preview) {
             if (item.text.starts_with("DARK: ")) out.dark = item.text;
             continue;
         }
-        if (item.fill == PREVIEW_SHADOW || item.outline == PREVIEW_SHADOW) continue;
-        ++out.lit;
+        if (item.fill != PREVIEW_SHADOW && item.outline != PREVIEW_SHADOW) ++out.lit;
         for (const PreviewPoint& p : item.points) {
             out.x += p.x;
             out.y += p.y;
@@ -88,6 +87,7 @@ TEST_F(PreviewWireTest, BothPreviewsDrawTheBeamWhereTheWirePutsItAndDarkWhenItIs
     struct Case {
         const char* what;
         std::function<void(App&)> change;
+        // Where the pattern stands, lit or as the shadow of the fixture's values.
         int x_side;  // -1 left of the centre, 0 at it, 1 right of it
         int y_side;  // -1 above, 0 at it, 1 below
         const char* dark;
@@ -112,11 +112,11 @@ TEST_F(PreviewWireTest, BothPreviewsDrawTheBeamWhereTheWirePutsItAndDarkWhenItIs
              a.fixtures[0].set("y_pos", 10);
          },
          0, -1, ""},
-        {"grand master 0", [](App& a) { a.output.set_grand(Json(0)); }, 0, 0, "DARK: grand master 0"},
+        {"grand master 0", [](App& a) { a.output.set_grand(Json(0)); }, 0, -1, "DARK: grand master 0"},
         {"grand master back", [](App& a) { a.output.set_grand(Json(255)); }, 0, -1, ""},
-        {"the fixture's master 0", [](App& a) { a.fixtures[0].set("master", 0); }, 0, 0, "DARK: master 0"},
+        {"the fixture's master 0", [](App& a) { a.fixtures[0].set("master", 0); }, 0, -1, "DARK: master 0"},
         {"its master back", [](App& a) { a.fixtures[0].set("master", 255); }, 0, -1, ""},
-        {"a panic", [](App& a) { a.output.panic(); }, 0, 0, "DARK: panic"},
+        {"a panic, which also zeroes the positions", [](App& a) { a.output.panic(); }, -1, -1, "DARK: panic"},
     };
     for (PatternPreview* preview : {small(), large()}) {
         for (const Case& c : cases) {
@@ -126,9 +126,9 @@ TEST_F(PreviewWireTest, BothPreviewsDrawTheBeamWhereTheWirePutsItAndDarkWhenItIs
             EXPECT_EQ(seen.dark, c.dark) << what;
             if (*c.dark) {
                 EXPECT_EQ(seen.lit, 0) << what;
-                continue;
+            } else {
+                ASSERT_GT(seen.lit, 0) << what;
             }
-            ASSERT_GT(seen.lit, 0) << what;
             const double cx = preview->preview_width() / 2.0;
             const double cy = preview->preview_height() / 2.0;
             const auto side = [](double at, double centre) { return at > centre + 4 ? 1 : (at < centre - 4 ? -1 : 0); };
