@@ -46,6 +46,9 @@ ChannelHold channel_hold(const OutputEngine& output, const ProfileGates& gates, 
     // Disarmed or in blackout every channel is dark, and the arm button says so; a control
     // names only what holds it while the rig could be lit, and a panic.
     if (!output.allowed() && !output.in_panic().get()) return hold;
+    // A dark frame holds nothing below a control at 0, whatever the size's inversion
+    // makes of the slot.
+    if (!output.allowed() && set == 0) return hold;
     hold.below = hold.sent < set || !output.allowed();
     hold.reason = reason_for(output, gates, fixture, key);
     return hold;

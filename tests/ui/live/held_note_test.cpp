@@ -128,7 +128,8 @@ TEST_F(HeldNoteTest, EachControlSaysWhatHoldsItsChannelBelowItsSetting) {
          },
          ""},
         {"a plain value", "size", [](App& a) { a.fixtures[0].set("size", 90); }, ""},
-        {"a panic", "size", [](App& a) { a.output.panic(); }, "held: panic"},
+        {"a panic, which zeroes the size", "size", [](App& a) { a.output.panic(); }, ""},
+        {"a size written after the panic", "size", [](App& a) { a.fixtures[0].set("size", 70); }, "held: panic"},
         {"a master written after the panic", "master", [](App& a) { a.fixtures[0].set("master", 200); }, "held: panic"},
     };
     for (const Case& c : cases) {
@@ -137,8 +138,10 @@ TEST_F(HeldNoteTest, EachControlSaysWhatHoldsItsChannelBelowItsSetting) {
         ASSERT_FALSE(frame.empty()) << c.what;
         const int sent = on_wire(frame, c.key);
         EXPECT_EQ(note(c.key).toStdString(), c.note) << c.what;
-        // The note is there exactly when the wire differs from the control.
-        EXPECT_EQ(*c.note == '\0', sent == fixture(0).get(c.key)) << c.what << ": wire " << sent;
+        // The note is there exactly when the wire differs from the control; a dark frame
+        // holds nothing below a control at 0.
+        const bool dark_at_zero = !app->output.allowed() && fixture(0).get(c.key) == 0;
+        EXPECT_EQ(*c.note == '\0', sent == fixture(0).get(c.key) || dark_at_zero) << c.what << ": wire " << sent;
     }
     // Disarmed by the operator, not by a panic: the arm button says the rig is dark, and
     // no control repeats it.
