@@ -122,6 +122,21 @@ TEST_F(DisplayWireTest, EveryPageShowsTheWireAfterEachChangePath) {
              a.triggers.trigger_effect_button(0, "strobe", "piano", false);
              EXPECT_FALSE(a.profile.effect_output_enabled(0, "strobe"));
          }},
+        {"a beat trigger's pulse",
+         [](App& a) {
+             a.fixtures[0].set("wave_x", 90);
+             EffectAutoConfig& beat = a.triggers.effect_trigger_auto.ensure_effect_auto_config(0, "wave_x");
+             beat.release_s.set(1.0);
+             beat.mode.set("bpm");
+             a.triggers.process_auto_effect_triggers();
+             EXPECT_TRUE(a.profile.effect_output_enabled(0, "wave_x"));
+             beat.mode.set("manual");
+         }},
+        {"the pulse's release",
+         [this](App& a) {
+             scheduler.advance_ms(1200);
+             EXPECT_FALSE(a.profile.effect_output_enabled(0, "wave_x"));
+         }},
         {"a link copies the leader",
          [](App& a) {
              a.links.apply_link(3, "Fixture 1");
@@ -136,6 +151,7 @@ TEST_F(DisplayWireTest, EveryPageShowsTheWireAfterEachChangePath) {
         c.change(*app);
         expect_pages_show_the_wire(c.path);
     }
+    app->triggers.cancel_timers();
 }
 
 }  // namespace
