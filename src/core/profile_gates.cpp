@@ -154,6 +154,30 @@ int ProfileGates::effect_output_value(int fixture_index, std::string_view key, i
     return raw_value;
 }
 
+std::string ProfileGates::gate_reason(int fixture_index, std::string_view key) const {
+    switch (gate_for(key)) {
+        case Gate::aperture:
+            return aperture_fx_unlocked.get() ? "" : "Aperture FX locked";
+        case Gate::speed_zone:
+            return scale_speed_zone_enabled.get() ? "" : "speed zone off";
+        case Gate::ilda_x:
+        case Gate::ilda_y: {
+            if (fixture_index < 0 || fixture_index >= 4) return "";
+            const FixtureModel& fixture = fixtures_[static_cast<std::size_t>(fixture_index)];
+            const bool offset = fixture.ilda_calibration_enabled.get() && is_ilda_group(fixture.get("group"));
+            return offset ? "ILDA offset" : "";
+        }
+        case Gate::effect_switch: {
+            if (effect_output_enabled(fixture_index, key)) return "";
+            const ChannelEntry* entry = find_channel(current_map(), key);
+            return std::string(entry ? entry->category : key) + " off";
+        }
+        case Gate::none:
+            break;
+    }
+    return "";
+}
+
 void ProfileGates::update_patch() {
     const int count = static_cast<int>(current_map().size());
     std::string items;

@@ -49,6 +49,9 @@ public:
     // The value one channel sends: Aperture FX lock, scale-speed zone, ILDA offsets and
     // the effect output switch, in that order. Output only; stored values stay raw.
     int effect_output_value(int fixture_index, std::string_view key, int raw_value) const;
+    // The gate that changes what key sends now, in the operator's words ("Strobe off",
+    // "Aperture FX locked"); empty while the gates pass the stored value as it is.
+    std::string gate_reason(int fixture_index, std::string_view key) const;
 
     void update_patch();
     void refresh_previews();

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "core/channel_tables.h"
 #include "core/fixture_model.h"
 #include "preview/pattern_icons.h"
 #include "preview/preview_colors.h"
@@ -41,6 +42,23 @@ void draw_effect_body(PreviewCanvas& canvas, int effect, double cx, double cy, d
     }
 }
 
+// The beam's centre: the position channels move it across the area, short of the frame.
+PreviewPoint beam_centre(const PreviewInput& input, double w, double h) {
+    const auto across = [](int value, double extent) {
+        const double half = std::max(0.0, extent / 2 - 24);
+        return extent / 2 + (std::clamp(value, 0, 255) - 128) / 128.0 * half;
+    };
+    return {across(input.x_pos, w), across(input.y_pos, h)};
+}
+
+// A dark rig: every item of the picture in the shadow colour, so nothing looks lit.
+void shade(std::vector<PreviewItem>& items, std::size_t from) {
+    for (std::size_t i = from; i < items.size(); ++i) {
+        if (!items[i].fill.empty()) items[i].fill = std::string(PREVIEW_SHADOW);
+        if (!items[i].outline.empty()) items[i].outline = std::string(PREVIEW_SHADOW);
+    }
+}
+
 const char* effect_label(int effect) {
     if (effect >= 235) return "RANDOM FX";
     if (effect >= 225) return "LANDMARK";
@@ -62,8 +80,9 @@ void draw(PreviewCanvas& canvas, const PreviewInput& input) {
     const int size = std::clamp(input.size, 0, 255);
     const double w = canvas.width();
     const double h = canvas.height();
-    const double cx = w / 2;
-    const double cy = h / 2;
+    const PreviewPoint centre = beam_centre(input, w, h);
+    const double cx = centre.x;
+    const double cy = centre.y;
     const double scale = std::max(0.25, size / 120.0);
 
     const PreviewColor resolved = preview_color_from_dmx(input.color_dmx, input.color);
@@ -72,6 +91,7 @@ void draw(PreviewCanvas& canvas, const PreviewInput& input) {
     const std::string color = hex_to_rgb(resolved.color) ? resolved.color : std::string(ICON_PALETTE[0]);
 
     canvas.rectangle(2, 2, w - 2, h - 2, "", PREVIEW_FRAME);
+    const std::size_t picture_start = canvas.items().size();
 
     std::string label;
     std::string debug;
@@ -115,8 +135,12 @@ void draw(PreviewCanvas& canvas, const PreviewInput& input) {
     }
 
     recolor_preview_items(canvas.items(), resolved.color, resolved.keep_multicolor, resolved.segments);
+    if (!input.dark_reason.empty()) {
+        shade(canvas.items(), picture_start);
+        canvas.text(w / 2, h - 36, "DARK: " + input.dark_reason, PREVIEW_DARK_TEXT, PreviewFont{"Segoe UI", 9, true});
+    }
 
-    canvas.text(cx, h - 16, label + " / Pattern #" + std::to_string(graphic), MUTED);
+    canvas.text(w / 2, h - 16, label + " / Pattern #" + std::to_string(graphic), MUTED);
     if (input.show_debug && !debug.empty()) {
         canvas.text(10, 10, debug, PREVIEW_DEBUG, PreviewFont{"Segoe UI", 9, true}, TextAnchor::TopLeft);
     }
@@ -136,10 +160,39 @@ PreviewInput preview_input_for(const FixtureModel& fixture, int width, int heigh
     input.graphic = fixture.get("graphic");
     input.effect = fixture.get("effect");
     input.size = fixture.get("size");
+    input.x_pos = fixture.get("x_pos");
+    input.y_pos = fixture.get("y_pos");
     const int color = fixture.get("color");
     input.color_dmx = color;
     input.color = std::string(preset_swatch_near(color));
     input.show_debug = show_debug;
+    return input;
+}
+
+PreviewInput preview_input_on_wire(const FixtureModel& fixture, const DmxFrame& wire, const std::string& dark_reason,
+                                   int width, int height, bool show_debug) {
+    PreviewInput input = preview_input_for(fixture, width, height, show_debug);
+    const int base = fixture.start() - 1;
+    const auto sent = [&](std::string_view key, int fallback) {
+        const ChannelEntry* entry = find_channel(fixture.map(), key);
+        const int slot = entry ? base + entry->offset : -1;
+        return slot >= 0 && slot < DMX_SLOTS ? int{wire[static_cast<std::size_t>(slot)]} : fallback;
+    };
+    if (sent("master", 0) == 0) {
+        // Nothing lights the rig: the shadow shows the look the controls hold, where
+        // they hold it, ready for the moment the light comes back.
+        input.dark_reason = dark_reason.empty() ? "master 0" : dark_reason;
+        return input;
+    }
+    input.group = sent("group", input.group);
+    input.graphic = sent("graphic", input.graphic);
+    input.effect = sent("effect", input.effect);
+    input.size = 255 - sent("size", 255 - input.size);  // the size goes out inverted
+    input.x_pos = sent("x_pos", input.x_pos);
+    input.y_pos = sent("y_pos", input.y_pos);
+    const int color = sent("color", fixture.get("color"));
+    input.color_dmx = color;
+    input.color = std::string(preset_swatch_near(color));
     return input;
 }
 

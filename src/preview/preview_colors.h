@@ -25,6 +25,9 @@ inline constexpr std::string_view PREVIEW_BORDER = "#35516a";
 inline constexpr std::string_view PREVIEW_FRAME = "#25384a";
 inline constexpr std::string_view MUTED = "#a7b7c4";
 inline constexpr std::string_view PREVIEW_DEBUG = "#8ab4ff";
+// A dark rig: the pattern set, drawn as a shadow, and the words saying why it is dark.
+inline constexpr std::string_view PREVIEW_SHADOW = "#2b3642";
+inline constexpr std::string_view PREVIEW_DARK_TEXT = "#ff9f43";
 
 struct PreviewColor {
     std::string color;

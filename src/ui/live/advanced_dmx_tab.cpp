@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 
 #include "console/app.h"
+#include "core/channel_hold.h"
 #include "ui/live/aperture_fx_pane.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/held_note.h"
 #include "ui/widgets/mini_slider.h"
 #include "ui/widgets/safe_scroll_frame.h"
 #include "ui/widgets/styles.h"
@@ -140,7 +142,6 @@ void AdvancedDMXTab::add_channel_row(const ChannelEntry& entry, int r) {
     row->setObjectName(CHANNEL_ROW);
     set_style(row, "NormalRow.TFrame");
     grid->addWidget(row, 2 * r, 0);
-    rows_.push_back({key, row});
 
     auto* cells = new QGridLayout(row);
     cells->setContentsMargins(4, 2, 4, 2);
@@ -150,6 +151,7 @@ void AdvancedDMXTab::add_channel_row(const ChannelEntry& entry, int r) {
         row, "", model.get(key), [this, key](int value) { model.set(key, value); }, false, nullptr,
         "fixture:" + std::to_string(model.index) + ":" + key, model.name + " " + std::string(entry.label), &app);
     cells->addWidget(slider, 0, 2);
+    rows_.push_back({key, row, slider});
     hide_empty_name(slider);
     cells->setColumnStretch(2, 1);
     auto* mode = fixed_label(row, "", 42, "Caption.TLabel");
@@ -181,6 +183,13 @@ void AdvancedDMXTab::add_channel_row(const ChannelEntry& entry, int r) {
 void AdvancedDMXTab::update_highlights() {
     for (const Row& row : rows_) {
         if (row.frame) set_style(row.frame, app.profile.row_style(model, row.key));
+    }
+}
+
+void AdvancedDMXTab::show_held_notes(const DmxFrame& wire) {
+    for (const Row& row : rows_) {
+        if (!row.slider || !model.has(row.key)) continue;
+        show_held_note(row.slider, held_text(channel_hold(app.output, app.profile, model, row.key, wire)));
     }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_streamer.h"
+
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -35,6 +37,8 @@ public:
     void refresh_scale_speed_gate();
     // Restyles the rows for what the values in force make active.
     void update_highlights();
+    // Beside each row whose channel the wire carries below its setting, the reason.
+    void show_held_notes(const DmxFrame& wire);
 
     App& app;
     FixtureModel& model;
@@ -56,6 +60,7 @@ private:
     struct Row {
         std::string key;
         QPointer<QFrame> frame;
+        QPointer<MiniSlider> slider;
     };
     std::vector<Row> rows_;
     // The mode-text adapters of the rows; dropped with the rows at every rebuild.

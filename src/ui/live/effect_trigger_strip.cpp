@@ -14,8 +14,11 @@
 
 #include "console/app.h"
 #include "core/guarded.h"
+#include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/learnable.h"
+#include "ui/widgets/midi_mapping_tip.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -107,6 +110,21 @@ QComboBox* choice(QWidget* parent, Observable<std::string>& value, const QString
     return combo;
 }
 
+// What each automatic setting of a row does, in the order of the strip's columns.
+struct ColumnHelp {
+    const char* heading;
+    const char* what;
+    const char* keys;
+};
+constexpr ColumnHelp COLUMN_HELP[] = {
+    {"Mode", "How the effect fires on its own: by hand only, on the beat, or on sound peaks", "Up/Down choose"},
+    {"BPMx", "Beats between pulses in bpm mode", "type a number, Up/Down step"},
+    {"Peak", "Sound level (0.01-1) that fires a pulse in peak mode", "type a number, Up/Down step"},
+    {"Band", "Which part of the sound the peaks are heard in", "Up/Down choose"},
+    {"Cool s", "Seconds after a peak pulse before the next may fire", "type a number, Up/Down step"},
+    {"Rel s", "Seconds a pulse lets the effect out", "type a number, Up/Down step"},
+};
+
 QLabel* heading(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     set_style(label, "StripHeading.TLabel");
@@ -161,12 +179,29 @@ void EffectTriggerStrip::add_effect_row(QGridLayout* grid, int row, const char* 
     grid->addWidget(pulse, row, 2);
     buttons[key] = {on_off, pulse};
 
-    grid->addWidget(choice(this, config.mode, {"manual", "bpm", "peak"}), row, 3);
-    grid->addWidget(real_spin(this, config.bpm_mult, 0.25, 16.0, 0.25, 2), row, 4);
-    grid->addWidget(real_spin(this, config.peak_threshold, 0.01, 1.0, 0.01, 2), row, 5);
-    grid->addWidget(choice(this, config.peak_band, {"full", "low", "mid", "high"}), row, 6);
-    grid->addWidget(real_spin(this, config.peak_cooldown_s, 0.05, 5.0, 0.05, 2), row, 7);
-    grid->addWidget(real_spin(this, config.release_s, 0.03, 7.0, 0.01, 2), row, 8);
+    QWidget* cells[] = {choice(this, config.mode, {"manual", "bpm", "peak"}),
+                        real_spin(this, config.bpm_mult, 0.25, 16.0, 0.25, 2),
+                        real_spin(this, config.peak_threshold, 0.01, 1.0, 0.01, 2),
+                        choice(this, config.peak_band, {"full", "low", "mid", "high"}),
+                        real_spin(this, config.peak_cooldown_s, 0.05, 5.0, 0.05, 2),
+                        real_spin(this, config.release_s, 0.03, 7.0, 0.01, 2)};
+    for (std::size_t c = 0; c < std::size(cells); ++c) {
+        const ColumnHelp& help = COLUMN_HELP[c];
+        set_control_help(cells[c], {qt_text(label) + help.heading, help.what, help.keys});
+        grid->addWidget(cells[c], row, static_cast<int>(c) + 3);
+    }
+    set_control_help(on_off, {qt_text(label) + "On/Off",
+                              "Lets the effect's channel out, or holds it at 0",
+                              {},
+                              EffectTriggers::effect_trigger_target(model_.index, key, "toggle")});
+    set_control_help(pulse, {qt_text(label) + "Trigger",
+                             "Lets the effect out while held",
+                             {},
+                             EffectTriggers::effect_trigger_target(model_.index, key, "piano")});
+    tell_midi_mapping(on_off, app_,
+                      [this, key] { return EffectTriggers::effect_trigger_target(model_.index, key, "toggle"); });
+    tell_midi_mapping(pulse, app_,
+                      [this, key] { return EffectTriggers::effect_trigger_target(model_.index, key, "piano"); });
 }
 
 void EffectTriggerStrip::add_tempo_row(QVBoxLayout* column) {
@@ -175,10 +210,12 @@ void EffectTriggerStrip::add_tempo_row(QVBoxLayout* column) {
     tempo_row->addWidget(heading(this, "Global BPM"));
     bpm_spin = real_spin(this, app_.tempo.global_bpm, 30.0, 300.0, 0.1, 2);
     bpm_spin->setMinimumWidth(char_width(bpm_spin, 8) + 24);
+    set_control_help(bpm_spin, {"Global BPM", "The tempo beat-mode triggers pulse on", "type a number, Up/Down step"});
     tempo_row->addWidget(bpm_spin);
     auto* tap = new QPushButton("Tap", this);
     make_learnable_button(
         tap, app_, "action:tap_effect_bpm", "Effect Tap BPM", [this] { app_.tempo.tap_effect_bpm(); }, true);
+    set_control_help(tap, {"Tap", "Tap on the beat a few times to set the tempo", {}, "action:tap_effect_bpm"});
     tempo_row->addWidget(tap);
     tempo_row->addStretch(1);
 }

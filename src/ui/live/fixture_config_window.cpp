@@ -15,6 +15,7 @@
 #include "ui/host/popouts.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/fit_scroll.h"
 #include "ui/widgets/styles.h"
 
@@ -24,8 +25,14 @@ namespace {
 QLabel* heading(QWidget* parent, const QString& text, int chars) {
     auto* label = new QLabel(text, parent);
     set_style(label, "SubHeader.TLabel");
-    // Never less than its own text: a bold heading is wider than its width in characters.
-    label->setMinimumWidth(std::max(char_width(label, chars), label->sizeHint().width()));
+    // Never less than its longest word: a long heading takes two lines rather than
+    // widening the window past a laptop screen.
+    label->setWordWrap(true);
+    int longest_word = 0;
+    for (const QString& word : text.split(' ')) {
+        longest_word = std::max(longest_word, label->fontMetrics().horizontalAdvance(word + "  "));
+    }
+    label->setMinimumWidth(std::max(char_width(label, chars), longest_word));
     return label;
 }
 
@@ -43,22 +50,24 @@ FixtureConfigPanel::FixtureConfigPanel(QWidget* parent, App& app) : QFrame(paren
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setVerticalSpacing(4);
+    grid->setHorizontalSpacing(14);
 
     const std::pair<const char*, int> headings[] = {{"Fixture", 10},
                                                     {"Address", 8},
                                                     {"Link From", 14},
                                                     {"Enabled", 8},
-                                                    {"Link Channels", 40},
+                                                    {"Link Channels", 14},
                                                     {"Actions", 20},
-                                                    {"ILDA Animations XY Calibration", 34}};
+                                                    {"ILDA Animations XY Calibration", 24}};
     for (int column = 0; column < static_cast<int>(std::size(headings)); ++column) {
         grid->addWidget(heading(this, headings[column].first, headings[column].second), 0, column);
     }
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) add_fixture_row(grid, i);
+    // Under the rows, not beside the headings: there it made the window wider than a
+    // laptop screen.
     clone_cue_data = new QCheckBox("Clone Cue Data", this);
     bind_check(clone_cue_data, app.cues.clone_copy_cue_data);
-    grid->addWidget(clone_cue_data, 0, 7);
-
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) add_fixture_row(grid, i);
+    grid->addWidget(clone_cue_data, 5, 0, 1, 3);
 
     const char* notes[] = {
         "Fixture config is setup/programming, so it lives here instead of the show page.",
@@ -66,7 +75,7 @@ FixtureConfigPanel::FixtureConfigPanel(QWidget* parent, App& app) : QFrame(paren
     for (int n = 0; n < 2; ++n) {
         auto* note = new QLabel(notes[n], this);
         set_style(note, "Note.TLabel");
-        grid->addWidget(note, 6 + n, 0, 1, 8);
+        grid->addWidget(note, 6 + n, 0, 1, 7);
     }
     grid->setRowStretch(8, 1);
     grid->setColumnStretch(4, 1);
@@ -101,6 +110,21 @@ void FixtureConfigPanel::add_fixture_row(QGridLayout* grid, int i) {
     grid->addWidget(link_switches(fixture), r, 4);
     grid->addWidget(actions(i), r, 5);
     grid->addWidget(ilda_calibration(fixture, row), r, 6);
+    name_row(fixture, row);
+}
+
+void FixtureConfigPanel::name_row(const FixtureModel& fixture, const Row& row) {
+    const QString name = qt_text(fixture.name);
+    const QString number = "type a number, Up/Down step";
+    set_control_help(row.address, {name + " Address", "The fixture's first DMX channel (1-512)", number});
+    set_control_help(row.link_from, {name + " Link From", "The fixture this one follows once Apply Link is pressed",
+                                     "Up/Down choose"});
+    set_control_help(row.enabled, {name + " Enabled", "Off: the fixture's channels go out at 0"});
+    set_control_help(row.ilda_auto, {name + " ILDA Auto", "Adds the offsets below while the group is an ILDA group"});
+    set_control_help(row.ilda_x, {name + " ILDA X Offset", "Added to X Position on ILDA groups (-127 to 127)", number});
+    set_control_help(row.ilda_y, {name + " ILDA Y Offset", "Added to Y Position on ILDA groups (-127 to 127)", number});
+    set_control_help(row.apply_link, {name + " Apply Link", "Makes this fixture follow the one chosen in Link From"});
+    set_control_help(row.copy_once, {name + " Copy Once", "Copies the chosen fixture's values once, without a link"});
 }
 
 QWidget* FixtureConfigPanel::link_switches(FixtureModel& fixture) {

@@ -40,6 +40,8 @@ public:
 
 private:
     void add_fixture_row(QGridLayout* grid, int fixture_index);
+    // Names and tooltips of one fixture's row: the headings say what a column is, the name says whose.
+    void name_row(const FixtureModel& fixture, const Row& row);
     QWidget* link_switches(FixtureModel& fixture);
     QWidget* actions(int fixture_index);
     QWidget* ilda_calibration(FixtureModel& fixture, Row& row);

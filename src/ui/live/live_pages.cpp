@@ -16,7 +16,7 @@
 
 namespace orvane {
 LivePages::LivePages(Host& host, LiveControlPage& live_page, const std::array<QWidget*, 4>& advanced_frames)
-    : QObject(&live_page), live_(live_page) {
+    : QObject(&live_page), app_(host.app), live_(live_page) {
     App& app = host.app;
     for (int i = 0; i < FIXTURE_COUNT; ++i) {
         FixtureModel& model = app.fixtures[static_cast<std::size_t>(i)];
@@ -58,6 +58,8 @@ void LivePages::refresh_previews() {
 
 void LivePages::refresh_info() {
     for (OperatorFixture* page : operator_views) ignoring_failures([&] { page->refresh_output_boxes(); });
+    const DmxFrame wire = app_.output.build_values();
+    for (AdvancedDMXTab* page : advanced_views) ignoring_failures([&] { page->show_held_notes(wire); });
 }
 
 void LivePages::update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) {

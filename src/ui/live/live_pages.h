@@ -11,6 +11,7 @@
 namespace orvane {
 
 class AdvancedDMXTab;
+class App;
 struct Host;
 class LiveControlPage;
 class OperatorFixture;
@@ -33,6 +34,7 @@ public:
     std::array<AdvancedDMXTab*, 4> advanced_views{};
 
 private:
+    App& app_;
     LiveControlPage& live_;
 };
 

@@ -14,12 +14,15 @@
 #include <cmath>
 
 #include "console/app.h"
+#include "core/channel_hold.h"
 #include "ui/live/effect_trigger_strip.h"
 #include "ui/live/fixture_box_texts.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
 #include "ui/widgets/bounded_range_slider.h"
 #include "ui/widgets/channel_scale.h"
+#include "ui/widgets/control_help.h"
+#include "ui/widgets/held_note.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/mini_slider.h"
 #include "ui/widgets/pattern_preview.h"
@@ -148,6 +151,7 @@ void OperatorFixture::build_top_row(QWidget* parent) {
     parent->layout()->addWidget(row);
 
     auto* enabled = new QCheckBox("Enabled", row);
+    set_control_help(enabled, {qt_text(model.name) + " Enabled", "Off: the fixture's channels go out at 0"});
     bind_check(enabled, model.enabled, [this](bool on) {
         model.enabled.set(on);
         model.changed();
@@ -162,6 +166,8 @@ void OperatorFixture::build_top_row(QWidget* parent) {
         model.start_var.set(value);
         model.changed();
     });
+    set_control_help(address, {qt_text(model.name) + " Address", "The fixture's first DMX channel (1-512)",
+                               "type a number, Up/Down step"});
     layout->addWidget(address);
 
     const std::string index = std::to_string(model.index);
@@ -272,6 +278,8 @@ QWidget* OperatorFixture::add_audio_gain_slider(QWidget* parent) {
         }
         audio_value_label->setText(QString::number(value, 'f', 2) + "x");
     });
+    set_control_help(slider, {"Audio Gain", "How strongly the sound drives the effects, for every fixture (-1 to 3)",
+                              "Left/Right step", "audio:master_gain"});
     make_learnable_control(
         slider, app, [] { return std::string("audio:master_gain"); }, [] { return std::string("Audio Gain"); });
     return row;
@@ -299,12 +307,16 @@ void OperatorFixture::rebind_model_widgets() {
 
 void OperatorFixture::refresh() {
     effect_triggers_->update_buttons();
-    const int color = model.get("color");
-    const NamedColor& nearest = nearest_color_preset(color);
-    preview->draw(model.get("group"), model.get("graphic"),
-                  nearest.swatch.empty() ? "#ffffff" : std::string(nearest.swatch), model.get("effect"),
-                  model.get("size"), Json(color));
+    drawn_wire_.reset();  // the values may have changed while the wire stayed
     refresh_output_boxes();
+}
+
+void OperatorFixture::draw_preview(const DmxFrame& wire) {
+    // The monitor cycle comes here too: panic, the grand master and the gates change the
+    // wire without a write to the fixture, and the preview draws the wire.
+    if (drawn_wire_ && *drawn_wire_ == wire) return;
+    preview->draw_on_wire(app, model, true);
+    drawn_wire_ = wire;
 }
 
 void OperatorFixture::refresh_output_boxes() {
@@ -319,6 +331,16 @@ void OperatorFixture::refresh_output_boxes() {
     show(info_text, fixture_status_text(model, app.output.allowed() ? &wire : nullptr));
     show(out_text, output_box_text(app));
     show(patch_text, patch_box_text(app));
+    show_held_notes(wire);
+    draw_preview(wire);
+}
+
+void OperatorFixture::show_held_notes(const DmxFrame& wire) {
+    for (const auto& [key, list] : _key_widgets) {
+        if (!model.has(key)) continue;
+        const QString text = held_text(channel_hold(app.output, app.profile, model, key, wire));
+        for (const KeyWidget& entry : list) show_held_note(entry.widget, text);
+    }
 }
 
 }  // namespace orvane

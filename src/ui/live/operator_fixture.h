@@ -7,11 +7,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/channel_tables.h"
+#include "core/frame_streamer.h"
 #include "core/observable.h"
 
 class QLabel;
@@ -49,6 +51,9 @@ public:
     void rebind_model_widgets();
     void refresh();
     void refresh_output_boxes();
+    // Beside each control whose channel the wire carries below its setting, the reason.
+    void show_held_notes(const DmxFrame& wire);
+    void draw_preview(const DmxFrame& wire);
 
     // The page's controls of one channel key (still existing ones).
     std::vector<QWidget*> controls_for(const std::string& key) const;
@@ -91,6 +96,8 @@ private:
     std::map<std::string, std::vector<KeyWidget>> _key_widgets;
     QWidget* effect_trigger_area_ = nullptr;
     EffectTriggerStrip* effect_triggers_ = nullptr;
+    // The frame the preview was last drawn from.
+    std::optional<DmxFrame> drawn_wire_;
 };
 
 }  // namespace orvane

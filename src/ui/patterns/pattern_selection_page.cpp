@@ -22,6 +22,7 @@
 #include "ui/patterns/group_tabs.h"
 #include "ui/patterns/slot_tile.h"
 #include "ui/qt/text.h"
+#include "ui/widgets/bindings.h"
 #include "ui/widgets/pattern_preview.h"
 #include "ui/widgets/safe_scroll_frame.h"
 #include "ui/widgets/styles.h"
@@ -93,6 +94,18 @@ PatternSelectionPage::PatternSelectionPage(QWidget* master, App& owner) : QFrame
     body_row->addWidget(build_side(body));
     // The tiles wait for the page's first showing: start-up pays only for the tabs.
     draw_live_preview();
+    redraw_when_the_wire_goes_dark();
+}
+
+void PatternSelectionPage::redraw_when_the_wire_goes_dark() {
+    // The preview draws what goes out, and these change it without a write to a fixture.
+    const auto redraw = [this](const auto&) {
+        if (isVisible()) draw_live_preview();
+    };
+    follow<bool>(this, app.output.blackout(), redraw);
+    follow<bool>(this, app.output.in_panic(), redraw);
+    follow<int>(this, app.output.grand(), redraw);
+    follow<bool>(this, app.profile.aperture_fx_unlocked, redraw);
 }
 
 QWidget* PatternSelectionPage::build_header() {
@@ -335,7 +348,7 @@ void PatternSelectionPage::draw_live_preview() {
     selector->refresh();
     // The first fixture acted on; with the Live tab followed, the current fixture.
     const int shown = selector->members().front();
-    preview->draw_fixture(app.fixtures[static_cast<std::size_t>(shown)], false);
+    preview->draw_on_wire(app, app.fixtures[static_cast<std::size_t>(shown)], false);
     preview_caption->setText(QString("Fixture %1").arg(shown + 1));
     preview->setAccessibleName(QString("Live preview of Fixture %1").arg(shown + 1));
 }

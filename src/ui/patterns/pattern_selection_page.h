@@ -82,6 +82,7 @@ private:
     void focus_tiles();
     void make_tab_stop(StyleSpec& group_tab, QWidget* tile);
     void draw_live_preview();
+    void redraw_when_the_wire_goes_dark();
 };
 
 // Fills the Pattern Library page's frame and registers it for redraw requests.

@@ -1,5 +1,6 @@
 #include "ui/widgets/bounded_range_slider.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/control_help.h"
 #include "ui/widgets/control_row.h"
+#include "ui/widgets/held_note.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/widget_display.h"
 
@@ -35,6 +37,7 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Ap
     value_label_ = add_value_label(grid, QString::number(model_.get(key_)), 4, 3);
     if (show_lock) lock_box_ = add_lock_box(grid, lock, 4);
     mode_label_ = add_mode_label(grid, {}, 36, 5);
+    add_held_note(grid, 5);
 
     connect(combo_, &QComboBox::activated, this, [this](int) { apply_range_center(); });
     connect(scale_, &QSlider::valueChanged, this, &BoundedRangeSlider::_changed);
@@ -55,6 +58,10 @@ BoundedRangeSlider::BoundedRangeSlider(QWidget* parent, const QString& label, Ap
     set_control_help(scale_, {name, "Sets " + label + " within the range chosen beside it",
                               "Left/Right 1, Shift 10, digits and Return", target()});
     set_control_help(combo_, {name + " range", "Chooses the range of " + label});
+    if (lock_box_) {
+        set_control_help(lock_box_,
+                         {"Lock " + name, "Holds " + label + " where it is: looks, cues and random leave it"});
+    }
     make_learnable_control(combo_, app, target, learn, false);
 
     display()->bind(model_, key_);  // shows the model's value now

@@ -18,5 +18,9 @@ struct ControlHelp {
 void set_control_help(QWidget* control, const ControlHelp& help);
 // The tooltip text set_control_help gives.
 QString control_tooltip(const ControlHelp& help);
+// Every control under root that has neither a name nor a text of its own is named after
+// the label just before it in its layout (to its left in a grid), as a sighted operator
+// reads the form, and told its keys in a tooltip when it has none.
+void name_after_labels(QWidget* root);
 
 }  // namespace orvane

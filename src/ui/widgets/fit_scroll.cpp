@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -22,6 +23,7 @@ QScrollArea* scroll_to_fit(QWidget* window, QWidget* content) {
     set_style(area, "Dark.TFrame");
     set_style(area->viewport(), "Dark.TFrame");
     area->setWidget(content);
+    name_after_labels(content);
     layout->addWidget(area);
     return area;
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "console/app.h"
+#include "ui/widgets/midi_mapping_tip.h"
 
 namespace orvane {
 namespace {
@@ -58,6 +59,7 @@ void make_learnable_button(QAbstractButton* button, App& app, const std::string&
             app.status.set(std::string("Command failed: ") + e.what());
         }
     });
+    tell_midi_mapping(button, app, [target] { return target; });
     if (right_click) {
         button->installEventFilter(new LearnClicks(
             button, app, [target] { return target; }, [label] { return label; }, false, true));
@@ -66,6 +68,7 @@ void make_learnable_button(QAbstractButton* button, App& app, const std::string&
 
 void make_learnable_control(QWidget* control, App& app, std::function<std::string()> target,
                             std::function<std::string()> label, bool right_click) {
+    tell_midi_mapping(control, app, target);
     auto* filter = new LearnClicks(control, app, std::move(target), std::move(label), true, right_click);
     control->installEventFilter(filter);
     for (QWidget* child : control->findChildren<QWidget*>()) child->installEventFilter(filter);

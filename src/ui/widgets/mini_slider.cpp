@@ -1,5 +1,6 @@
 #include "ui/widgets/mini_slider.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -9,6 +10,7 @@
 #include "ui/widgets/channel_scale.h"
 #include "ui/widgets/control_help.h"
 #include "ui/widgets/control_row.h"
+#include "ui/widgets/held_note.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/widget_display.h"
 
@@ -28,7 +30,12 @@ MiniSlider::MiniSlider(QWidget* parent, const QString& label, int initial, std::
 
     value_label_ = add_value_label(grid, QString::number(clamp(initial)), 4, 2);
     if (show_lock) lock_box_ = add_lock_box(grid, lock, 3);
+    if (lock_box_) {
+        set_control_help(lock_box_, {"Lock " + (midi_label.empty() ? label : qt_text(midi_label)),
+                                     "Holds " + label + " where it is: the slider, looks, cues and random leave it"});
+    }
     mode_label_ = add_mode_label(grid, {}, 34, 4);
+    add_held_note(grid, 4);
 
     connect(scale_, &QSlider::valueChanged, this, &MiniSlider::_changed);
     scale_->on_key_step = [this](int delta) { _key_step(delta); };

@@ -4,6 +4,8 @@
 #include <QPen>
 #include <algorithm>
 
+#include "console/app.h"
+#include "core/channel_hold.h"
 #include "core/fixture_model.h"
 #include "preview/preview_colors.h"
 #include "ui/qt/text.h"
@@ -205,6 +207,13 @@ void PatternPreview::draw(PreviewInput input) {
 
 void PatternPreview::draw_fixture(const FixtureModel& fixture, bool show_debug) {
     draw(preview_input_for(fixture, canvas_.width(), canvas_.height(), show_debug));
+}
+
+void PatternPreview::draw_on_wire(const App& app, const FixtureModel& fixture, bool show_debug) {
+    const DmxFrame wire = app.output.build_values();
+    std::string reason = output_dark_reason(app.output);
+    if (reason.empty()) reason = channel_hold(app.output, app.profile, fixture, "master", wire).reason;
+    draw(preview_input_on_wire(fixture, wire, reason, canvas_.width(), canvas_.height(), show_debug));
 }
 
 void PatternPreview::set_items(std::vector<PreviewItem> items) {

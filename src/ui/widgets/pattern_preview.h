@@ -14,6 +14,7 @@ class QPainter;
 
 namespace orvane {
 
+class App;
 class FixtureModel;
 
 // Paints items drawn for a width x height area into target, scaled to fit and centred;
@@ -32,6 +33,9 @@ public:
     // As above; the input's width and height are replaced by this area's.
     void draw(PreviewInput input);
     void draw_fixture(const FixtureModel& fixture, bool show_debug = false);
+    // What the fixture's slots carry in the frame the engine sends now: dark in panic,
+    // blackout or at master 0 (saying why), the beam where the position channels put it.
+    void draw_on_wire(const App& app, const FixtureModel& fixture, bool show_debug = false);
 
     int preview_width() const { return canvas_.width(); }
     int preview_height() const { return canvas_.height(); }

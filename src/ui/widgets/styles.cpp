@@ -266,6 +266,8 @@ QString live_styles() {
     s += label("MasterCaption.TLabel", PANEL, YELLOW, 10, true);
     // An aperture effect or a speed zone released for the session.
     s += label("Released.TLabel", PANEL, "#38d39f", 9, false);
+    // A channel the wire carries below its control's setting.
+    s += label("Held.TLabel", PANEL, "#ff9f43", 9, true);
     s += QString("%1 { background: %2; color: %3; }\n").arg(sel("QPlainTextEdit", "StatusBox.TText"), PANEL3, TEXT);
     s += QString(
              "%1::groove:vertical { background: %2; width: 22px; }\n"

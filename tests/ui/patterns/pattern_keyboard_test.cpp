@@ -210,7 +210,7 @@ TEST_F(PatternKeyboardTest, TheLivePreviewNamesTheFixtureItShows) {
     key(Qt::Key_3, Qt::AltModifier);
     EXPECT_EQ(page->preview_caption->text(), "Fixture 4");
     PatternPreview expected(nullptr, 320, 170);
-    expected.draw_fixture(fixture(3), false);
+    expected.draw_on_wire(*app, fixture(3), false);  // the preview draws what goes out
     EXPECT_EQ(page->preview->items(), expected.items());
 }
 

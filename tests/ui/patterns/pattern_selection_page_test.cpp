@@ -149,7 +149,7 @@ TEST_F(PatternSelectionPageTest, LivePreviewFollowsTheCurrentFixture) {
     EXPECT_EQ(fixture(2).get("graphic"), 24);
     EXPECT_EQ(fixture(0).get("group"), 0);
     PatternPreview expected(nullptr, 320, 170);
-    expected.draw_fixture(fixture(2), false);
+    expected.draw_on_wire(*app, fixture(2), false);  // the preview draws what goes out
     EXPECT_EQ(page->preview->items(), expected.items());
 }
 

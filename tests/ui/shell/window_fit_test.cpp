@@ -171,5 +171,29 @@ TEST_F(WindowFitTest, EveryToolWindowFitsTheScreen) {
     }
 }
 
+// Scrolling down is fine on a short screen; a table of controls wider than the screen,
+// scrolled sideways, hides the columns the operator came for.
+TEST_F(WindowFitTest, NoToolWindowScrollsSideways) {
+    const std::vector<std::pair<Command, std::string>> windows = {{Command::open_settings, "settings"},
+                                                                  {Command::open_midi_config, "midi_config"},
+                                                                  {Command::open_midi_debug, "midi_debug"},
+                                                                  {Command::open_fixture_config, "fixture_tools"}};
+    for (const auto& [command, key] : windows) {
+        window.commands().run(command);
+        QWidget* tool = window.popouts().find(key);
+        ASSERT_NE(tool, nullptr) << key;
+        for (const Screen& screen : SCREENS) {
+            // As wide as the screen lets a window open, the narrowest first.
+            size_to(tool, screen, {screen.width, screen.height});
+            auto* area = tool->findChild<QAbstractScrollArea*>("fit_scroll");
+            ASSERT_NE(area, nullptr) << key;
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                << key << " at " << screen.width << "x" << screen.height << " is " << tool->width() << " wide";
+        }
+        window.commands().run(command);  // a second opening closes it
+        settle(&window);
+    }
+}
+
 }  // namespace
 }  // namespace orvane
