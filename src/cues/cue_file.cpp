@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -56,18 +57,66 @@ std::string resolved_setting(const std::string& value) {
 
 }  // namespace
 
-CueLibrary::CueFileRead CueLibrary::read_cue_file(const std::string& path, std::size_t max_bytes) {
+CueLibrary::CueFileRead CueLibrary::read_cue_file(const std::string& path, std::size_t max_bytes, int max_depth) {
     CueFileRead read;
     if (!exists(path)) {
         read.missing = true;
         return read;
     }
-    read.data = read_json_file(path, &read.error, max_bytes, &read.notes);
-    if (read.data && !read.data->is_object()) {
+    read.data = read_json_file(path, &read.error, max_bytes, &read.notes, max_depth);
+    if (!read.data) {
+        const ReadNeeds needs = read_needs(path, max_bytes);
+        if (needs.bytes > max_bytes || needs.depth > max_depth) read.over_limit = needs;
+    } else if (!read.data->is_object()) {
         read.error = "Cue file must contain a JSON object.";
         read.data.reset();
     }
     return read;
+}
+
+CueLibrary::CueFileRead CueLibrary::read_cue_file_now(const std::string& path) const {
+    return read_cue_file(path, cue_file_byte_limit(), cue_file_depth_limit.get());
+}
+
+std::size_t CueLibrary::cue_file_byte_limit() const {
+    return static_cast<std::size_t>(std::clamp(cue_file_limit_mib.get(), 1, CUE_FILE_LIMIT_CEILING_MIB)) << 20;
+}
+
+bool CueLibrary::raisable(const ReadNeeds& needs) const {
+    const std::uintmax_t ceiling = static_cast<std::uintmax_t>(CUE_FILE_LIMIT_CEILING_MIB) << 20;
+    return needs.bytes <= ceiling && needs.depth <= CUE_FILE_DEPTH_CEILING;
+}
+
+// Whole mebibytes above what the file takes, and its depth.
+void CueLibrary::raise_limits(const ReadNeeds& needs) {
+    const int mib = static_cast<int>((needs.bytes >> 20) + 1);
+    if (mib > cue_file_limit_mib.get()) cue_file_limit_mib.set(std::min(mib, CUE_FILE_LIMIT_CEILING_MIB));
+    if (needs.depth > cue_file_depth_limit.get()) cue_file_depth_limit.set(needs.depth);
+    persistence_.save_main_config(true);
+}
+
+std::string CueLibrary::raised_limit_text(const ReadNeeds& needs) const {
+    if (needs.bytes > cue_file_byte_limit()) {
+        return "It is " + std::to_string((needs.bytes >> 20) + 1) + " MiB, over the cue file limit of " +
+               std::to_string(cue_file_limit_mib.get()) + " MiB. Raising the limit to " +
+               std::to_string((needs.bytes >> 20) + 1) +
+               " MiB opens it; the console then also writes files that large.";
+    }
+    return "It nests " + std::to_string(needs.depth) + " levels deep, past the cue file limit of " +
+           std::to_string(cue_file_depth_limit.get()) + ". Raising the limit to " + std::to_string(needs.depth) +
+           " levels opens it.";
+}
+
+bool CueLibrary::offer_raised_limit(const std::string& path, const CueFileRead& read) {
+    if (!read.over_limit || !raisable(*read.over_limit)) return false;
+    const auto answer =
+        dialogs_.ask_choice("Load Session Cues", read.error + "\n\n" + raised_limit_text(*read.over_limit),
+                            {"Open With Limit Raised", "Cancel"});
+    if (answer && *answer == 0) {
+        raise_limits(*read.over_limit);
+        load_session_cues(false, path);
+    }
+    return true;
 }
 
 std::string CueLibrary::session_cues_path() {
@@ -103,12 +152,12 @@ std::shared_ptr<const bool> CueLibrary::queue_library_save(const std::string& pa
     auto written = std::make_shared<bool>(false);
     const std::uint64_t changes = change_count_;
     const std::uint64_t generation = library_generation_;
-    auto write = [path, line_end, snapshot = std::move(snapshot)] {
+    auto write = [path, line_end, limit = cue_file_byte_limit(), snapshot = std::move(snapshot)] {
         std::error_code ec;
         const fs::path folder = fs::path(path).parent_path();
         if (!folder.empty()) fs::create_directories(folder, ec);  // the write reports what fails
         SaveOutcome outcome;
-        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, line_end, CUE_FILE_MAX_BYTES);
+        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, line_end, limit);
         return outcome;
     };
     auto done = [this, path, silent, adopt, changes, generation, written](const SaveOutcome& outcome) {
@@ -187,6 +236,7 @@ void CueLibrary::lift_hold() {
     autosave_held_ = false;
     held_file_.clear();
     kept_copy_.clear();
+    held_needs_.reset();
 }
 
 void CueLibrary::note_held_changes() {
@@ -203,6 +253,8 @@ bool CueLibrary::choose_for_unreadable(UnreadableChoice choice) {
         case UnreadableChoice::restore_kept_copy: {
             const std::string kept = kept_copy_;
             if (kept.empty()) return false;
+            // Refused for its size or depth alone: the operator's choice raises the limit.
+            if (held_needs_ && raisable(*held_needs_)) raise_limits(*held_needs_);
             // The operator chose: the readable content goes back to its own file.
             load_session_cues(false, kept, [this, held] {
                 session_cues_file_path.set(held);
@@ -227,9 +279,12 @@ void CueLibrary::ask_about_held_file() {
                              (kept_copy_.empty() ? std::string() : "; its content is kept in " + kept_copy_) +
                              ". Nothing is written to it until you choose. Closing this question keeps it as it is "
                              "and asks again at the next start.";
+    const bool over_limit = held_needs_ && raisable(*held_needs_);
     std::vector<std::string> buttons = {"Start Empty", "Load Another..."};
-    if (!kept_copy_.empty()) buttons.insert(buttons.begin(), "Restore Kept Copy");
-    const auto answer = dialogs_.ask_choice("Cue File Unreadable", text, buttons);
+    if (!kept_copy_.empty())
+        buttons.insert(buttons.begin(), over_limit ? "Open Kept Copy With Limit Raised" : "Restore Kept Copy");
+    const std::string why = over_limit ? "\n\n" + raised_limit_text(*held_needs_) : std::string();
+    const auto answer = dialogs_.ask_choice("Cue File Unreadable", text + why, buttons);
     if (!answer) return;
     const std::size_t offset = kept_copy_.empty() ? 1 : 0;
     choose_for_unreadable(static_cast<UnreadableChoice>(static_cast<std::size_t>(*answer) + offset));
@@ -244,11 +299,13 @@ bool CueLibrary::load_session_cues(bool silent, const std::optional<std::string>
                              : remembered  ? resolved_setting(session_cues_file_path.get())
                                            : session_cues_path();
     const bool at_start = silent && !path_override;
-    if (at_start)
-        return settle_cue_read(path, silent, path_override.has_value(), read_cue_file(path, CUE_FILE_MAX_BYTES));
+    if (at_start) return settle_cue_read(path, silent, path_override.has_value(), read_cue_file_now(path));
     auto done = std::make_shared<bool>(false);
     read_in_background<CueFileRead>(
-        background_loads_, [path](std::string&) { return read_cue_file(path, CUE_FILE_MAX_BYTES); },
+        background_loads_,
+        [path, max_bytes = cue_file_byte_limit(), max_depth = cue_file_depth_limit.get()](std::string&) {
+            return read_cue_file(path, max_bytes, max_depth);
+        },
         [this, path, silent, adopt = path_override.has_value(), loaded = std::move(loaded), done](
             std::optional<CueFileRead>&& read, const std::string&) {
             if (!read || !settle_cue_read(path, silent, adopt, std::move(*read))) return;
@@ -268,8 +325,11 @@ bool CueLibrary::settle_cue_read(const std::string& path, bool silent, bool adop
     if (!read.data) {
         // The next automatic save would replace the file that just failed to load.
         const bool replaced_next = library_file_.empty() ? !adopt : library_file_ == path;
-        if (replaced_next && !autosave_held_) keep_unreadable_copy(path, read.error);
-        if (!silent) dialogs_.error("Load Session Cues", read.error);
+        if (replaced_next && !autosave_held_) {
+            keep_unreadable_copy(path, read.error);
+            held_needs_ = read.over_limit;
+        }
+        if (!silent && !offer_raised_limit(path, read)) dialogs_.error("Load Session Cues", read.error);
         if (silent && !adopt) ask_about_held_file();
         return false;
     }

@@ -41,6 +41,10 @@ inline constexpr const char* CUE_FILE_TYPES = "Cue JSON (*.json);;All files (*)"
 inline constexpr int CUE_NAME_MAX_CHARACTERS = 128;
 // A library of 20,000 full-state cues is about 73 MB; reading and writing agree on this.
 inline constexpr std::size_t CUE_FILE_MAX_BYTES = std::size_t{512} << 20;
+// How far the operator may raise the cue file's limits from a refusal: past these a file
+// is no cue library the console wrote.
+inline constexpr int CUE_FILE_LIMIT_CEILING_MIB = 4096;
+inline constexpr int CUE_FILE_DEPTH_CEILING = 4096;
 
 class CueLibrary {
 public:
@@ -151,6 +155,12 @@ public:
     // False while the library holds changes its file does not (the last save failed).
     bool file_saved() const { return !persistence_.saves.unsaved(SavedFile::cues); }
 
+    // The largest cue file read and written, and how deep it may nest: raised by the
+    // operator from a refusal that names them, and kept in the main configuration.
+    Observable<int> cue_file_limit_mib{static_cast<int>(CUE_FILE_MAX_BYTES >> 20)};
+    Observable<int> cue_file_depth_limit{JSON_MAX_DEPTH};
+    std::size_t cue_file_byte_limit() const;
+
     Observable<bool> cue_respect_locks{true};
     // A cue's stored grand master is the operator's to apply: off, it is ignored; on, it
     // may only lower the master, never raise it.
@@ -189,8 +199,17 @@ private:
         std::optional<Json> data;
         ParseNotes notes;
         std::string error;
+        // Set when the file was refused for its size or depth alone: what it takes.
+        std::optional<ReadNeeds> over_limit;
     };
-    static CueFileRead read_cue_file(const std::string& path, std::size_t max_bytes);
+    static CueFileRead read_cue_file(const std::string& path, std::size_t max_bytes, int max_depth);
+    CueFileRead read_cue_file_now(const std::string& path) const;
+    // A file refused for size or depth: the operator may open it with the limits raised
+    // to what it takes. False when no such offer can be made.
+    bool offer_raised_limit(const std::string& path, const CueFileRead& read);
+    bool raisable(const ReadNeeds& needs) const;
+    void raise_limits(const ReadNeeds& needs);
+    std::string raised_limit_text(const ReadNeeds& needs) const;
     // A read cue file applied, or its failure reported; true when the library was loaded.
     bool settle_cue_read(const std::string& path, bool silent, bool adopt, CueFileRead read);
     void library_write_failed(const std::string& path, const std::string& error, bool silent);
@@ -227,6 +246,8 @@ private:
     bool autosave_held_ = false;
     std::string held_file_;
     std::string kept_copy_;
+    // What the held file takes, when it was refused for its size or depth alone.
+    std::optional<ReadNeeds> held_needs_;
     bool unsaved_changes_ = false;
     // Counts changes, so a save that ends after a newer change leaves that one unsaved.
     std::uint64_t change_count_ = 0;
