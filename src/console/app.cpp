@@ -58,8 +58,11 @@ void App::wire() {
         // A rename or delete of cues rewrites the entries that name them.
         playlist.entries_changed.emit();
     });
-    playlist.fire_cue = [this](const std::string& name) { cue_grid.fire_cue(name, true); };
-    playlist.has_cue = [this](const std::string& name) { return cues.has_cue(name); };
+    // Entries name cues by the library's one rule.
+    playlist.fire_cue = [this](const std::string& name) {
+        cue_grid.fire_cue(cues.cue_key_for(name).value_or(name), true);
+    };
+    playlist.has_cue = [this](const std::string& name) { return cues.cue_key_for(name).has_value(); };
     sound.cue_random_main_style_motion = [this] { looks.cue_random_main_style_motion(); };
     // On-screen effect buttons go through the MIDI dispatcher, so the controller lights too.
     triggers.apply_midi_target = [this](const std::string& target, int value) {
@@ -150,9 +153,10 @@ void App::start(const std::string& main_config) {
     if (main_config.empty()) {
         ignoring_failures([&] { persistence.load_startup_main_config(); });
     } else {
-        ignoring_failures([&] { persistence.load_main_config(false, main_config); });
+        ignoring_failures([&] { persistence.load_main_config_now(false, main_config); });
     }
     ignoring_failures([&] { midi.load_midi_config(true, false, std::nullopt, false); });
+    ignoring_failures([&] { midi.ask_about_held_profile(); });
     ignoring_failures([&] { cues.load_session_cues(true); });
     ignoring_failures([&] { audio.check_configured_input(); });
     midi_reconnect_after_id_ = scheduler.after(600, [this] {
@@ -167,18 +171,29 @@ void App::start(const std::string& main_config) {
     triggers.schedule_tick(TRIGGER_TICK_ACTIVE_MS);
 }
 
+void App::finish_file_work() {
+    persistence.finish_file_work();
+    cues.finish_file_work();
+    playlist.finish_file_work();
+    midi.finish_file_work();
+    // A load finished above may have saved the main configuration in its turn.
+    persistence.finish_file_work();
+}
+
 void App::close() {
     if (closed_) return;
     closed_ = true;
     ignoring_failures([&] { output.cancel_arm_restore(); });
     // A save still running ends, and names its failure, before anything closes.
-    ignoring_failures([&] { cues.finish_saves(); });
+    ignoring_failures([&] { finish_file_work(); });
     if (persistence.save_on_close.get()) {
         ignoring_failures([&] { persistence.save_main_config(true); });
         ignoring_failures([&] { cues.save_session_cues_if_changed(); });
     } else {
         ignoring_failures([&] { persistence.persist_save_on_close_preference(); });
     }
+    // The saves at close are waited for: what fails is named before the console ends.
+    ignoring_failures([&] { finish_file_work(); });
     ignoring_failures([&] { triggers.cancel_timers(); });
     ignoring_failures([&] { playlist.stop_preview_playlist(false); });
     ignoring_failures([&] { update.close(); });

@@ -46,6 +46,9 @@ public:
     void start(const std::string& main_config = {});
     // Shutdown in its fixed order; every step runs even when an earlier one fails.
     void close();
+    // Waits for every file read and write still running off the interface thread, and
+    // reports each: closing needs their outcome.
+    void finish_file_work();
     bool closed() const { return closed_; }
 
     // The screen registers itself; without one every request is a no-op.

@@ -40,16 +40,17 @@ bool may_close_with_unsaved_work(App& app) {
     SaveWatch& saves = app.persistence.saves;
     if (app.persistence.save_on_close.get()) ignoring_failures([&] { app.persistence.save_main_config(true); });
     // A save still running counts only once it has ended, well or not.
-    ignoring_failures([&] { app.cues.finish_saves(); });
+    ignoring_failures([&] { app.finish_file_work(); });
     while (saves.unsaved()) {
         const std::optional<int> choice =
             app.dialogs.ask_choice(UNSAVED_TITLE, question_text(saves), {SAVE_ELSEWHERE, RETRY_SAVE, QUIT_AND_LOSE});
         if (!choice) return false;
         if (*choice == 0) {
             saves.save_elsewhere([&](const SaveFailure& failure) { return choose_elsewhere(app, failure); });
+            ignoring_failures([&] { app.finish_file_work(); });
         } else if (*choice == 1) {
             saves.retry_now();
-            ignoring_failures([&] { app.cues.finish_saves(); });
+            ignoring_failures([&] { app.finish_file_work(); });
         } else {
             log_failure("Closing", "the operator chose to lose what was not saved:\n" + saves.unsaved_text());
             return true;

@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -7,9 +7,10 @@
 #include "core/guarded.h"
 #include "core/text.h"
 #include "cues/cue_library.h"
+#include "persistence/background_read.h"
 #include "persistence/data_folders.h"
-#include "persistence/file_scope.h"
 #include "persistence/json_io.h"
+#include "persistence/kept_copy.h"
 
 namespace orvane {
 namespace {
@@ -56,6 +57,68 @@ std::string resolved_setting(const std::string& value) {
 
 }  // namespace
 
+CueLibrary::CueFileRead CueLibrary::read_cue_file(const std::string& path, std::size_t max_bytes, int max_depth) {
+    CueFileRead read;
+    if (!exists(path)) {
+        read.missing = true;
+        return read;
+    }
+    read.data = read_json_file(path, &read.error, max_bytes, &read.notes, max_depth);
+    if (!read.data) {
+        const ReadNeeds needs = read_needs(path, max_bytes);
+        if (needs.bytes > max_bytes || needs.depth > max_depth) read.over_limit = needs;
+    } else if (!read.data->is_object()) {
+        read.error = "Cue file must contain a JSON object.";
+        read.data.reset();
+    }
+    return read;
+}
+
+CueLibrary::CueFileRead CueLibrary::read_cue_file_now(const std::string& path) const {
+    return read_cue_file(path, cue_file_byte_limit(), cue_file_depth_limit.get());
+}
+
+std::size_t CueLibrary::cue_file_byte_limit() const {
+    return static_cast<std::size_t>(std::clamp(cue_file_limit_mib.get(), 1, CUE_FILE_LIMIT_CEILING_MIB)) << 20;
+}
+
+bool CueLibrary::raisable(const ReadNeeds& needs) const {
+    const std::uintmax_t ceiling = static_cast<std::uintmax_t>(CUE_FILE_LIMIT_CEILING_MIB) << 20;
+    return needs.bytes <= ceiling && needs.depth <= CUE_FILE_DEPTH_CEILING;
+}
+
+// Whole mebibytes above what the file takes, and its depth.
+void CueLibrary::raise_limits(const ReadNeeds& needs) {
+    const int mib = static_cast<int>((needs.bytes >> 20) + 1);
+    if (mib > cue_file_limit_mib.get()) cue_file_limit_mib.set(std::min(mib, CUE_FILE_LIMIT_CEILING_MIB));
+    if (needs.depth > cue_file_depth_limit.get()) cue_file_depth_limit.set(needs.depth);
+    persistence_.save_main_config(true);
+}
+
+std::string CueLibrary::raised_limit_text(const ReadNeeds& needs) const {
+    if (needs.bytes > cue_file_byte_limit()) {
+        return "It is " + std::to_string((needs.bytes >> 20) + 1) + " MiB, over the cue file limit of " +
+               std::to_string(cue_file_limit_mib.get()) + " MiB. Raising the limit to " +
+               std::to_string((needs.bytes >> 20) + 1) +
+               " MiB opens it; the console then also writes files that large.";
+    }
+    return "It nests " + std::to_string(needs.depth) + " levels deep, past the cue file limit of " +
+           std::to_string(cue_file_depth_limit.get()) + ". Raising the limit to " + std::to_string(needs.depth) +
+           " levels opens it.";
+}
+
+bool CueLibrary::offer_raised_limit(const std::string& path, const CueFileRead& read) {
+    if (!read.over_limit || !raisable(*read.over_limit)) return false;
+    const auto answer =
+        dialogs_.ask_choice("Load Session Cues", read.error + "\n\n" + raised_limit_text(*read.over_limit),
+                            {"Open With Limit Raised", "Cancel"});
+    if (answer && *answer == 0) {
+        raise_limits(*read.over_limit);
+        load_session_cues(false, path);
+    }
+    return true;
+}
+
 std::string CueLibrary::session_cues_path() {
     const std::string path = resolved_setting(session_cues_file_path.get());
     if (trimmed_text(session_cues_file_path.get()) != path) session_cues_file_path.set(path);
@@ -74,20 +137,6 @@ std::string CueLibrary::autosave_target() {
     return resolved_setting(session_cues_file_path.get());
 }
 
-bool CueLibrary::write_library(const std::string& path, bool silent) {
-    std::error_code ec;
-    const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty()) fs::create_directories(folder, ec);  // the write reports what fails
-    std::string error;
-    if (write_json_atomic(path, cues_, &error, false, CUE_FILE_MAX_BYTES)) {
-        unsaved_changes_ = false;
-        persistence_.saves.saved(SavedFile::cues);
-        return true;
-    }
-    library_write_failed(path, error, silent);
-    return false;
-}
-
 void CueLibrary::library_write_failed(const std::string& path, const std::string& error, bool silent) {
     if (!silent) dialogs_.error("Save Session Cues", error);
     // The library stays in memory; the retry writes it as it is then.
@@ -96,29 +145,47 @@ void CueLibrary::library_write_failed(const std::string& path, const std::string
                                [this](const std::string& elsewhere) { return save_session_cues(false, elsewhere); }});
 }
 
-void CueLibrary::queue_library_save(const std::string& path) {
+std::shared_ptr<const bool> CueLibrary::queue_library_save(const std::string& path, bool silent, bool adopt,
+                                                           bool line_end) {
     // The copy is the interface thread's whole share; serialising and the disk are not.
     auto snapshot = std::make_shared<const Json>(cues_);
+    auto written = std::make_shared<bool>(false);
     const std::uint64_t changes = change_count_;
-    auto write = [path, snapshot = std::move(snapshot)] {
+    const std::uint64_t generation = library_generation_;
+    auto write = [path, line_end, limit = cue_file_byte_limit(), snapshot = std::move(snapshot)] {
         std::error_code ec;
         const fs::path folder = fs::path(path).parent_path();
         if (!folder.empty()) fs::create_directories(folder, ec);  // the write reports what fails
         SaveOutcome outcome;
-        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, false, CUE_FILE_MAX_BYTES);
+        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, line_end, limit);
         return outcome;
     };
-    auto done = [this, path, changes](const SaveOutcome& outcome) {
-        if (!outcome.written) {
-            library_write_failed(path, outcome.error, true);
+    auto done = [this, path, silent, adopt, changes, generation, written](const SaveOutcome& outcome) {
+        // A load replaced the library meanwhile: what was written, or not, is no longer held.
+        if (generation != library_generation_) {
+            if (!outcome.written) replaced_library_not_saved(path, outcome.error);
             return;
         }
+        if (!outcome.written) {
+            library_write_failed(path, outcome.error, silent);
+            return;
+        }
+        *written = true;
         if (changes == change_count_) unsaved_changes_ = false;
         persistence_.saves.saved(SavedFile::cues);
         library_file_ = path;
         lift_hold();
+        if (adopt) session_cues_file_path.set(path);
+        if (!silent) status_.set("Session cues saved: " + file_name(path));
     };
-    background_saves_.request(std::move(write), std::move(done));
+    background_saves_.request(std::move(write), std::move(done), path);
+    return written;
+}
+
+void CueLibrary::replaced_library_not_saved(const std::string& path, const std::string& error) {
+    const std::string text = "Cue file " + file_name(path) + " not saved before another library was loaded: " + error;
+    status_.set(text);
+    log_failure("Saving", text);
 }
 
 bool CueLibrary::save_session_cues(bool silent, const std::optional<std::string>& path_override) {
@@ -128,14 +195,12 @@ bool CueLibrary::save_session_cues(bool silent, const std::optional<std::string>
         note_held_changes();
         return false;
     }
-    queue_library_save(target);
+    queue_library_save(target, true, false);
     // Known at once only when the write ran at once; one still running is not written yet.
     return !unsaved_changes_ && file_saved();
 }
 
 bool CueLibrary::save_session_cues_now(bool silent, const std::optional<std::string>& path_override) {
-    // An automatic save still running reports first, so the files are written in order.
-    background_saves_.finish();
     std::string target;
     if (path_override) {
         target = resolved_or_given(*path_override);
@@ -146,33 +211,38 @@ bool CueLibrary::save_session_cues_now(bool silent, const std::optional<std::str
             return false;
         }
     } else {
-        target = session_cues_path();
+        target = resolved_setting(session_cues_file_path.get());
+        if (trimmed_text(session_cues_file_path.get()) != target) session_cues_file_path.set(target);
     }
-    if (!write_library(target, silent)) return false;
-    if (path_override) session_cues_file_path.set(target);
-    library_file_ = target;
-    lift_hold();
-    if (!silent) status_.set("Session cues saved: " + file_name(target));
-    return true;
+    // Known at once only where the write runs at once; else its outcome is reported when it ends.
+    return *queue_library_save(target, silent, path_override.has_value());
 }
 
 bool CueLibrary::save_session_cues_if_changed() {
     background_saves_.finish();
-    return unsaved_changes_ ? save_session_cues_now(true, std::nullopt) : true;
+    if (!unsaved_changes_) return true;
+    save_session_cues_now(true, std::nullopt);
+    // At close the outcome is waited for: the close question needs it.
+    background_saves_.finish();
+    return !unsaved_changes_ && file_saved();
+}
+
+void CueLibrary::finish_file_work() {
+    background_loads_.finish();
+    background_saves_.finish();
 }
 
 void CueLibrary::lift_hold() {
     autosave_held_ = false;
     held_file_.clear();
     kept_copy_.clear();
+    held_needs_.reset();
 }
 
 void CueLibrary::note_held_changes() {
     if (held_file_.empty()) return;
     persistence_.saves.failed(
-        SavedFile::cues, held_file_,
-        "it could not be read, so nothing is written to it until you choose to restore the kept copy, start "
-        "empty or load another cue file",
+        SavedFile::cues, held_file_, held_file_reason("cue file"),
         {nullptr, [this](const std::string& elsewhere) { return save_session_cues(false, elsewhere); }});
 }
 
@@ -182,10 +252,15 @@ bool CueLibrary::choose_for_unreadable(UnreadableChoice choice) {
     switch (choice) {
         case UnreadableChoice::restore_kept_copy: {
             const std::string kept = kept_copy_;
-            if (kept.empty() || !load_session_cues(false, kept)) return false;
+            if (kept.empty()) return false;
+            // Refused for its size or depth alone: the operator's choice raises the limit.
+            if (held_needs_ && raisable(*held_needs_)) raise_limits(*held_needs_);
             // The operator chose: the readable content goes back to its own file.
-            session_cues_file_path.set(held);
-            return save_session_cues(false, held);
+            load_session_cues(false, kept, [this, held] {
+                session_cues_file_path.set(held);
+                save_session_cues(false, held);
+            });
+            return held_file_.empty();
         }
         case UnreadableChoice::start_empty:
             replace_library(Json::object());
@@ -204,47 +279,69 @@ void CueLibrary::ask_about_held_file() {
                              (kept_copy_.empty() ? std::string() : "; its content is kept in " + kept_copy_) +
                              ". Nothing is written to it until you choose. Closing this question keeps it as it is "
                              "and asks again at the next start.";
+    const bool over_limit = held_needs_ && raisable(*held_needs_);
     std::vector<std::string> buttons = {"Start Empty", "Load Another..."};
-    if (!kept_copy_.empty()) buttons.insert(buttons.begin(), "Restore Kept Copy");
-    const auto answer = dialogs_.ask_choice("Cue File Unreadable", text, buttons);
+    if (!kept_copy_.empty())
+        buttons.insert(buttons.begin(), over_limit ? "Open Kept Copy With Limit Raised" : "Restore Kept Copy");
+    const std::string why = over_limit ? "\n\n" + raised_limit_text(*held_needs_) : std::string();
+    const auto answer = dialogs_.ask_choice("Cue File Unreadable", text + why, buttons);
     if (!answer) return;
     const std::size_t offset = kept_copy_.empty() ? 1 : 0;
     choose_for_unreadable(static_cast<UnreadableChoice>(static_cast<std::size_t>(*answer) + offset));
 }
 
-bool CueLibrary::load_session_cues(bool silent, const std::optional<std::string>& path_override) {
+bool CueLibrary::load_session_cues(bool silent, const std::optional<std::string>& path_override,
+                                   std::function<void()> loaded) {
     // Only a first start, with no file remembered, makes one; a remembered file that is
     // gone is named and made again only when there is new work to save in it.
     const bool remembered = !unquoted_text(session_cues_file_path.get()).empty();
     const std::string path = path_override ? resolved_or_given(*path_override)
                              : remembered  ? resolved_setting(session_cues_file_path.get())
                                            : session_cues_path();
-    if (!exists(path)) {
+    const bool at_start = silent && !path_override;
+    if (at_start) return settle_cue_read(path, silent, path_override.has_value(), read_cue_file_now(path));
+    auto done = std::make_shared<bool>(false);
+    read_in_background<CueFileRead>(
+        background_loads_,
+        [path, max_bytes = cue_file_byte_limit(), max_depth = cue_file_depth_limit.get()](std::string&) {
+            return read_cue_file(path, max_bytes, max_depth);
+        },
+        [this, path, silent, adopt = path_override.has_value(), loaded = std::move(loaded), done](
+            std::optional<CueFileRead>&& read, const std::string&) {
+            if (!read || !settle_cue_read(path, silent, adopt, std::move(*read))) return;
+            *done = true;
+            if (loaded) loaded();
+        });
+    // Known at once only where the read runs at once.
+    return *done;
+}
+
+bool CueLibrary::settle_cue_read(const std::string& path, bool silent, bool adopt, CueFileRead read) {
+    if (read.missing) {
         if (!silent) dialogs_.warning("Load Session Cues", "Cue file not found: " + file_name(path));
-        if (silent && !path_override) missing_at_start(path);
+        if (silent && !adopt) missing_at_start(path);
         return false;
     }
-    std::string error;
-    ParseNotes notes;
-    std::optional<Json> data = read_json_file(path, &error, CUE_FILE_MAX_BYTES, &notes);
-    if (data && !data->is_object()) error = "Cue file must contain a JSON object.";
-    if (!data || !data->is_object()) {
+    if (!read.data) {
         // The next automatic save would replace the file that just failed to load.
-        const bool replaced_next = library_file_.empty() ? !path_override : library_file_ == path;
-        if (replaced_next && !autosave_held_) keep_unreadable_copy(path, error);
-        if (!silent) dialogs_.error("Load Session Cues", error);
-        if (silent && !path_override) ask_about_held_file();
+        const bool replaced_next = library_file_.empty() ? !adopt : library_file_ == path;
+        if (replaced_next && !autosave_held_) {
+            keep_unreadable_copy(path, read.error);
+            held_needs_ = read.over_limit;
+        }
+        if (!silent && !offer_raised_limit(path, read)) dialogs_.error("Load Session Cues", read.error);
+        if (silent && !adopt) ask_about_held_file();
         return false;
     }
-    replace_library(std::move(*data));
+    replace_library(std::move(*read.data));
     library_file_ = path;
     lift_hold();
     unsaved_changes_ = false;
-    if (path_override) session_cues_file_path.set(path);
+    if (adopt) session_cues_file_path.set(path);
     selected_cue_name.set("");
     library_changed.emit();
     if (!silent) status_.set("Session cues loaded: " + file_name(path));
-    report_doubtful_records(path, notes);
+    report_doubtful_records(path, read.notes);
     return true;
 }
 
@@ -264,32 +361,8 @@ void CueLibrary::missing_at_start(const std::string& path) {
     log_failure("Start-up", "the remembered cue file " + path + " is missing");
 }
 
-// An earlier copy with the same bytes is the copy: restarts do not pile them up.
-std::optional<std::string> CueLibrary::copy_aside(const std::string& path) {
-    std::string original;
-    if (const auto bytes = read_text_file(path, nullptr, std::numeric_limits<std::size_t>::max() / 2)) {
-        original = *bytes;
-    }
-    std::error_code ec;
-    for (int n = 1; n <= 1000; ++n) {
-        const std::string copy = path + ".unreadable" + (n == 1 ? "" : "." + std::to_string(n));
-        if (exists(copy)) {
-            const auto earlier = read_text_file(copy, nullptr, std::numeric_limits<std::size_t>::max() / 2);
-            if (earlier && *earlier == original) return copy;
-            continue;  // an earlier copy of other bytes stays as it is
-        }
-        if (fs::copy_file(path, copy, fs::copy_options::none, ec)) return copy;
-        fs::remove(copy, ec);  // a partial copy keeps nothing
-        break;
-    }
-    return std::nullopt;
-}
-
 void CueLibrary::keep_unreadable_copy(const std::string& path, const std::string& reason) {
-    std::error_code ec;
-    // Nothing is copied beside a file outside the data folders the operator did not choose.
-    const bool may_copy = (inside_data_folders(path) || operator_chose(path)) && fs::is_regular_file(path, ec);
-    const std::optional<std::string> copy = may_copy ? copy_aside(path) : std::nullopt;
+    const std::optional<std::string> copy = keep_copy_aside(path);
     autosave_held_ = true;
     held_file_ = path;
     kept_copy_ = copy.value_or("");
@@ -315,7 +388,7 @@ std::string CueLibrary::dialog_folder() {
 void CueLibrary::load_session_cues_from_file() {
     const std::optional<std::string> chosen = dialogs_.open_file("Load Cue File", dialog_folder(), CUE_FILE_TYPES);
     if (!chosen || chosen->empty()) return;
-    if (load_session_cues(false, *chosen)) persistence_.save_main_config(true);
+    load_session_cues(false, *chosen, [this] { persistence_.save_main_config(true); });
 }
 
 void CueLibrary::new_session_cues_file() {
@@ -325,14 +398,6 @@ void CueLibrary::new_session_cues_file() {
     if (!chosen || chosen->empty()) return;
     std::string path = resolved_or_given(*chosen);
     if (!fs::path(path).has_extension()) path += ".json";
-    std::error_code ec;
-    const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty()) fs::create_directories(folder, ec);
-    std::string error;
-    if (!write_text_atomic(path, "{}\n", &error)) {
-        dialogs_.error("New Cue File", error);
-        return;
-    }
     session_cues_file_path.set(path);
     library_file_ = path;
     lift_hold();
@@ -341,8 +406,13 @@ void CueLibrary::new_session_cues_file() {
     library_changed.emit();
     if (playlist_entries) playlist_entries() = Json::array();
     selected_cue_name.set("");
+    // Written off the interface thread; a failure is named like every failed save.
+    unsaved_changes_ = true;
+    ++change_count_;
+    // A new file reads "{}" and a line end, as one made by hand would.
+    queue_library_save(path, false, true, true);
     persistence_.save_main_config(true);
-    status_.set("Created new cue file: " + file_name(path));
+    if (file_saved()) status_.set("Created new cue file: " + file_name(path));
 }
 
 }  // namespace orvane

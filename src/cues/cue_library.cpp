@@ -35,6 +35,7 @@ CueLibrary::CueLibrary(Scheduler& scheduler, Fixtures& fixtures, ProfileGates& p
       persistence_(persistence),
       dialogs_(dialogs),
       status_(status),
+      background_loads_(scheduler, make_save_executor(scheduler)),
       background_saves_(scheduler, make_save_executor(scheduler)) {}
 
 std::vector<std::string> CueLibrary::cue_names() const {
@@ -48,11 +49,26 @@ bool CueLibrary::has_cue(std::string_view name) const {
     return index_.find(name) != index_.end();
 }
 
-const Json* CueLibrary::find_cue(std::string_view name) const {
-    const auto found = index_.find(name);
-    if (found == index_.end()) return nullptr;
+std::optional<std::size_t> CueLibrary::position_named(std::string_view given) const {
+    if (const auto exact = index_.find(given); exact != index_.end()) return exact->second;
+    const std::string trimmed = trimmed_text(given);
+    if (const auto stored_trimmed = index_.find(trimmed); stored_trimmed != index_.end()) return stored_trimmed->second;
+    if (const auto loose = trimmed_index_.find(trimmed); loose != trimmed_index_.end()) return loose->second;
+    return std::nullopt;
+}
+
+std::optional<std::string> CueLibrary::cue_key_for(std::string_view given) const {
+    const auto position = position_named(given);
+    if (!position) return std::nullopt;
     const auto& stored = static_cast<const Records&>(cues_.get_ref<const Json::object_t&>());
-    return &stored[found->second].second;
+    return stored[*position].first;
+}
+
+const Json* CueLibrary::find_cue(std::string_view name) const {
+    const auto position = position_named(name);
+    if (!position) return nullptr;
+    const auto& stored = static_cast<const Records&>(cues_.get_ref<const Json::object_t&>());
+    return &stored[*position].second;
 }
 
 void CueLibrary::store_cue(const std::string& name, Json record) {
@@ -61,6 +77,7 @@ void CueLibrary::store_cue(const std::string& name, Json record) {
         stored[found->second].second = std::move(record);
     } else {
         index_.emplace(name, stored.size());
+        trimmed_index_.emplace(trimmed_text(name), stored.size());
         stored.emplace_back(name, std::move(record));
     }
     changed();
@@ -75,8 +92,9 @@ bool CueLibrary::remove_cue(std::string_view name) {
 }
 
 bool CueLibrary::select_cue(const std::string& cue_name, bool update_status) {
-    const std::string name = trimmed_text(cue_name);
-    if (name.empty() || !has_cue(name)) return false;
+    const std::optional<std::string> key = cue_key_for(cue_name);
+    if (!key || trimmed_text(*key).empty()) return false;
+    const std::string& name = *key;
     selected_cue_name.set(name);
     if (update_status) status_.set("Selected cue: " + name);
     return true;
@@ -95,9 +113,10 @@ std::string CueLibrary::generate_auto_cue_name(const FixtureModel& fixture) cons
 }
 
 CueOutcome CueLibrary::rename_cue(const std::string& old_name, const std::string& new_name) {
-    const std::string old_key = trimmed_text(old_name);
-    if (old_key.empty()) return {false, "Select a cue first."};
-    if (!has_cue(old_key)) return {false, "Cue '" + old_key + "' was not found."};
+    if (trimmed_text(old_name).empty()) return {false, "Select a cue first."};
+    const std::optional<std::string> found = cue_key_for(old_name);
+    if (!found) return {false, "Cue '" + trimmed_text(old_name) + "' was not found."};
+    const std::string old_key = *found;
     const std::string new_key = collapsed_cue_name(new_name);
     if (new_key.empty()) return {false, "Cue name cannot be empty."};
     if (cue_name_length(new_key) > CUE_NAME_MAX_CHARACTERS) return {false, "Cue name is too long."};
@@ -119,21 +138,21 @@ CueOutcome CueLibrary::rename_cue(const std::string& old_name, const std::string
             out.emplace_back(name, std::move(record));
         }
     }
+    // The entries that name the cue by the library's rule, found while the old name stands,
+    // so an entry naming " B " (which fires B) follows B's new name too.
+    std::vector<std::size_t> naming;
+    Json* entries = playlist_entries ? &playlist_entries() : nullptr;
+    if (entries) {
+        *entries = clean_preview_playlist_entries(*entries);
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            if (cue_key_for((*entries)[i]["cue"].get<std::string>()) == old_key) naming.push_back(i);
+        }
+    }
     cues_ = std::move(renamed);
     rebuild_index();
 
-    int references = 0;
-    if (playlist_entries) {
-        // Cleaned first, so an entry naming " B " (which fires B) follows B's new name too.
-        Json& entries = playlist_entries();
-        entries = clean_preview_playlist_entries(entries);
-        for (Json& entry : entries) {
-            if (entry["cue"] == old_key) {
-                entry["cue"] = new_key;
-                ++references;
-            }
-        }
-    }
+    const int references = static_cast<int>(naming.size());
+    for (std::size_t i : naming) (*entries)[i]["cue"] = new_key;
     if (selected_cue_name.get() == old_key) selected_cue_name.set(new_key);
     if (builder_cue_name.get() == old_key) builder_cue_name.set(new_key);
     changed();
@@ -147,12 +166,20 @@ CuesRemoved CueLibrary::delete_cues(const std::vector<std::string>& names) {
     std::vector<std::string> removed;
     std::unordered_set<std::string> gone;
     for (const std::string& given : names) {
-        std::string name = trimmed_text(given);
-        if (name.empty() || !has_cue(name) || gone.count(name)) continue;
-        gone.insert(name);
-        removed.push_back(std::move(name));
+        std::optional<std::string> name = cue_key_for(given);
+        if (trimmed_text(given).empty() || !name || gone.count(*name)) continue;
+        gone.insert(*name);
+        removed.push_back(std::move(*name));
     }
     if (removed.empty()) return {0, "No matching cues were selected."};
+
+    // Which entries name a removed cue, by the library's rule, while the names still stand.
+    Json cleaned = playlist_entries ? clean_preview_playlist_entries(playlist_entries()) : Json::array();
+    std::vector<bool> entry_gone;
+    for (const Json& entry : cleaned) {
+        const auto key = cue_key_for(entry["cue"].get<std::string>());
+        entry_gone.push_back(key && gone.count(*key) > 0);
+    }
 
     Json kept = Json::object();
     Records& out = records_of(kept);
@@ -165,17 +192,15 @@ CuesRemoved CueLibrary::delete_cues(const std::vector<std::string>& names) {
 
     int references = 0;
     if (playlist_entries) {
-        Json& entries = playlist_entries();
-        Json cleaned = clean_preview_playlist_entries(entries);
         Json remaining = Json::array();
-        for (Json& entry : cleaned) {
-            if (gone.count(entry["cue"].get<std::string>())) {
+        for (std::size_t i = 0; i < cleaned.size(); ++i) {
+            if (entry_gone[i]) {
                 ++references;
             } else {
-                remaining.push_back(std::move(entry));
+                remaining.push_back(std::move(cleaned[i]));
             }
         }
-        entries = std::move(remaining);
+        playlist_entries() = std::move(remaining);
     }
     if (gone.count(selected_cue_name.get())) selected_cue_name.set("");
     if (gone.count(builder_cue_name.get())) builder_cue_name.set("New Cue");
@@ -256,8 +281,9 @@ void CueLibrary::changed() {
 }
 
 void CueLibrary::replace_library(Json object) {
-    // A save of the library being replaced reports first, and then no longer counts.
-    background_saves_.finish();
+    // A save of the library being replaced still running reports on its own, and no
+    // longer counts once it ends: the interface thread does not wait for it.
+    ++library_generation_;
     ++change_count_;
     cues_ = std::move(object);
     rebuild_index();
@@ -265,9 +291,14 @@ void CueLibrary::replace_library(Json object) {
 
 void CueLibrary::rebuild_index() {
     index_.clear();
+    trimmed_index_.clear();
     index_.reserve(cues_.size());
     std::size_t position = 0;
-    for (const auto& [name, record] : records_of(cues_)) index_.emplace(name, position++);
+    for (const auto& [name, record] : records_of(cues_)) {
+        index_.emplace(name, position);
+        trimmed_index_.emplace(trimmed_text(name), position);  // the first of a trimmed name answers
+        ++position;
+    }
 }
 
 }  // namespace orvane

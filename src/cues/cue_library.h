@@ -41,6 +41,10 @@ inline constexpr const char* CUE_FILE_TYPES = "Cue JSON (*.json);;All files (*)"
 inline constexpr int CUE_NAME_MAX_CHARACTERS = 128;
 // A library of 20,000 full-state cues is about 73 MB; reading and writing agree on this.
 inline constexpr std::size_t CUE_FILE_MAX_BYTES = std::size_t{512} << 20;
+// How far the operator may raise the cue file's limits from a refusal: past these a file
+// is no cue library the console wrote.
+inline constexpr int CUE_FILE_LIMIT_CEILING_MIB = 4096;
+inline constexpr int CUE_FILE_DEPTH_CEILING = 4096;
 
 class CueLibrary {
 public:
@@ -66,7 +70,12 @@ public:
     std::size_t size() const { return cues_.size(); }
     std::vector<std::string> cue_names() const;
     bool has_cue(std::string_view name) const;
-    // The record of name, or nullptr.
+    // The one rule by which a name (the operator's, a playlist entry's, which is stored
+    // trimmed) names a cue: the cue of exactly that name, else the one of its trimmed
+    // name, else the first whose name trimmed equals it trimmed, so a cue " pad " answers
+    // to "pad" and " pad " alike. The library's own name of that cue, or nullopt.
+    std::optional<std::string> cue_key_for(std::string_view given) const;
+    // The record a name names by that rule, or nullptr.
     const Json* find_cue(std::string_view name) const;
     // Replaces the record of an existing name in place, or appends a new name; then
     // saves (once per batch, see ChangeBatch).
@@ -108,7 +117,11 @@ public:
     bool save_session_cues(bool silent = true, const std::optional<std::string>& path_override = std::nullopt);
     // Replaces the library as a whole with the file's object; an override becomes the
     // setting only once it was loaded.
-    bool load_session_cues(bool silent = true, const std::optional<std::string>& path_override = std::nullopt);
+    // An explicit load, or one with an override, reads and parses off the interface thread
+    // and applies the file on it, then runs loaded; the start-up load reads at once. True
+    // when the library was loaded by the time it returns.
+    bool load_session_cues(bool silent = true, const std::optional<std::string>& path_override = std::nullopt,
+                           std::function<void()> loaded = {});
     // "Load Cues" and "New Cue File" of the grid, the Cue Player and the settings window.
     void load_session_cues_from_file();
     void new_session_cues_file();
@@ -129,12 +142,24 @@ public:
     bool save_session_cues_if_changed();
     // Waits for the automatic save running or waiting and reports its outcome.
     void finish_saves() { background_saves_.finish(); }
+    // Waits for every read and write of the cue file still running or waiting (at close).
+    void finish_file_work();
     // Automatic saves run on this (a thread; at once in virtual time).
     void use_save_executor(std::unique_ptr<SaveExecutor> executor) {
         background_saves_.use_executor(std::move(executor));
     }
+    void use_file_executors(const MakeSaveExecutor& make) {
+        background_loads_.use_executor(make());
+        background_saves_.use_executor(make());
+    }
     // False while the library holds changes its file does not (the last save failed).
     bool file_saved() const { return !persistence_.saves.unsaved(SavedFile::cues); }
+
+    // The largest cue file read and written, and how deep it may nest: raised by the
+    // operator from a refusal that names them, and kept in the main configuration.
+    Observable<int> cue_file_limit_mib{static_cast<int>(CUE_FILE_MAX_BYTES >> 20)};
+    Observable<int> cue_file_depth_limit{JSON_MAX_DEPTH};
+    std::size_t cue_file_byte_limit() const;
 
     Observable<bool> cue_respect_locks{true};
     // A cue's stored grand master is the operator's to apply: off, it is ignored; on, it
@@ -159,17 +184,38 @@ private:
     void changed();
     void replace_library(Json object);
     void rebuild_index();
+    std::optional<std::size_t> position_named(std::string_view given) const;
     // Where a silent save without override goes; empty when saving is held back.
     std::string autosave_target();
-    bool write_library(const std::string& path, bool silent);
     bool save_session_cues_now(bool silent, const std::optional<std::string>& path_override);
-    // An automatic save: a snapshot of the library written off the interface thread.
-    void queue_library_save(const std::string& path);
+    // A snapshot of the library written off the interface thread; adopt: the path becomes
+    // the setting once written; line_end: the text ends with one. The flag turns true when
+    // it was written.
+    std::shared_ptr<const bool> queue_library_save(const std::string& path, bool silent, bool adopt,
+                                                   bool line_end = false);
+    void replaced_library_not_saved(const std::string& path, const std::string& error);
+    struct CueFileRead {
+        bool missing = false;
+        std::optional<Json> data;
+        ParseNotes notes;
+        std::string error;
+        // Set when the file was refused for its size or depth alone: what it takes.
+        std::optional<ReadNeeds> over_limit;
+    };
+    static CueFileRead read_cue_file(const std::string& path, std::size_t max_bytes, int max_depth);
+    CueFileRead read_cue_file_now(const std::string& path) const;
+    // A file refused for size or depth: the operator may open it with the limits raised
+    // to what it takes. False when no such offer can be made.
+    bool offer_raised_limit(const std::string& path, const CueFileRead& read);
+    bool raisable(const ReadNeeds& needs) const;
+    void raise_limits(const ReadNeeds& needs);
+    std::string raised_limit_text(const ReadNeeds& needs) const;
+    // A read cue file applied, or its failure reported; true when the library was loaded.
+    bool settle_cue_read(const std::string& path, bool silent, bool adopt, CueFileRead read);
     void library_write_failed(const std::string& path, const std::string& error, bool silent);
     // The file at path could not be read while the library has no file of its own yet:
     // keep its bytes under "{name}.unreadable" before any save replaces them.
     void keep_unreadable_copy(const std::string& path, const std::string& reason);
-    std::optional<std::string> copy_aside(const std::string& path);
     void missing_at_start(const std::string& path);
     void report_doubtful_records(const std::string& path, const ParseNotes& notes);
     void lift_hold();
@@ -192,18 +238,25 @@ private:
     Json cues_ = Json::object();
     // Name -> position in cues_: the ordered object looks names up one by one.
     std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
+    // Trimmed name -> position of the first cue so named.
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> trimmed_index_;
     std::string library_file_;
     // A start-up file that could not be read nor copied aside is never overwritten by an
     // automatic save; an explicit Load, Save or New lifts this.
     bool autosave_held_ = false;
     std::string held_file_;
     std::string kept_copy_;
+    // What the held file takes, when it was refused for its size or depth alone.
+    std::optional<ReadNeeds> held_needs_;
     bool unsaved_changes_ = false;
     // Counts changes, so a save that ends after a newer change leaves that one unsaved.
     std::uint64_t change_count_ = 0;
+    // Counts libraries replaced as a whole, so a save that ends after a load leaves it be.
+    std::uint64_t library_generation_ = 0;
     int batch_depth_ = 0;
     bool batch_changed_ = false;
-    // Declared last: destroyed first, it finishes its write while the rest still exists.
+    // Declared last: destroyed first, they finish their work while the rest still exists.
+    BackgroundSave background_loads_;
     BackgroundSave background_saves_;
 };
 

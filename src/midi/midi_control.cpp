@@ -20,7 +20,9 @@ MidiControl::MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine
       alternate_refresh_timers_(scheduler),
       scheduler_(scheduler),
       dialogs_(dialogs),
-      midi_doorbell_(scheduler.make_doorbell([this] { wake_midi_pump(); })) {
+      midi_doorbell_(scheduler.make_doorbell([this] { wake_midi_pump(); })),
+      profile_loads_(scheduler, make_save_executor(scheduler)),
+      profile_saves_(scheduler, make_save_executor(scheduler)) {
     // Controller feedback for what the ports and decoding report.
     midi_output_connected.connect([this] { refresh_controller_after_connect(); });
     midi_button_released.connect(

@@ -81,7 +81,7 @@ public:
     std::vector<std::pair<std::string, std::string>> midi_profile_files() const;
     Json midi_config_payload();
     // Each returns whether it did what it was asked.
-    bool save_midi_config(bool refresh_table = true);
+    bool save_midi_config(bool refresh_table = true, std::function<void()> saved = {});
     bool save_midi_config_as();
     bool pick_and_load_midi_config();
     // remember: the main configuration is saved afterwards (not while one is being loaded,
@@ -199,11 +199,20 @@ public:
 private:
     MidiProfile current_midi_profile();
     MidiProfileRepair profile_repair() const;
-    bool write_midi_profile(const std::string& path, const MidiProfile& profile, const std::string& title);
-    // Writes content to path; a failure is kept for retrying, with its reason in error.
-    bool rewrite_midi_profile(const std::string& path, const Json& content, std::string* error = nullptr);
+    // Writes off the interface thread, then runs written; a failure is boxed under title
+    // (none when empty) and kept for retrying. True when written by the time it returns.
+    bool write_midi_profile(const std::string& path, const MidiProfile& profile, const std::string& title,
+                            std::function<void()> written = {});
+    bool rewrite_midi_profile(const std::string& path, const Json& content, const std::string& title,
+                              std::function<void()> written = {});
+    void apply_midi_profile(const MidiProfile& profile, const std::string& path, bool silent, bool named,
+                            bool remember);
     void profile_written(const std::string& message, bool refresh_table);
     void keep_unreadable_profile(const std::string& path);
+    bool refused_by_hold(const std::string& path);
+    void lift_profile_hold();
+    std::string held_profile_;
+    std::string kept_profile_copy_;
     bool midi_profile_load_attempted_ = false;
 
     Fixtures& fixtures_;
@@ -304,6 +313,26 @@ private:
     std::string midi_pass_highlight_;
     // Last: made once everything its rings reach exists.
     std::unique_ptr<Doorbell> midi_doorbell_;
+    // Profile files are read and written off the interface thread; destroyed first.
+    BackgroundSave profile_loads_;
+    BackgroundSave profile_saves_;
+
+public:
+    // A profile that could not be read at start-up is held from every save until the
+    // operator chooses (restore the kept copy, start empty, load another); asked at every
+    // start until then.
+    bool choose_for_unreadable_profile(HeldFileChoice choice);
+    void ask_about_held_profile();
+    const std::string& held_profile() const { return held_profile_; }
+    // Waits for every profile read and write still running (at close).
+    void finish_file_work() {
+        profile_loads_.finish();
+        profile_saves_.finish();
+    }
+    void use_file_executors(const MakeSaveExecutor& make) {
+        profile_loads_.use_executor(make());
+        profile_saves_.use_executor(make());
+    }
 };
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 // MIDI profiles: one file per profile in the MIDI data folder, saved after every change.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <system_error>
 
@@ -10,8 +11,10 @@
 #include "midi/midi_control.h"
 #include "midi/midi_profile_file.h"
 #include "midi/midi_targets.h"
+#include "persistence/background_read.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
+#include "persistence/kept_copy.h"
 
 namespace orvane {
 namespace {
@@ -100,26 +103,39 @@ Json MidiControl::midi_config_payload() {
     return midi_profile_json(current_midi_profile());
 }
 
-bool MidiControl::write_midi_profile(const std::string& path, const MidiProfile& profile, const std::string& title) {
-    std::string error;
-    if (rewrite_midi_profile(path, midi_profile_json(profile), &error)) return true;
-    dialogs_.error(title, error);
-    return false;
+bool MidiControl::write_midi_profile(const std::string& path, const MidiProfile& profile, const std::string& title,
+                                     std::function<void()> written) {
+    return rewrite_midi_profile(path, midi_profile_json(profile), title, std::move(written));
 }
 
-bool MidiControl::rewrite_midi_profile(const std::string& path, const Json& content, std::string* error) {
-    std::string reason;
-    if (write_json_atomic(path, content, &reason)) {
-        persistence_.saves.saved(SavedFile::midi_profile);
-        return true;
-    }
-    if (error) *error = reason;
-    // The mappings stay in memory; the retry writes them as they were to be written.
-    persistence_.saves.failed(
-        SavedFile::midi_profile, path, reason,
-        {[this, path, content] { rewrite_midi_profile(path, content); },
-         [this, content](const std::string& elsewhere) { return rewrite_midi_profile(elsewhere, content); }});
-    return false;
+bool MidiControl::rewrite_midi_profile(const std::string& path, const Json& content, const std::string& title,
+                                       std::function<void()> written) {
+    if (refused_by_hold(path)) return false;
+    auto snapshot = std::make_shared<const Json>(content);
+    auto done_now = std::make_shared<bool>(false);
+    auto write = [path, snapshot] {
+        SaveOutcome outcome;
+        outcome.written = write_json_atomic(path, *snapshot, &outcome.error);
+        return outcome;
+    };
+    auto done = [this, path, snapshot, title, written = std::move(written), done_now](const SaveOutcome& outcome) {
+        if (outcome.written) {
+            persistence_.saves.saved(SavedFile::midi_profile);
+            *done_now = true;
+            if (written) written();
+            return;
+        }
+        if (!title.empty()) dialogs_.error(title, outcome.error);
+        // The mappings stay in memory; the retry writes them as they were to be written.
+        persistence_.saves.failed(SavedFile::midi_profile, path, outcome.error,
+                                  {[this, path, snapshot] { rewrite_midi_profile(path, *snapshot, ""); },
+                                   [this, snapshot](const std::string& elsewhere) {
+                                       return rewrite_midi_profile(elsewhere, *snapshot, "");
+                                   }});
+    };
+    profile_saves_.request(std::move(write), std::move(done), path);
+    // Known at once only where the write runs at once.
+    return *done_now;
 }
 
 // After a profile file was written: the controller and the main configuration follow it.
@@ -130,7 +146,7 @@ void MidiControl::profile_written(const std::string& message, bool refresh_table
     if (refresh_table) views_().refresh_midi_mapping_table();
 }
 
-bool MidiControl::save_midi_config(bool refresh_table) {
+bool MidiControl::save_midi_config(bool refresh_table, std::function<void()> saved) {
     const MidiProfile profile = current_midi_profile();
     std::string path;
     try {
@@ -139,10 +155,11 @@ bool MidiControl::save_midi_config(bool refresh_table) {
         dialogs_.error("MIDI Config Save", e.what());
         return false;
     }
-    if (!write_midi_profile(path, profile, "MIDI Config Save")) return false;
-    midi_config_file.set(file_name_of(path));
-    profile_written("Saved MIDI config: ", refresh_table);
-    return true;
+    return write_midi_profile(path, profile, "MIDI Config Save", [this, path, refresh_table, saved = std::move(saved)] {
+        midi_config_file.set(file_name_of(path));
+        profile_written("Saved MIDI config: ", refresh_table);
+        if (saved) saved();
+    });
 }
 
 bool MidiControl::save_midi_config_as() {
@@ -155,17 +172,34 @@ bool MidiControl::save_midi_config_as() {
     if (name.empty()) name = "default";
     MidiProfile profile = current_midi_profile();
     profile.name = name;
-    if (!write_midi_profile(path, profile, "MIDI Config Save As")) return false;
-    midi_config_name.set(name);
-    midi_config_file.set(file_name_of(path));
-    profile_written("Saved MIDI config as: ", true);
-    return true;
+    if (path == held_profile_) lift_profile_hold();  // chosen in the dialog: the operator's to replace
+    return write_midi_profile(path, profile, "MIDI Config Save As", [this, path, name] {
+        midi_config_name.set(name);
+        midi_config_file.set(file_name_of(path));
+        profile_written("Saved MIDI config as: ", true);
+    });
 }
 
 bool MidiControl::pick_and_load_midi_config() {
     const auto chosen = dialogs_.open_file("Load MIDI Config", midi_dir(), MIDI_CONFIG_FILE_TYPES);
     if (!chosen || chosen->empty()) return false;
-    return load_midi_config(false, false, *chosen);
+    const std::string path = *chosen;
+    auto done_now = std::make_shared<bool>(false);
+    // Read and parsed off the interface thread; repaired and applied on it.
+    read_in_background<Json>(
+        profile_loads_, [path](std::string& error) { return read_json_file(path, &error, MIDI_PROFILE_MAX_BYTES); },
+        [this, path, done_now](std::optional<Json>&& file, const std::string& error) {
+            std::string reason = error;
+            std::optional<MidiProfile> profile;
+            if (file) profile = midi_profile_from_json(*file, profile_repair(), &reason);
+            if (!profile) {
+                dialogs_.error("MIDI Config Load", reason);
+                return;
+            }
+            apply_midi_profile(*profile, path, false, true, true);
+            *done_now = true;
+        });
+    return *done_now;
 }
 
 MidiProfileRepair MidiControl::profile_repair() const {
@@ -199,20 +233,28 @@ bool MidiControl::load_midi_config(bool silent, bool alert_missing, const std::o
         }
         return false;
     }
-    // Everything below only commits what was read and repaired.
-    midi_mappings = profile->mappings;
-    midi_mapping_settings = profile->mapping_settings;
-    midi_button_settings = profile->apc_button_settings;
+    apply_midi_profile(*profile, path, silent, given.has_value(), remember);
+    return true;
+}
+
+// Only commits what was read and repaired.
+void MidiControl::apply_midi_profile(const MidiProfile& profile, const std::string& path, bool silent, bool named,
+                                     bool remember) {
+    // Another file is in use now: the held one is left as it is, and no longer asked about.
+    if (!held_profile_.empty() && path != held_profile_ && path != kept_profile_copy_) lift_profile_hold();
+    midi_mappings = profile.mappings;
+    midi_mapping_settings = profile.mapping_settings;
+    midi_button_settings = profile.apc_button_settings;
     midi_button_input_states = Json::object();
-    for (const auto& [role, value] : profile->led_colors) led_colors[role] = value;
-    if (given) {
-        std::string name = trimmed_text(profile->name);
+    for (const auto& [role, value] : profile.led_colors) led_colors[role] = value;
+    if (named) {
+        std::string name = trimmed_text(profile.name);
         if (name.empty()) name = profile_name_from_file(path, false);
         if (!name.empty()) midi_config_name.set(name);
     }
-    if (profile->midi_input_name) midi_input_name.set(*profile->midi_input_name);
-    if (profile->midi_output_name) midi_output_name.set(*profile->midi_output_name);
-    if (profile->apc40_alternate_mode) apc40_alternate_mode.set(*profile->apc40_alternate_mode);
+    if (profile.midi_input_name) midi_input_name.set(*profile.midi_input_name);
+    if (profile.midi_output_name) midi_output_name.set(*profile.midi_output_name);
+    if (profile.apc40_alternate_mode) apc40_alternate_mode.set(*profile.apc40_alternate_mode);
     midi_config_file.set(file_name_of(path));
     midi_selected_key.clear();
     midi_active_key.clear();
@@ -220,20 +262,75 @@ bool MidiControl::load_midi_config(bool silent, bool alert_missing, const std::o
     if (remember) persistence_.save_main_config(true);
     if (!silent) status_.set("Loaded MIDI config: " + midi_config_file.get());
     views_().refresh_midi_mapping_table();
-    return true;
 }
 
-// A profile that cannot be read is kept aside before the next learn or save replaces it.
+// A profile that cannot be read is kept aside, and held from every save until the
+// operator chooses what becomes of it.
 void MidiControl::keep_unreadable_profile(const std::string& path) {
     const std::string copy = free_copy_path(path);
     std::error_code ec;
     fs::copy_file(path, copy, fs::copy_options::none, ec);
+    held_profile_ = path;
+    kept_profile_copy_ = ec ? "" : copy;
+    const std::string held = " Nothing is written to it until you choose.";
     if (ec) {
-        status_.set("MIDI config " + file_name_of(path) + " could not be read, nor copied aside: " + ec.message());
+        status_.set("MIDI config " + file_name_of(path) + " could not be read, nor copied aside: " + ec.message() +
+                    "." + held);
     } else {
         status_.set("MIDI config " + file_name_of(path) + " could not be read; it was kept as " + file_name_of(copy) +
-                    ".");
+                    "." + held);
     }
+}
+
+bool MidiControl::refused_by_hold(const std::string& path) {
+    if (held_profile_.empty() || path != held_profile_) return false;
+    persistence_.saves.failed(SavedFile::midi_profile, path, held_file_reason("MIDI profile"),
+                              {nullptr, [this](const std::string& elsewhere) {
+                                   return rewrite_midi_profile(elsewhere, midi_profile_json(current_midi_profile()),
+                                                               "");
+                               }});
+    return true;
+}
+
+void MidiControl::lift_profile_hold() {
+    held_profile_.clear();
+    kept_profile_copy_.clear();
+}
+
+bool MidiControl::choose_for_unreadable_profile(HeldFileChoice choice) {
+    const std::string held = held_profile_;
+    if (held.empty()) return false;
+    switch (choice) {
+        case HeldFileChoice::restore_kept_copy:
+            if (kept_profile_copy_.empty() || !load_midi_config(true, false, kept_profile_copy_, false)) return false;
+            break;
+        case HeldFileChoice::start_empty:
+            clear_midi_profile_data();
+            break;
+        case HeldFileChoice::load_another:
+            return pick_and_load_midi_config();
+    }
+    // The operator chose: what is held now goes to the held file's own name.
+    lift_profile_hold();
+    const std::string name = profile_name_from_file(held, false);
+    if (!name.empty()) midi_config_name.set(name);
+    midi_config_file.set(file_name_of(held));
+    return save_midi_config(true);
+}
+
+void MidiControl::ask_about_held_profile() {
+    if (held_profile_.empty()) return;
+    const std::string text =
+        "The MIDI profile " + held_profile_ + " could not be read" +
+        (kept_profile_copy_.empty() ? std::string() : "; its content is kept in " + kept_profile_copy_) +
+        ". Nothing is written to it until you choose. Closing this question keeps it as it is "
+        "and asks again at the next start.";
+    std::vector<std::string> buttons = {"Start Empty", "Load Another..."};
+    if (!kept_profile_copy_.empty()) buttons.insert(buttons.begin(), "Restore Kept Copy");
+    const auto answer = dialogs_.ask_choice("MIDI Profile Unreadable", text, buttons);
+    if (!answer) return;
+    const std::size_t offset = kept_profile_copy_.empty() ? 1 : 0;
+    choose_for_unreadable_profile(static_cast<HeldFileChoice>(static_cast<std::size_t>(*answer) + offset));
 }
 
 void MidiControl::follow_main_config_profile() {
@@ -260,10 +357,10 @@ bool MidiControl::new_midi_config_profile() {
         return false;
     midi_config_name.set(name);
     midi_config_file.set(file);
+    // A held file named here is replaced only after the question above.
+    if (held_profile_ == (fs::path(midi_dir()) / file).string()) lift_profile_hold();
     clear_midi_profile_data();
-    if (!save_midi_config()) return false;
-    status_.set("Created MIDI profile: " + midi_config_file.get());
-    return true;
+    return save_midi_config(true, [this] { status_.set("Created MIDI profile: " + midi_config_file.get()); });
 }
 
 bool MidiControl::delete_current_midi_profile() {

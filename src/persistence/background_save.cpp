@@ -41,12 +41,25 @@ BackgroundSave::~BackgroundSave() {
     finish();
 }
 
-void BackgroundSave::request(Write write, Done done) {
+void BackgroundSave::request(Write write, Done done, const std::string& file) {
     if (running_) {
-        waiting_ = Job{std::move(write), std::move(done)};
+        if (!waiting_.empty() && file.empty() && waiting_.back().file.empty()) {
+            waiting_.back() = Job{std::move(write), std::move(done), file};
+            return;
+        }
+        if (!waiting_.empty() && !file.empty() && waiting_.back().file == file) {
+            Job& replaced = waiting_.back();
+            replaced.write = std::move(write);
+            replaced.done = [earlier = std::move(replaced.done), later = std::move(done)](const SaveOutcome& outcome) {
+                if (earlier) earlier(outcome);
+                if (later) later(outcome);
+            };
+            return;
+        }
+        waiting_.push_back(Job{std::move(write), std::move(done), file});
         return;
     }
-    running_ = Job{std::move(write), std::move(done)};
+    running_ = Job{std::move(write), std::move(done), file};
     start_running();
 }
 
@@ -77,13 +90,12 @@ void BackgroundSave::complete_if_done() {
     if (!outcome || !running_) return;
     executor_->wait();  // the job has finished; this only ends its thread
     const Done done = std::move(running_->done);
-    std::optional<Job> next = std::move(waiting_);
     running_.reset();
-    waiting_.reset();
     // Reported before the next write starts, so outcomes arrive in the order asked.
     if (done) done(*outcome);
-    if (next && !running_) {
-        running_ = std::move(next);
+    if (!waiting_.empty() && !running_) {
+        running_ = std::move(waiting_.front());
+        waiting_.pop_front();
         start_running();
     }
 }

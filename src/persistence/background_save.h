@@ -1,8 +1,10 @@
 #pragma once
-// One file written away from the interface thread. The interface thread hands over what
-// to write (a snapshot, so it may go on changing its own copy); a request made while a
-// write runs waits, and a later one replaces it, so a burst of changes costs one more
-// write of the latest state. Each outcome comes back on the interface thread.
+// Files written (or read) away from the interface thread. The interface thread hands over
+// what to write (a snapshot, so it may go on changing its own copy); a request made while
+// a write runs waits, and a later one for the same file replaces the one waiting, so a
+// burst of changes costs one more write of the latest state. Writes to other files wait
+// in order. Each outcome comes back on the interface thread.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +26,8 @@ public:
 
 // A thread per write; virtual time (engine tests) runs each write at once, in start.
 std::unique_ptr<SaveExecutor> make_save_executor(const Scheduler& scheduler);
+// Tests put their own executors in place: one made by this for each runner.
+using MakeSaveExecutor = std::function<std::unique_ptr<SaveExecutor>()>;
 
 struct SaveOutcome {
     bool written = false;
@@ -41,7 +45,10 @@ public:
     BackgroundSave(const BackgroundSave&) = delete;
     BackgroundSave& operator=(const BackgroundSave&) = delete;
 
-    void request(Write write, Done done);
+    // file names what is written: a waiting request for the same file is replaced, and its
+    // done hears the outcome of the one that replaced it. Without a name a later request
+    // replaces the unnamed one waiting, which is then never told (a newer choice won).
+    void request(Write write, Done done, const std::string& file = "");
     // Waits for the running and the waiting write, and reports both before it returns.
     void finish();
     bool busy() const { return running_.has_value(); }
@@ -52,6 +59,7 @@ private:
     struct Job {
         Write write;
         Done done;
+        std::string file;
     };
     void start_running();
     // The running write's outcome, when it has one: reported, and the waiting one started.
@@ -60,7 +68,7 @@ private:
     std::unique_ptr<SaveExecutor> executor_;
     std::unique_ptr<Doorbell> doorbell_;
     std::optional<Job> running_;
-    std::optional<Job> waiting_;
+    std::deque<Job> waiting_;
     std::mutex outcome_lock_;
     std::optional<SaveOutcome> outcome_;  // set by the executor, taken on the interface thread
 };

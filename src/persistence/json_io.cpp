@@ -25,9 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Nesting depth outside of strings; stops counting once past the limit.
-bool nesting_within_limit(std::string_view text) {
+// The deepest nesting outside of strings; stops counting once past stop_past.
+int nesting_depth(std::string_view text, int stop_past) {
     int depth = 0;
+    int deepest = 0;
     bool in_string = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -40,12 +41,13 @@ bool nesting_within_limit(std::string_view text) {
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > JSON_MAX_DEPTH) return false;
+            deepest = std::max(deepest, ++depth);
+            if (depth > stop_past) return deepest;
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
-    return true;
+    return deepest;
 }
 
 bool high_surrogate(unsigned value) {
@@ -244,9 +246,9 @@ std::string ParseNotes::text() const {
     return out;
 }
 
-std::optional<Json> parse_json_text(std::string_view given, std::string* error, ParseNotes* notes) {
-    if (!nesting_within_limit(given)) {
-        if (error) *error = "Invalid JSON: nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels";
+std::optional<Json> parse_json_text(std::string_view given, std::string* error, ParseNotes* notes, int max_depth) {
+    if (nesting_depth(given, max_depth) > max_depth) {
+        if (error) *error = "Invalid JSON: nested deeper than " + std::to_string(max_depth) + " levels";
         return std::nullopt;
     }
     std::string mended;
@@ -300,13 +302,26 @@ std::optional<std::string> read_text_file(const std::string& path, std::string* 
 }
 
 std::optional<Json> read_json_file(const std::string& path, std::string* error, std::size_t max_bytes,
-                                   ParseNotes* notes) {
+                                   ParseNotes* notes, int max_depth) {
     const auto text = read_text_file(path, error, max_bytes);
     if (!text) return std::nullopt;
     std::string reason;
-    auto parsed = parse_json_text(*text, &reason, notes);
+    auto parsed = parse_json_text(*text, &reason, notes, max_depth);
     if (!parsed && error) *error = reason + " (" + path + ")";
     return parsed;
+}
+
+ReadNeeds read_needs(const std::string& path, std::size_t max_bytes) {
+    ReadNeeds needs;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return needs;
+    needs.bytes = size;
+    if (size > max_bytes) return needs;  // its depth is measured once it may be read
+    if (const auto text = read_text_file(path, nullptr, max_bytes)) {
+        needs.depth = nesting_depth(*text, std::numeric_limits<int>::max());
+    }
+    return needs;
 }
 
 std::string format_real(double value) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading settings files leniently and writing them exactly and atomically.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +37,19 @@ std::optional<std::string> read_text_file(const std::string& path, std::string* 
                                           std::size_t max_bytes = JSON_MAX_FILE_BYTES);
 // The whole file parsed, or nullopt with a readable reason in error.
 std::optional<Json> read_json_file(const std::string& path, std::string* error = nullptr,
-                                   std::size_t max_bytes = JSON_MAX_FILE_BYTES, ParseNotes* notes = nullptr);
+                                   std::size_t max_bytes = JSON_MAX_FILE_BYTES, ParseNotes* notes = nullptr,
+                                   int max_depth = JSON_MAX_DEPTH);
 // The same for text already in memory.
-std::optional<Json> parse_json_text(std::string_view text, std::string* error = nullptr, ParseNotes* notes = nullptr);
+std::optional<Json> parse_json_text(std::string_view text, std::string* error = nullptr, ParseNotes* notes = nullptr,
+                                    int max_depth = JSON_MAX_DEPTH);
+
+// What reading a file takes: its size, and (when it is no larger than max_bytes) how
+// deep it nests; zero for what could not be measured.
+struct ReadNeeds {
+    std::uintmax_t bytes = 0;
+    int depth = 0;
+};
+ReadNeeds read_needs(const std::string& path, std::size_t max_bytes);
 
 // Two-space indent, non-ASCII as \u escapes, members in their stored order, integers
 // without a point and reals in their shortest round-trip form with one (0.62, 120.0).

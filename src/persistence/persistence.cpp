@@ -1,13 +1,16 @@
 #include "persistence/persistence.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "core/guarded.h"
+#include "persistence/background_read.h"
 #include "persistence/data_folders.h"
 #include "persistence/file_scope.h"
 #include "persistence/json_io.h"
+#include "persistence/kept_copy.h"
 
 namespace orvane {
 namespace {
@@ -52,40 +55,61 @@ void Persistence::report_failure(const std::string& title, const std::string& te
     if (!quiet) dialogs_.error(title, text);
 }
 
-std::string Persistence::write_config(const std::string& title, bool quiet,
-                                      const std::function<std::string()>& choose_target,
-                                      const std::function<std::string(const std::string&)>& content,
-                                      const std::function<void()>& retry) {
+bool Persistence::write_config(const std::string& title, bool quiet, const std::function<std::string()>& choose_target,
+                               const std::function<Json(const std::string&)>& content,
+                               const std::function<void()>& retry, std::function<void(const std::string&)> written) {
     std::string target;
-    std::string reason;
     try {
         target = choose_target();
-        if (target.empty()) return "";
-        write_file(target, content(target));
-        if (retry) saves.saved(SavedFile::main_config);
-        kept_settings_ = main_config_payload();
-        return target;
     } catch (const std::exception& e) {
-        reason = e.what();
-    } catch (...) {
-        reason = "Unknown error.";
+        report_failure(title, e.what(), quiet);
+        return false;
     }
-    report_failure(title, reason, quiet);
-    // The settings stay as they are in memory; the next try writes them as they are then.
-    if (retry && !target.empty()) {
-        saves.failed(SavedFile::main_config, target, reason,
-                     {retry, [this](const std::string& path) { return save_main_config_to(path); }});
-    }
-    return "";
+    if (target.empty()) return false;
+    if (refused_by_hold(target, quiet)) return false;
+    // The snapshot is the interface thread's share; serialising and the disk are not.
+    auto text = std::make_shared<const Json>(content(target));
+    Json settings = main_config_payload();
+    auto done_now = std::make_shared<bool>(false);
+    auto write = [target, text] {
+        SaveOutcome outcome;
+        try {
+            // A blank configuration is written as it always was, with its line end.
+            write_file(target, text->is_object() && text->empty() ? std::string("{}\n") : dump_json(*text));
+            outcome.written = true;
+        } catch (const std::exception& e) {
+            outcome.error = e.what();
+        }
+        return outcome;
+    };
+    auto done = [this, title, quiet, target, retry, written = std::move(written), settings = std::move(settings),
+                 done_now](const SaveOutcome& outcome) {
+        if (outcome.written) {
+            if (retry) saves.saved(SavedFile::main_config);
+            // The operator wrote over the held file on purpose: it is theirs again.
+            if (!held_config_.empty() && same_file(target, held_config_)) lift_config_hold();
+            kept_settings_ = settings;
+            *done_now = true;
+            if (written) written(target);
+            return;
+        }
+        report_failure(title, outcome.error, quiet);
+        // The settings stay as they are in memory; the next try writes them as they are then.
+        if (retry) {
+            saves.failed(SavedFile::main_config, target, outcome.error,
+                         {retry, [this](const std::string& path) { return save_main_config_to(path); }});
+        }
+    };
+    config_saves_.request(std::move(write), std::move(done), target);
+    // Known at once only where the write runs at once; else its outcome is reported when it ends.
+    return *done_now;
 }
 
 bool Persistence::save_main_config_to(const std::string& chosen) {
-    const std::string target = write_config(
+    return write_config(
         "Save Main Config As", false, [&] { return with_json_extension(chosen); },
-        [&](const std::string& path) { return payload_text(path); }, [this] { save_main_config(true); });
-    if (target.empty()) return false;
-    became_current(target, "Main config saved as: ", false);
-    return true;
+        [&](const std::string& path) { return payload_for(path); }, [this] { save_main_config(true); },
+        [this](const std::string& target) { became_current(target, "Main config saved as: ", false); });
 }
 
 void Persistence::became_current(const std::string& path, const std::string& message, bool quiet) {
@@ -94,10 +118,10 @@ void Persistence::became_current(const std::string& path, const std::string& mes
     if (!quiet) status_.set(message + file_name(path));
 }
 
-std::string Persistence::payload_text(const std::string& own_path) {
+Json Persistence::payload_for(const std::string& own_path) {
     Json payload = main_config_payload();
     payload["current_main_config_path"] = own_path;
-    return dump_json(payload);
+    return payload;
 }
 
 std::string Persistence::choose_file(const std::string& title, const std::string& proposed) {
@@ -106,7 +130,7 @@ std::string Persistence::choose_file(const std::string& title, const std::string
 }
 
 bool Persistence::save_main_config(bool quiet) {
-    const std::string target = write_config(
+    return write_config(
         "Save Main Config", quiet,
         [&] {
             std::string path = unquoted_text(current_main_config_path);
@@ -116,44 +140,38 @@ bool Persistence::save_main_config(bool quiet) {
             if (same_file(path, main_config_path()) || !may_write(path)) path = working_main_config_path();
             return path;
         },
-        [&](const std::string& path) { return payload_text(path); }, [this] { save_main_config(true); });
-    if (target.empty()) return false;
-    became_current(target, "Main config saved: ", quiet);
-    return true;
+        [&](const std::string& path) { return payload_for(path); }, [this] { save_main_config(true); },
+        [this, quiet](const std::string& target) { became_current(target, "Main config saved: ", quiet); });
 }
 
 bool Persistence::save_main_config_as(bool quiet) {
-    const std::string target = write_config(
+    return write_config(
         "Save Main Config As", quiet,
         [&] {
             const std::string current = unquoted_text(current_main_config_path);
             return choose_file("Save Main Config As",
                                file_name(current.empty() ? working_main_config_path() : current));
         },
-        [&](const std::string& path) { return payload_text(path); }, [this] { save_main_config(true); });
-    if (target.empty()) return false;
-    became_current(target, "Main config saved as: ", quiet);
-    return true;
+        [&](const std::string& path) { return payload_for(path); }, [this] { save_main_config(true); },
+        [this, quiet](const std::string& target) { became_current(target, "Main config saved as: ", quiet); });
 }
 
 bool Persistence::save_main_config_default(bool quiet) {
     // The payload names the current file, not the default one.
-    const std::string target = write_config(
+    return write_config(
         "Set Default Main Config", quiet, [] { return main_config_path(); },
-        [&](const std::string&) { return dump_json(main_config_payload()); }, nullptr);
-    if (target.empty()) return false;
-    last_saved_main_config_path = target;
-    if (!quiet) status_.set("Default main config updated: " + file_name(target));
-    return true;
+        [&](const std::string&) { return main_config_payload(); }, nullptr,
+        [this, quiet](const std::string& target) {
+            last_saved_main_config_path = target;
+            if (!quiet) status_.set("Default main config updated: " + file_name(target));
+        });
 }
 
 bool Persistence::new_main_config(bool quiet) {
-    const std::string target = write_config(
+    return write_config(
         "New Blank Config", quiet, [&] { return choose_file("New Blank Config", "new_config.json"); },
-        [](const std::string&) { return std::string("{}\n"); }, nullptr);
-    if (target.empty()) return false;
-    became_current(target, "Created blank config: ", quiet);
-    return true;
+        [](const std::string&) { return Json::object(); }, nullptr,
+        [this, quiet](const std::string& target) { became_current(target, "Created blank config: ", quiet); });
 }
 
 void Persistence::persist_save_on_close_preference() {
@@ -185,28 +203,63 @@ void Persistence::persist_save_on_close_preference() {
     }
 }
 
-bool Persistence::load_main_config(bool quiet, const std::string& requested) {
+Persistence::ConfigRead Persistence::read_config(const std::string& path) {
+    ConfigRead read;
+    std::error_code ec;
+    if (!fs::is_regular_file(resolve_user_path(path), ec)) {
+        read.missing = true;
+        return read;
+    }
+    read.data = read_json_file(resolve_user_path(path), &read.error);
+    return read;
+}
+
+std::string Persistence::load_target(bool quiet, const std::string& requested) {
     std::string path = requested;
     try {
         if (path.empty()) path = main_config_path();
     } catch (const std::exception& e) {
         report_failure("Load Main Config", e.what(), quiet);
-        return false;
+        return "";
     }
     // A path the operator gave here, typed or picked, is theirs to use.
     if (!quiet) note_operator_choice(path);
-    std::error_code ec;
-    if (!fs::is_regular_file(resolve_user_path(path), ec)) {
+    return path;
+}
+
+bool Persistence::load_main_config(bool quiet, const std::string& requested, std::function<void()> loaded) {
+    if (quiet) return load_main_config_now(quiet, requested);
+    const std::string path = load_target(quiet, requested);
+    if (path.empty()) return false;
+    auto done_now = std::make_shared<bool>(false);
+    read_in_background<ConfigRead>(
+        config_loads_, [path](std::string&) { return read_config(path); },
+        [this, quiet, path, loaded = std::move(loaded), done_now](std::optional<ConfigRead>&& read,
+                                                                  const std::string&) {
+            if (!read || !settle_config_read(quiet, path, std::move(*read))) return;
+            *done_now = true;
+            if (loaded) loaded();
+        });
+    // Known at once only where the read runs at once.
+    return *done_now;
+}
+
+bool Persistence::load_main_config_now(bool quiet, const std::string& requested) {
+    const std::string path = load_target(quiet, requested);
+    return !path.empty() && settle_config_read(quiet, path, read_config(path));
+}
+
+bool Persistence::settle_config_read(bool quiet, const std::string& path, ConfigRead read) {
+    if (read.missing) {
         if (!quiet) dialogs_.warning("Load Main Config", "No file found: " + file_name(path));
         return false;
     }
-    std::string error;
-    const auto data = read_json_file(resolve_user_path(path), &error);
-    if (!data) {
-        report_failure("Load Main Config", error, quiet);
+    if (!read.data) {
+        if (quiet && held_config_.empty()) hold_unreadable_config(path, read.error);
+        report_failure("Load Main Config", read.error, quiet);
         return false;
     }
-    error = content_.apply_main_config(*data);
+    const std::string error = content_.apply_main_config(*read.data);
     if (!error.empty()) {
         report_failure("Load Main Config", file_name(path) + ": " + error, quiet);
         return false;
@@ -214,8 +267,72 @@ bool Persistence::load_main_config(bool quiet, const std::string& requested) {
     current_main_config_path = last_loaded_main_config_path = path;
     save_last_main_config_pointer(path);
     kept_settings_ = main_config_payload();
+    // Another file is in use now: the held one is left as it is, and no longer asked about.
+    if (!held_config_.empty() && !same_file(path, held_config_)) lift_config_hold();
     if (!quiet) status_.set("Main config loaded: " + file_name(path));
     return true;
+}
+
+bool Persistence::refused_by_hold(const std::string& target, bool quiet) {
+    // Only the operator's own save may write over a file that could not be read.
+    if (!quiet || held_config_.empty() || !same_file(target, held_config_)) return false;
+    saves.failed(SavedFile::main_config, target, held_file_reason("main configuration"),
+                 {nullptr, [this](const std::string& path) { return save_main_config_to(path); }});
+    return true;
+}
+
+void Persistence::hold_unreadable_config(const std::string& path, const std::string& reason) {
+    held_config_ = path;
+    kept_config_copy_ = keep_copy_aside(path).value_or("");
+    log_failure("Reading the main config", reason);
+    status_.set(
+        "Main config " + file_name(path) + " could not be read" +
+        (kept_config_copy_.empty() ? std::string() : "; its content is kept in " + file_name(kept_config_copy_)) +
+        ". Nothing is written to it until you choose.");
+}
+
+void Persistence::lift_config_hold() {
+    held_config_.clear();
+    kept_config_copy_.clear();
+}
+
+bool Persistence::choose_for_unreadable_config(HeldFileChoice choice) {
+    const std::string held = held_config_;
+    if (held.empty()) return false;
+    switch (choice) {
+        case HeldFileChoice::restore_kept_copy:
+            // The readable content goes back to its own file, which becomes the current one.
+            if (kept_config_copy_.empty() || !load_main_config_now(false, kept_config_copy_)) return false;
+            return save_main_config_to(held);
+        case HeldFileChoice::start_empty:
+            return save_main_config_to(held);
+        case HeldFileChoice::load_another: {
+            const auto chosen = dialogs_.open_file("Load Main Config", configs_dir(), MAIN_CONFIG_FILE_TYPES);
+            if (!chosen || chosen->empty()) return false;
+            return load_main_config(false, *chosen);
+        }
+    }
+    return false;
+}
+
+void Persistence::ask_about_held_config() {
+    if (held_config_.empty()) return;
+    const std::string text =
+        "The main configuration " + held_config_ + " could not be read" +
+        (kept_config_copy_.empty() ? std::string() : "; its content is kept in " + kept_config_copy_) +
+        ". Nothing is written to it until you choose. Closing this question keeps it as it is "
+        "and asks again at the next start.";
+    std::vector<std::string> buttons = {"Start Empty", "Load Another..."};
+    if (!kept_config_copy_.empty()) buttons.insert(buttons.begin(), "Restore Kept Copy");
+    const auto answer = dialogs_.ask_choice("Main Config Unreadable", text, buttons);
+    if (!answer) return;
+    const std::size_t offset = kept_config_copy_.empty() ? 1 : 0;
+    choose_for_unreadable_config(static_cast<HeldFileChoice>(static_cast<std::size_t>(*answer) + offset));
+}
+
+void Persistence::finish_file_work() {
+    config_loads_.finish();
+    config_saves_.finish();
 }
 
 void Persistence::load_startup_main_config() {
@@ -228,6 +345,7 @@ void Persistence::load_startup_main_config() {
     load_main_config(true, path);
     // Found or not, these are the settings the operator starts from.
     kept_settings_ = main_config_payload();
+    ask_about_held_config();
 }
 
 bool Persistence::settings_changed() {

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 
 #include "core/guarded.h"
 #include "core/text.h"
 #include "cues/playlist_entries.h"
+#include "persistence/background_read.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
 
@@ -33,7 +35,9 @@ Playlist::Playlist(Scheduler& scheduler, Tempo& tempo, AudioMonitor& audio, Pers
       audio_(audio),
       persistence_(persistence),
       dialogs_(dialogs),
-      status_(status) {
+      status_(status),
+      file_loads_(scheduler, make_save_executor(scheduler)),
+      file_saves_(scheduler, make_save_executor(scheduler)) {
     preview_playlist_mode.watch([this](const PlaylistMode&) { follow_mode_change(); });
 }
 
@@ -333,6 +337,16 @@ std::vector<std::string> Playlist::missing_cues() const {
     return missing;
 }
 
+bool Playlist::cue_missing(const std::string& name) const {
+    return has_cue && !has_cue(name);
+}
+
+bool Playlist::entry_missing(std::size_t index) const {
+    if (!preview_playlist_entries.is_array() || index >= preview_playlist_entries.size()) return false;
+    const Json& entry = preview_playlist_entries[index];
+    return cue_missing(entry.is_object() ? text_of(entry.value("cue", Json(""))) : std::string());
+}
+
 void Playlist::report_doubtful_entries(const std::string& file, int over_ceiling) {
     std::string text;
     const std::vector<std::string> missing = missing_cues();
@@ -352,23 +366,39 @@ void Playlist::report_doubtful_entries(const std::string& file, int over_ceiling
     log_failure("Loading the playlist", text);
 }
 
-bool Playlist::write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent) {
-    std::string error;
-    if (write_json_atomic(path, file, &error)) {
-        persistence_.saves.saved(SavedFile::playlist);
-        return true;
-    }
-    if (!silent) dialogs_.error(title, error);
-    // What was to be written is kept with the retry, the entries stay in memory.
-    persistence_.saves.failed(SavedFile::playlist, path, error,
-                              {[this, path, file, title] { write_playlist_file(path, file, title, true); },
-                               [this, file, title](const std::string& elsewhere) {
-                                   return write_playlist_file(elsewhere, file, title, false);
-                               }});
-    return false;
+bool Playlist::write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent,
+                                   std::function<void()> written) {
+    auto snapshot = std::make_shared<const Json>(file);
+    auto done_now = std::make_shared<bool>(false);
+    auto write = [path, snapshot] {
+        std::error_code ec;
+        fs::create_directories(fs::path(path).parent_path(), ec);  // the write reports what fails
+        SaveOutcome outcome;
+        outcome.written = write_json_atomic(path, *snapshot, &outcome.error);
+        return outcome;
+    };
+    auto done = [this, path, snapshot, title, silent, written = std::move(written),
+                 done_now](const SaveOutcome& outcome) {
+        if (outcome.written) {
+            persistence_.saves.saved(SavedFile::playlist);
+            *done_now = true;
+            if (written) written();
+            return;
+        }
+        if (!silent) dialogs_.error(title, outcome.error);
+        // What was to be written is kept with the retry, the entries stay in memory.
+        persistence_.saves.failed(SavedFile::playlist, path, outcome.error,
+                                  {[this, path, snapshot, title] { write_playlist_file(path, *snapshot, title, true); },
+                                   [this, snapshot, title](const std::string& elsewhere) {
+                                       return write_playlist_file(elsewhere, *snapshot, title, false);
+                                   }});
+    };
+    file_saves_.request(std::move(write), std::move(done), path);
+    // Known at once only where the write runs at once.
+    return *done_now;
 }
 
-bool Playlist::new_preview_playlist_file(bool silent) {
+bool Playlist::new_preview_playlist_file(bool silent, std::function<void()> created) {
     const fs::path start(dialog_start());
     const auto chosen = dialogs_.save_file("New Playlist File", start.parent_path().string(), start.filename().string(),
                                            PLAYLIST_FILE_TYPES);
@@ -381,16 +411,16 @@ bool Playlist::new_preview_playlist_file(bool silent) {
     if (name.empty()) name = "Default Playlist";
     Json file = file_object(Json::array());
     file["name"] = name;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    if (!write_playlist_file(path, file, "New Playlist File", silent)) return false;
-    stop_preview_playlist(false);
-    preview_playlist_name.set(name);
-    set_entries(Json::array());
-    preview_playlist_file.set(path);
-    persistence_.save_main_config(true);
-    if (!silent) status_.set("New playlist created: " + file_name_of(path));
-    return true;
+    return write_playlist_file(path, file, "New Playlist File", silent,
+                               [this, path, name, silent, created = std::move(created)] {
+                                   stop_preview_playlist(false);
+                                   preview_playlist_name.set(name);
+                                   set_entries(Json::array());
+                                   preview_playlist_file.set(path);
+                                   persistence_.save_main_config(true);
+                                   if (!silent) status_.set("New playlist created: " + file_name_of(path));
+                                   if (created) created();
+                               });
 }
 
 bool Playlist::save_preview_playlist_as(const std::optional<Json>& entries, bool silent) {
@@ -401,13 +431,14 @@ bool Playlist::save_preview_playlist_as(const std::optional<Json>& entries, bool
     if (!chosen || chosen->empty()) return false;
     std::string path = *chosen;
     if (fs::path(path).extension().empty()) path += ".json";
-    if (!write_playlist_file(path, file, "Save Playlist As", silent)) return false;
-    preview_playlist_file.set(path);
-    if (!silent) status_.set("Playlist saved as: " + file_name_of(path));
-    return true;
+    return write_playlist_file(path, file, "Save Playlist As", silent, [this, path, silent] {
+        preview_playlist_file.set(path);
+        if (!silent) status_.set("Playlist saved as: " + file_name_of(path));
+    });
 }
 
-bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bool silent) {
+bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bool silent,
+                                     std::function<void()> loaded) {
     std::string path;
     if (given) {
         path = *given;
@@ -417,8 +448,21 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
         if (!chosen || chosen->empty()) return false;
         path = *chosen;
     }
-    std::string error;
-    const auto file = read_json_file(path, &error, PLAYLIST_MAX_FILE_BYTES);
+    auto done_now = std::make_shared<bool>(false);
+    read_in_background<Json>(
+        file_loads_, [path](std::string& error) { return read_json_file(path, &error, PLAYLIST_MAX_FILE_BYTES); },
+        [this, path, silent, loaded = std::move(loaded), done_now](std::optional<Json>&& file,
+                                                                   const std::string& error) {
+            if (!settle_playlist_read(path, silent, file, error)) return;
+            *done_now = true;
+            if (loaded) loaded();
+        });
+    // Known at once only where the read runs at once.
+    return *done_now;
+}
+
+bool Playlist::settle_playlist_read(const std::string& path, bool silent, const std::optional<Json>& file,
+                                    const std::string& error) {
     if (!file) {
         if (!silent) dialogs_.error("Load Playlist", error);
         return false;
@@ -446,6 +490,11 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
     if (!silent) status_.set("Playlist loaded: " + file_name_of(path));
     report_doubtful_entries(file_name_of(path), entries == file->end() ? 0 : entries_over_step_ceiling(*entries));
     return true;
+}
+
+void Playlist::finish_file_work() {
+    file_loads_.finish();
+    file_saves_.finish();
 }
 
 }  // namespace orvane

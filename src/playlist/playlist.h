@@ -13,6 +13,7 @@
 #include "core/observable.h"
 #include "core/scheduler.h"
 #include "core/signal.h"
+#include "persistence/background_save.h"
 #include "persistence/persistence.h"
 #include "playlist/playlist_mode.h"
 #include "playlist/step_grid.h"
@@ -44,9 +45,19 @@ public:
     bool stop_by_panic();
 
     std::string playlist_default_file_path() const;
-    bool new_preview_playlist_file(bool silent = false);
+    // The file work runs off the interface thread (serialising and parsing included) and
+    // is applied on it; each returns whether it was done by the time it returns (at once
+    // only in virtual time) and runs its continuation once it is.
+    bool new_preview_playlist_file(bool silent = false, std::function<void()> created = {});
     bool save_preview_playlist_as(const std::optional<Json>& entries = std::nullopt, bool silent = false);
-    bool load_preview_playlist(const std::optional<std::string>& path = std::nullopt, bool silent = false);
+    bool load_preview_playlist(const std::optional<std::string>& path = std::nullopt, bool silent = false,
+                               std::function<void()> loaded = {});
+    // Waits for every playlist read and write still running (at close).
+    void finish_file_work();
+    void use_file_executors(const MakeSaveExecutor& make) {
+        file_loads_.use_executor(make());
+        file_saves_.use_executor(make());
+    }
 
     void _preview_playlist_step();
     void _preview_playlist_sound_poll();
@@ -66,6 +77,10 @@ public:
     std::function<bool(const std::string& name)> has_cue;
     // The names of entries no cue answers to, each once, in list order.
     std::vector<std::string> missing_cues() const;
+    // Whether no cue answers to an entry naming name (what a table of entries marks), and
+    // whether the entry at index of the running list names none.
+    bool cue_missing(const std::string& name) const;
+    bool entry_missing(std::size_t index) const;
     // The entries changed (here, by a rename or delete of cues, or by a configuration load).
     Signal<> entries_changed;
 
@@ -113,8 +128,12 @@ private:
     std::string dialog_start() const;
 
     void report_doubtful_entries(const std::string& file, int over_ceiling);
-    // Writes file to path; a failure is boxed unless silent and kept for retrying.
-    bool write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent);
+    // Writes file to path, then runs written; a failure is boxed unless silent and kept
+    // for retrying.
+    bool write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent,
+                             std::function<void()> written = {});
+    bool settle_playlist_read(const std::string& path, bool silent, const std::optional<Json>& file,
+                              const std::string& error);
 
     Scheduler& scheduler_;
     Tempo& tempo_;
@@ -129,6 +148,9 @@ private:
     double showing_units_ = 0.0;
     // The entry of the step that ran last, for a hand-over of timing between modes.
     Json last_entry_;
+    // Declared last: destroyed first, they finish their work while the rest still exists.
+    BackgroundSave file_loads_;
+    BackgroundSave file_saves_;
 };
 
 }  // namespace orvane

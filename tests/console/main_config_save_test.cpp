@@ -31,6 +31,8 @@ TEST_F(SaveConfigTest, PayloadHoldsEveryMemberInFileOrder) {
                                            "clone_copy_cue_data",
                                            "save_on_close",
                                            "session_cues_file_path",
+                                           "cue_file_limit_mib",
+                                           "cue_file_depth_limit",
                                            "randomize_effect",
                                            "randomize_effect_speed",
                                            "randomize_strobe",
@@ -133,6 +135,8 @@ void change_everything(App& app) {
     app.cues.show_cue_builder_tab.set(true);
     app.cues.auto_name_cue.set(true);
     app.cues.clone_copy_cue_data.set(true);
+    app.cues.cue_file_limit_mib.set(900);
+    app.cues.cue_file_depth_limit.set(1024);
     app.persistence.save_on_close.set(false);
     app.cues.session_cues_file_path.set("/tmp/Grüße/cues.json");
     note_operator_choice("/tmp/Grüße/cues.json");  // outside the data folders: chosen on this computer

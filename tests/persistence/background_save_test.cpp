@@ -81,6 +81,25 @@ TEST_F(BackgroundSaveTest, FinishWaitsForTheRunningAndTheWaitingWriteAndReportsB
     EXPECT_EQ(reported.size(), 2u);
 }
 
+TEST_F(BackgroundSaveTest, NamedFilesWaitInOrderAndEveryRequestOfOneFileHearsTheWriteThatCoveredIt) {
+    const auto named = [this](const std::string& file, int version) {
+        saves.request(
+            [this, version] {
+                written.push_back(version);
+                return SaveOutcome{true, ""};
+            },
+            [this, file, version](const SaveOutcome&) { reported.push_back(file + std::to_string(version)); }, file);
+    };
+    named("a", 1);  // runs
+    named("a", 2);
+    named("b", 3);
+    named("b", 4);  // replaces 3, which hears 4's outcome
+    named("a", 5);  // waits behind b: a and b were asked in this order
+    saves.finish();
+    EXPECT_EQ(written, (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_EQ(reported, (std::vector<std::string>{"a1", "a2", "b3", "b4", "a5"}));
+}
+
 TEST_F(BackgroundSaveTest, VirtualTimeWritesAndReportsAtOnce) {
     saves.use_executor(make_save_executor(scheduler));
     request(3);

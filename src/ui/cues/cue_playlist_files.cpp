@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,14 +49,9 @@ void CuePlaylistFiles::add_file_buttons(QWidget* pane, QGridLayout* grid) {
         {"Load Cues", [this] { app_.cues.load_session_cues_from_file(); }},
         {"Save Cues", [this] { app_.cues.save_session_cues(false); }},
         {"New Cue File", [this] { app_.cues.new_session_cues_file(); }},
-        {"New Playlist",
-         [this] {
-             if (app_.playlist.new_preview_playlist_file(false)) actions_.reload();
-         }},
+        {"New Playlist", [this, pane] { app_.playlist.new_preview_playlist_file(false, reload_while_open(pane)); }},
         {"Load Playlist",
-         [this] {
-             if (app_.playlist.load_preview_playlist(std::nullopt, false)) actions_.reload();
-         }},
+         [this, pane] { app_.playlist.load_preview_playlist(std::nullopt, false, reload_while_open(pane)); }},
         {"Save Playlist As",
          [this] {
              actions_.commit();
@@ -71,6 +67,13 @@ void CuePlaylistFiles::add_file_buttons(QWidget* pane, QGridLayout* grid) {
         grid->addWidget(button, at / 3, at % 3);
         ++at;
     }
+}
+
+std::function<void()> CuePlaylistFiles::reload_while_open(QWidget* pane) {
+    // The file work ends later, off the interface thread: the pane may be gone by then.
+    return [this, guard = QPointer<QWidget>(pane)] {
+        if (guard) actions_.reload();
+    };
 }
 
 void CuePlaylistFiles::add_transport(QWidget* pane, QGridLayout* grid) {

@@ -28,6 +28,7 @@ private:
     void add_name_row(QWidget* pane, QVBoxLayout* column);
     void add_file_buttons(QWidget* pane, QGridLayout* grid);
     void add_transport(QWidget* pane, QGridLayout* grid);
+    std::function<void()> reload_while_open(QWidget* pane);
 
     App& app_;
     PlaylistEditor& editor_;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -128,11 +129,13 @@ void connect_controls(Host& host, QWidget* window, const Controls& controls) {
                 return;
             }
             if (!may_replace_settings(app)) return;
-            if (app.persistence.load_main_config(false, path)) close_without_geometry(host, window);
+            // Read off the interface thread: the window may be closed by the time it is in.
+            app.persistence.load_main_config(false, path, [&host, guard = QPointer<QWidget>(window)] {
+                if (guard) close_without_geometry(host, guard);
+            });
         });
     });
-    QObject::connect(controls.load_default, &QPushButton::clicked, window,
-                     [&app] {
+    QObject::connect(controls.load_default, &QPushButton::clicked, window, [&app] {
         guarded(app, "Load Main Config", [&] {
             if (may_replace_settings(app)) app.persistence.load_main_config(false);
         });

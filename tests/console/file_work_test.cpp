@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/config_fixture.h"
+#include "persistence/data_folders.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every job any runner is given waits here, as on a slow disk, until the test lets it run
+// (or the console waits for it, at close); what it did is then reported through the
+// scheduler, as from a thread.
+struct HeldDisk {
+    std::vector<std::pair<const void*, std::function<void()>>> jobs;
+    int run_all() {
+        int ran = 0;
+        while (!jobs.empty()) {
+            auto job = std::move(jobs.front().second);
+            jobs.erase(jobs.begin());
+            job();
+            ++ran;
+        }
+        return ran;
+    }
+    void run_of(const void* runner) {
+        for (std::size_t i = 0; i < jobs.size();) {
+            if (jobs[i].first != runner) {
+                ++i;
+                continue;
+            }
+            auto job = std::move(jobs[i].second);
+            jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+            job();
+        }
+    }
+};
+
+class HeldExecutor : public SaveExecutor {
+public:
+    explicit HeldExecutor(HeldDisk& disk) : disk_(disk) {}
+    void start(std::function<void()> job) override { disk_.jobs.emplace_back(this, std::move(job)); }
+    void wait() override { disk_.run_of(this); }
+
+private:
+    HeldDisk& disk_;
+};
+
+class FileWorkTest : public testing::ConfigTest {
+protected:
+    void hold_every_file() {
+        const MakeSaveExecutor make = [this] { return std::make_unique<HeldExecutor>(disk); };
+        app->cues.use_file_executors(make);
+        app->playlist.use_file_executors(make);
+        app->persistence.use_file_executors(make);
+        app->midi.use_file_executors(make);
+    }
+    // Lets the held work run and hands its outcomes to the interface thread.
+    void let_the_disk_run() {
+        for (int round = 0; round < 8 && disk.run_all() > 0; ++round) scheduler.run_posted();
+    }
+    fs::path shows() {
+        fs::create_directories(config_dir() / "shows");
+        return config_dir() / "shows";
+    }
+    // The App's runners wait on the disk while they end, so it ends first.
+    ~FileWorkTest() override { app.reset(); }
+    HeldDisk disk;
+};
+
+// One explicit operation: what it asks of the console, what must not have happened while
+// the disk holds it back, and what must have happened once the disk ran.
+struct Operation {
+    const char* name;
+    std::function<void(FileWorkTest&, App&, testing::ScriptedDialogs&, const fs::path&)> prepare;
+    std::function<void(App&, testing::ScriptedDialogs&, const fs::path&)> ask;
+    std::function<bool(App&, const fs::path&)> done;
+};
+
+Json playlist_file() {
+    return Json{{"name", "Night"}, {"entries", Json::array({Json{{"cue", "A"}, {"ms", 500}}})}};
+}
+
+const Operation OPERATIONS[] = {
+    {"Save Cues", nullptr,
+     [](App& app, testing::ScriptedDialogs&, const fs::path& file) {
+         app.cues.session_cues_file_path.set(file.string());
+         app.cues.store_cue("Captured", Json{{"name", "Captured"}});
+         app.cues.save_session_cues(false);
+     },
+     [](App&, const fs::path& file) {
+         const auto saved = read_json_file(file.string());
+         return saved && saved->contains("Captured");
+     }},
+    {"Load Cues",
+     [](FileWorkTest&, App&, testing::ScriptedDialogs&, const fs::path& file) {
+         testing::spit(file, R"({"Loaded": {"name": "Loaded"}})");
+     },
+     [](App& app, testing::ScriptedDialogs&, const fs::path& file) {
+         app.cues.load_session_cues(false, file.string());
+     },
+     [](App& app, const fs::path&) { return app.cues.has_cue("Loaded"); }},
+    {"Save Playlist As", nullptr,
+     [](App& app, testing::ScriptedDialogs& dialogs, const fs::path& file) {
+         dialogs.answers = {file.string()};
+         app.playlist.save_preview_playlist_as(playlist_file()["entries"], false);
+     },
+     [](App& app, const fs::path& file) {
+         return fs::exists(file) && app.playlist.preview_playlist_file.get() == file.string();
+     }},
+    {"Load Playlist",
+     [](FileWorkTest&, App&, testing::ScriptedDialogs&, const fs::path& file) {
+         testing::spit(file, dump_json(playlist_file()));
+     },
+     [](App& app, testing::ScriptedDialogs&, const fs::path& file) {
+         app.playlist.load_preview_playlist(file.string(), false);
+     },
+     [](App& app, const fs::path&) { return app.playlist.preview_playlist_name.get() == "Night"; }},
+    {"Save Main Config As", nullptr,
+     [](App& app, testing::ScriptedDialogs&, const fs::path& file) {
+         app.persistence.save_main_config_to(file.string());
+     },
+     [](App& app, const fs::path& file) {
+         return fs::exists(file) && app.persistence.current_main_config_path == file.string();
+     }},
+    {"Load Main Config",
+     [](FileWorkTest&, App&, testing::ScriptedDialogs&, const fs::path& file) {
+         testing::spit(file, R"({"global_bpm": 133})");
+     },
+     [](App& app, testing::ScriptedDialogs&, const fs::path& file) {
+         app.persistence.load_main_config(false, file.string());
+     },
+     [](App& app, const fs::path&) { return app.tempo.global_bpm.get() == 133; }},
+    {"Save MIDI Config", nullptr,
+     [](App& app, testing::ScriptedDialogs&, const fs::path&) { app.midi.save_midi_config(false); },
+     [](App&, const fs::path&) { return fs::exists(fs::path(midi_dir()) / "midi_config_default.json"); }},
+    {"Load MIDI Config",
+     [](FileWorkTest&, App&, testing::ScriptedDialogs&, const fs::path& file) {
+         testing::spit(file, R"({"mappings": {"note:1:36": "action:panic"}})");
+     },
+     [](App& app, testing::ScriptedDialogs& dialogs, const fs::path& file) {
+         dialogs.answers = {file.string()};
+         app.midi.pick_and_load_midi_config();
+     },
+     [](App& app, const fs::path&) { return app.midi.midi_mappings.contains("note:1:36"); }},
+};
+
+TEST_F(FileWorkTest, ExplicitSavesAndLoadsLeaveTheInterfaceThreadAndApplyWhenTheDiskIsDone) {
+    hold_every_file();
+    for (const Operation& operation : OPERATIONS) {
+        SCOPED_TRACE(operation.name);
+        const fs::path file = shows() / ("operation_" + std::to_string(&operation - OPERATIONS) + ".json");
+        if (operation.prepare) operation.prepare(*this, *app, dialogs, file);
+        operation.ask(*app, dialogs, file);
+        // The call came back while the disk still holds the work: nothing applied yet.
+        EXPECT_FALSE(disk.jobs.empty());
+        EXPECT_FALSE(operation.done(*app, file));
+        let_the_disk_run();
+        EXPECT_TRUE(operation.done(*app, file));
+        EXPECT_FALSE(app->persistence.saves.unsaved()) << app->persistence.saves.unsaved_text();
+    }
+}
+
+TEST_F(FileWorkTest, ABurstOfSavesToOneFileIsOneMoreWriteOfTheLatest) {
+    hold_every_file();
+    const fs::path file = shows() / "burst.json";
+    app->cues.session_cues_file_path.set(file.string());
+    for (int i = 0; i < 20; ++i) app->cues.store_cue("Cue " + std::to_string(i), Json{{"n", i}});
+    // The first write runs, the other nineteen wait as one.
+    disk.run_all();
+    scheduler.run_posted();
+    EXPECT_EQ(disk.jobs.size(), 1u);
+    let_the_disk_run();
+    const auto saved = read_json_file(file.string());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), 20u);
+    EXPECT_FALSE(app->persistence.saves.unsaved());
+}
+
+TEST_F(FileWorkTest, ALoadThatEndsAfterASaveOfTheOldLibraryKeepsTheLoadedOne) {
+    hold_every_file();
+    const fs::path own = shows() / "own.json";
+    const fs::path other = shows() / "other.json";
+    testing::spit(other, R"({"Other": {"name": "Other"}})");
+    app->cues.session_cues_file_path.set(own.string());
+    app->cues.store_cue("Mine", Json{{"name", "Mine"}});  // its save waits on the disk
+    app->cues.load_session_cues(false, other.string());
+    let_the_disk_run();
+    EXPECT_TRUE(app->cues.has_cue("Other"));
+    EXPECT_EQ(app->cues.library_file(), other.string());
+    // The save of the old library reached its own file, and changed nothing of the new one.
+    const auto saved = read_json_file(own.string());
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->contains("Mine"));
+}
+
+TEST_F(FileWorkTest, CloseWaitsForTheHeldWorkAndNamesWhatFailed) {
+    hold_every_file();
+    const fs::path file = shows() / "cues.json";
+    fs::create_directories(file);  // a folder in place of the file: the write fails
+    app->cues.session_cues_file_path.set(file.string());
+    app->cues.store_cue("Captured", Json{{"name", "Captured"}});
+    // Nothing ran yet: closing waits for the held write and hears it fail.
+    app->close();
+    EXPECT_TRUE(app->persistence.saves.unsaved(SavedFile::cues)) << app->persistence.saves.unsaved_text();
+    EXPECT_TRUE(app->cues.has_cue("Captured"));
+}
+
+}  // namespace
+}  // namespace orvane
