@@ -2,8 +2,8 @@
 // the entry point runs it, streaming to a receiver on 127.0.0.1. The file dialog is
 // answered with the file; from that answer on, it prints the distribution of (a) the
 // longest time the interface thread went without turning its event loop until the table
-// shows every entry, and (b) the time from a Space press posted right behind the answer to
-// the first all-zero frame at the receiver.
+// shows every entry, and (b) the time from a Space press posted while the load holds the
+// interface to the first all-zero frame at the receiver.
 // No assertion: a benchmark prints what it measured.
 //
 //   playlist_load_probe [entries=300000] [repeats=10]
@@ -37,8 +37,10 @@ namespace {
 
 using namespace orvane;
 using Clock = std::chrono::steady_clock;
-// Behind the chosen file, so the press lands while the load runs.
-constexpr int SPACE_AFTER_MS = 30;
+// Space is pressed once the interface has been held this long after the file was chosen
+// (the press lands inside the load's longest hold), or at the latest after SPACE_LATEST_MS.
+constexpr double SPACE_IN_HOLD_MS = 20;
+constexpr int SPACE_LATEST_MS = 300;
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -84,30 +86,35 @@ private:
     std::thread thread_;
 };
 
-// The longest gap between two turns of the event loop while it runs.
+// The longest gap between two turns of the event loop while it runs, and the last turn,
+// readable from another thread.
 class StallWatch : public QObject {
 public:
     StallWatch() {
         timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            const auto now = Clock::now();
-            longest_ = std::max(longest_, ms_between(last_, now));
-            last_ = now;
-        });
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { turned(); });
     }
     void start() {
         longest_ = 0;
-        last_ = Clock::now();
+        last_ = Clock::now().time_since_epoch().count();
         timer_.start();
     }
     double stop() {
         timer_.stop();
-        return std::max(longest_, ms_between(last_, Clock::now()));
+        turned();
+        return longest_;
     }
+    // How long the loop has not turned.
+    double quiet_ms() const { return ms_between(Clock::time_point(Clock::duration(last_.load())), Clock::now()); }
 
 private:
+    void turned() {
+        const auto now = Clock::now();
+        longest_ = std::max(longest_, ms_between(Clock::time_point(Clock::duration(last_.load())), now));
+        last_ = now.time_since_epoch().count();
+    }
     QTimer timer_;
-    Clock::time_point last_;
+    std::atomic<Clock::rep> last_{0};
     double longest_ = 0;
 };
 
@@ -168,9 +175,11 @@ void measure(App& app, MainWindow& window, QWidget* player, DarkWatch& dark, con
             stall.start();
             started = Clock::now();
             // Space comes from the operator's hand, not from the event loop: posted from
-            // another thread while the load runs.
+            // another thread while the load holds the interface.
             space = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(SPACE_AFTER_MS));
+                const auto latest = Clock::now() + std::chrono::milliseconds(SPACE_LATEST_MS);
+                while (stall.quiet_ms() < SPACE_IN_HOLD_MS && Clock::now() < latest)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 dark.mark();
                 pressed = Clock::now();
                 QCoreApplication::postEvent(&window,
