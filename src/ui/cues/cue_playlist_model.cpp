@@ -42,8 +42,9 @@ QVariant CuePlaylistModel::headerData(int section, Qt::Orientation orientation, 
 QVariant CuePlaylistModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     // The working list may have shrunk before the view heard of it.
-    if (!index.isValid() || row >= static_cast<int>(entries_.size())) return {};
+    if (!index.isValid() || !entries_.is_array() || row >= static_cast<int>(entries_.size())) return {};
     const Json& entry = entries_[static_cast<std::size_t>(row)];
+    if (!entry.is_object()) return {};
     switch (role) {
         case Qt::DisplayRole:
             return display(entry, index.column());
