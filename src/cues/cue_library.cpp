@@ -1,5 +1,7 @@
 #include "cues/cue_library.h"
 
+#include <malloc.h>
+
 #include <unordered_set>
 #include <utility>
 
@@ -287,6 +289,9 @@ void CueLibrary::replace_library(Json object) {
     ++change_count_;
     cues_ = std::move(object);
     rebuild_index();
+    // Parsing a show-size file leaves megabytes of freed parse nodes (12 MB at 5,000
+    // full-state cues) that the allocator would keep; handing them back takes ~6 ms.
+    ::malloc_trim(0);
 }
 
 void CueLibrary::rebuild_index() {

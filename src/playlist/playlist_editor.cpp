@@ -9,13 +9,19 @@
 namespace orvane {
 
 void PlaylistEditor::load_from(const Playlist& playlist) {
-    entries = playlist.clean_preview_playlist_entries();
+    take_entries_from(playlist);
     name = trimmed_text(playlist.preview_playlist_name.get());
     if (name.empty()) name = "Default Playlist";
     mode = playlist.preview_playlist_mode.get();
     peak_threshold = playlist.preview_playlist_peak_threshold.get();
     peak_cooldown_ms = playlist.preview_playlist_peak_cooldown_ms.get();
     peak_smooth_ms = playlist.preview_playlist_peak_smooth_ms.get();
+}
+
+// Comparing allocates nothing, a cleaned copy allocates every entry: with long playlists a
+// take-over that changes nothing (a capture, the reload after a load) must stay cheap.
+void PlaylistEditor::take_entries_from(const Playlist& playlist) {
+    if (entries != playlist.preview_playlist_entries) entries = playlist.clean_preview_playlist_entries();
 }
 
 void PlaylistEditor::commit_to(Playlist& playlist) const {

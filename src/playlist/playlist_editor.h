@@ -18,6 +18,9 @@ public:
 
     // Fills every working value from the playlist (the "Reset From Config" rule).
     void load_from(const Playlist& playlist);
+    // The working entries become the playlist's, cleaned; a working list that already
+    // holds them is kept as it is.
+    void take_entries_from(const Playlist& playlist);
     // Writes the working values into the playlist (its entries limited); the tempo is
     // shared and needs no commit.
     void commit_to(Playlist& playlist) const;

@@ -53,7 +53,7 @@ void CuePlaylistPane::reload_working_state() {
 void CuePlaylistPane::take_over_entries() {
     if (committing_) return;
     const auto rows = table_->selected_rows();
-    editor_.entries = app_.playlist.clean_preview_playlist_entries();
+    editor_.take_entries_from(app_.playlist);
     actions_.relist_cues(false);
     table_->refresh(rows, false);
 }

@@ -1,46 +1,47 @@
 #include "ui/cues/cue_playlist_table.h"
 
-#include <QColor>
-#include <QFont>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
-#include <sstream>
 #include <utility>
 
 #include "console/app.h"
 #include "ui/cues/cue_available_list.h"
+#include "ui/cues/cue_playlist_missing.h"
+#include "ui/cues/cue_playlist_model.h"
 #include "ui/host/guarded_command.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
-namespace {
-
-// The row of the step showing: a fill that reads on the dark table, selected or not.
-constexpr const char* CURRENT_ROW_FILL = "#1f6f43";
-constexpr const char* CURRENT_ROW_TEXT = "#ffffff";
-
-}  // namespace
 
 CuePlaylistTable::CuePlaylistTable(QWidget* pane, QVBoxLayout* column, App& app, PlaylistEditor& editor,
                                    const CueAvailableList& available, Actions actions)
     : app_(app), editor_(editor), available_(available), actions_(std::move(actions)) {
     make_table(pane, column);
     add_edit_buttons(pane, column);
+    library_watch_ = app_.cues.library_changed.connect([this] { model_->cues_changed(); });
+}
+
+CuePlaylistTable::~CuePlaylistTable() {
+    app_.cues.library_changed.disconnect(library_watch_);
 }
 
 void CuePlaylistTable::make_table(QWidget* pane, QVBoxLayout* column) {
     auto* caption = new QLabel("Playlist Entries", pane);
     set_style(caption, "Caption.TLabel");
     column->addWidget(caption);
-    table_ = new QTableWidget(0, 3, pane);
-    table_->setHorizontalHeaderLabels({"Cue", "Time (ms)", "Beats"});
+    model_ = new CuePlaylistModel(
+        editor_.entries,
+        [this](std::size_t row, const std::string& cue) { return playlist_entry_missing(app_, row, cue); }, pane);
+    table_ = new QTableView(pane);
+    table_->setModel(model_);
     table_->setColumnWidth(0, 210);
     table_->setColumnWidth(1, 90);
     table_->setColumnWidth(2, 72);
@@ -53,10 +54,10 @@ void CuePlaylistTable::make_table(QWidget* pane, QVBoxLayout* column) {
     const int header = table_->horizontalHeader()->sizeHint().height() + 4;
     table_->setMaximumHeight(table_->verticalHeader()->defaultSectionSize() * 9 + header);
     table_->setMinimumHeight(table_->verticalHeader()->defaultSectionSize() * 3 + header);
-    QObject::connect(table_, &QTableWidget::cellDoubleClicked, pane, [this](int row, int cell) {
+    QObject::connect(table_, &QTableView::doubleClicked, pane, [this](const QModelIndex& index) {
         guarded(app_, "Playlist", [&] {
-            if (cell == 1) edit_times({row});
-            if (cell == 2) edit_beats({row});
+            if (index.column() == 1) edit_times({index.row()});
+            if (index.column() == 2) edit_beats({index.row()});
         });
     });
     column->addWidget(table_, 1);
@@ -122,51 +123,29 @@ void CuePlaylistTable::edited(const PlaylistEditor::Rows& select) {
 
 void CuePlaylistTable::refresh(PlaylistEditor::Rows select, bool force) {
     select = editor_.valid(select);
-    std::ostringstream signature;
-    for (const Json& entry : editor_.entries)
-        signature << entry.value("cue", "") << '\x1f' << entry.value("ms", 0) << '\x1f'
-                  << std::round(entry.value("beats", 1.0) * 1000) << '\x1e';
-    for (int row : select) signature << row << ',';
-    if (signature.str() == signature_ && !force) return;
-    signature_ = signature.str();
-    QSignalBlocker quiet(table_);
-    table_->clearSelection();
-    table_->setRowCount(static_cast<int>(editor_.entries.size()));
-    for (int r = 0; r < table_->rowCount(); ++r) {
-        const Json& entry = editor_.entries[static_cast<std::size_t>(r)];
-        const QString cells[] = {qt_text(entry.value("cue", "")), QString::number(entry.value("ms", 0)),
-                                 QString::number(entry.value("beats", 1.0), 'f', 2)};
-        for (int c = 0; c < 3; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-            table_->setItem(r, c, item);
-        }
+    const int current = model_->current();
+    model_->entries_changed();
+    model_->set_current(current < model_->rowCount() ? current : -1);
+    if (force || selected_rows() != select) this->select(select);
+}
+
+// Adjacent rows go in as one range: selecting every row of a long list stays one step.
+void CuePlaylistTable::select(const PlaylistEditor::Rows& rows) {
+    QItemSelection selection;
+    for (auto it = rows.begin(); it != rows.end();) {
+        const int first = *it;
+        int last = first;
+        while (++it != rows.end() && *it == last + 1) last = *it;
+        selection.select(model_->index(first, 0), model_->index(last, 0));
     }
-    for (int row : select)
-        table_->selectionModel()->select(table_->model()->index(row, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const int current = std::exchange(current_, -1);
-    mark_current(current);
+    QSignalBlocker quiet(table_);
+    table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CuePlaylistTable::mark_current(int row) {
-    if (row == current_) return;
-    const auto paint = [this](int r, bool on) {
-        if (r < 0 || r >= table_->rowCount()) return;
-        for (int c = 0; c < table_->columnCount(); ++c) {
-            QTableWidgetItem* item = table_->item(r, c);
-            if (!item) continue;
-            QFont font = item->font();
-            font.setBold(on);
-            item->setFont(font);
-            item->setData(Qt::BackgroundRole, on ? QVariant(QColor(CURRENT_ROW_FILL)) : QVariant());
-            item->setData(Qt::ForegroundRole, on ? QVariant(QColor(CURRENT_ROW_TEXT)) : QVariant());
-        }
-        if (on && table_->item(r, 0)) table_->scrollToItem(table_->item(r, 0), QAbstractItemView::EnsureVisible);
-    };
-    paint(current_, false);
-    paint(row, true);
-    current_ = row;
+    if (row == model_->current()) return;
+    model_->set_current(row);
+    if (row >= 0 && row < model_->rowCount()) table_->scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 PlaylistEditor::Rows CuePlaylistTable::selected_rows() const {

@@ -1,13 +1,14 @@
 #pragma once
 // The playlist pane's table of entries (cue, time, beats) and the buttons that add,
-// remove, move, time and play them; every edit commits.
+// remove, move, time and play them; every edit commits. Entries whose cue is missing are
+// marked.
 #include <functional>
 #include <string>
 
 #include "playlist/playlist_editor.h"
 
 class QGridLayout;
-class QTableWidget;
+class QTableView;
 class QVBoxLayout;
 class QWidget;
 
@@ -15,6 +16,7 @@ namespace orvane {
 
 class App;
 class CueAvailableList;
+class CuePlaylistModel;
 
 class CuePlaylistTable {
 public:
@@ -25,9 +27,12 @@ public:
     };
     CuePlaylistTable(QWidget* pane, QVBoxLayout* column, App& app, PlaylistEditor& editor,
                      const CueAvailableList& available, Actions actions);
+    ~CuePlaylistTable();
+    CuePlaylistTable(const CuePlaylistTable&) = delete;
+    CuePlaylistTable& operator=(const CuePlaylistTable&) = delete;
 
-    // Shows the working entries with select chosen; unchanged entries are not redrawn
-    // unless forced.
+    // Shows the working entries with select chosen; unless forced, a selection that is
+    // already the one asked for stays untouched.
     void refresh(PlaylistEditor::Rows select, bool force);
     PlaylistEditor::Rows selected_rows() const;
     // The row of the step showing, marked and kept in view; -1 marks none.
@@ -35,6 +40,7 @@ public:
 
 private:
     void make_table(QWidget* pane, QVBoxLayout* column);
+    void select(const PlaylistEditor::Rows& rows);
     void add_edit_buttons(QWidget* pane, QVBoxLayout* column);
     // The selected rows go once the operator agrees.
     void remove_rows();
@@ -48,9 +54,9 @@ private:
     PlaylistEditor& editor_;
     const CueAvailableList& available_;
     Actions actions_;
-    QTableWidget* table_ = nullptr;
-    std::string signature_;
-    int current_ = -1;
+    CuePlaylistModel* model_ = nullptr;
+    QTableView* table_ = nullptr;
+    std::size_t library_watch_ = 0;
 };
 
 }  // namespace orvane

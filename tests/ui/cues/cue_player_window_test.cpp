@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "ui/cues/cue_player_layout.h"
@@ -55,7 +57,9 @@ protected:
         return nullptr;
     }
     QPushButton* button(const char* text) { return child<QPushButton>(text); }
-    QTableWidget* table() { return child<QTableWidget>(); }
+    QTableView* table() { return child<QTableView>(); }
+    int row_count() { return table()->model()->rowCount(); }
+    QString cell(int row, int column) { return table()->model()->index(row, column).data().toString(); }
     void shoot(const char* name) {
         if (const char* folder = std::getenv("ORVANE_SHOTS")) window()->grab().save(QString(folder) + "/" + name);
     }
@@ -66,9 +70,9 @@ TEST_F(CuePlayerWindow, AddAllAppendsRowsWithTheDefaultsAndSelectsTheLast) {
     main.commands().run(Command::open_cue_player);
     ASSERT_TRUE(window());
     button("Add All")->click();
-    ASSERT_EQ(table()->rowCount(), 3);
-    EXPECT_EQ(table()->item(2, 1)->text(), "1500");
-    EXPECT_EQ(table()->item(2, 2)->text(), "1.00");
+    ASSERT_EQ(row_count(), 3);
+    EXPECT_EQ(cell(2, 1), "1500");
+    EXPECT_EQ(cell(2, 2), "1.00");
     const auto selected = table()->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.front().row(), 2);
@@ -84,21 +88,21 @@ TEST_F(CuePlayerWindow, ABlockMovesWithItsSelection) {
         table()->selectionModel()->select(table()->model()->index(row, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     button("Move Up")->click();
-    EXPECT_EQ(table()->item(1, 0)->text(), "C");
-    EXPECT_EQ(table()->item(2, 0)->text(), "D");
-    EXPECT_EQ(table()->item(3, 0)->text(), "B");
+    EXPECT_EQ(cell(1, 0), "C");
+    EXPECT_EQ(cell(2, 0), "D");
+    EXPECT_EQ(cell(3, 0), "B");
     std::set<int> rows;
     for (const QModelIndex& index : table()->selectionModel()->selectedRows()) rows.insert(index.row());
     EXPECT_EQ(rows, (std::set<int>{1, 2}));
     dialogs.answers = {"no"};  // rows go only with a yes
     button("Remove")->click();
-    EXPECT_EQ(table()->rowCount(), 4);
+    EXPECT_EQ(row_count(), 4);
     EXPECT_EQ(dialogs.shown.back().text, "Remove 2 rows from the playlist?");
     dialogs.answers = {"yes"};
     button("Remove")->click();
-    EXPECT_EQ(table()->rowCount(), 2);
-    EXPECT_EQ(table()->item(0, 0)->text(), "A");
-    EXPECT_EQ(table()->item(1, 0)->text(), "B");
+    EXPECT_EQ(row_count(), 2);
+    EXPECT_EQ(cell(0, 0), "A");
+    EXPECT_EQ(cell(1, 0), "B");
 }
 
 TEST_F(CuePlayerWindow, ARenameElsewhereReachesTheWorkingList) {
@@ -106,7 +110,7 @@ TEST_F(CuePlayerWindow, ARenameElsewhereReachesTheWorkingList) {
     main.commands().run(Command::open_cue_player);
     button("Add All")->click();
     ASSERT_TRUE(app->cues.rename_cue("Old", "New").ok);
-    EXPECT_EQ(table()->item(0, 0)->text(), "New");
+    EXPECT_EQ(cell(0, 0), "New");
     button("Save Main Config")->click();
     EXPECT_EQ(app->playlist.preview_playlist_entries[0]["cue"], "New");
 }
@@ -171,6 +175,62 @@ TEST_F(CuePlayerWindow, LockedZoomFollowsAndTheCloseControlHides) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), first);
     EXPECT_TRUE(first->isVisible());
+}
+
+// Each entry whose cue the library lacks is marked where it is shown, and the mark follows
+// the library: a cue stored later clears it.
+TEST_F(CuePlayerWindow, EntriesWithoutTheirCueAreMarkedAndTheMarkFollowsTheLibrary) {
+    app->cues.store_cue("Here", {{"color", "Red"}});
+    app->cues.store_cue("Leaving", {{"color", "Blue"}});
+    Json entries = Json::array();
+    for (const char* name : {"Here", "Gone", "Leaving", "Later"}) entries.push_back({{"cue", name}, {"ms", 500}});
+    app->playlist.set_entries(entries);
+    main.commands().run(Command::open_cue_player);
+    const auto marks = [&] {
+        std::string out;
+        for (int row = 0; row < row_count(); ++row) {
+            const QModelIndex index = table()->model()->index(row, 0);
+            out += index.data(Qt::ToolTipRole).toString().isEmpty() ? '-' : 'M';
+            EXPECT_EQ(index.data(Qt::FontRole).value<QFont>().italic(), out.back() == 'M') << row;
+        }
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* marks;
+    } steps[] = {
+        {"as loaded", [] {}, "-M-M"},
+        {"a missing cue stored",
+         [&] {
+             app->cues.store_cue("Later", {{"color", "Green"}});
+         },
+         "-M--"},
+        {"a deleted cue takes its entries along", [&] { EXPECT_EQ(app->cues.delete_cues({"Leaving"}).count, 1); },
+         "-M-"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(marks(), step.marks);
+    }
+    EXPECT_EQ(table()->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+              "Cue 'Gone' is not in the cue library: this step stays dark.");
+}
+
+// A long playlist is shown through its model: every entry there, read as it comes into
+// view, and no widget made per entry.
+TEST_F(CuePlayerWindow, ALongPlaylistShowsEveryEntryWithoutAWidgetPerEntry) {
+    app->cues.store_cue("A", {{"color", "Red"}});
+    Json entries = Json::array();
+    for (int n = 0; n < 300000; ++n) entries.push_back({{"cue", n % 2 ? "A" : "Nope"}, {"ms", 100 + n % 1000}});
+    app->playlist.set_entries(entries);
+    main.commands().run(Command::open_cue_player);
+    ASSERT_EQ(row_count(), 300000);
+    EXPECT_EQ(cell(299999, 0), "A");
+    EXPECT_EQ(cell(299998, 1), QString::number(100 + 299998 % 1000));
+    EXPECT_FALSE(table()->model()->index(299998, 0).data(Qt::ToolTipRole).toString().isEmpty()) << "marked missing";
+    EXPECT_LT(table()->findChildren<QWidget*>().size(), 50);
 }
 
 // Twenty cues at both window sizes: one tile each, in the library's order, the selected

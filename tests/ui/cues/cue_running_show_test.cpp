@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <array>
 
 #include "console/app.h"
@@ -31,14 +31,14 @@ protected:
     }
     QWidget* player() { return main.popouts().find("cue_player"); }
     QLabel* position() { return player()->findChild<QLabel*>("playlist_position"); }
-    QTableWidget* table() { return player()->findChild<QTableWidget*>(); }
+    QTableView* table() { return player()->findChild<QTableView*>(); }
     QComboBox* mode_box() {
         for (QComboBox* box : player()->findChildren<QComboBox*>()) {
             if (box->findText("sound") >= 0) return box;
         }
         return nullptr;
     }
-    bool marked(int row) { return table()->item(row, 0)->font().bold(); }
+    bool marked(int row) { return table()->model()->index(row, 0).data(Qt::FontRole).value<QFont>().bold(); }
 
     MainWindow main{*app};
 };
