@@ -115,7 +115,7 @@ bool MidiControl::rewrite_midi_profile(const std::string& path, const Json& cont
     auto done_now = std::make_shared<bool>(false);
     auto write = [path, snapshot] {
         SaveOutcome outcome;
-        outcome.written = write_json_atomic(path, *snapshot, &outcome.error);
+        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, false, MIDI_PROFILE_MAX_BYTES);
         return outcome;
     };
     auto done = [this, path, snapshot, title, written = std::move(written), done_now](const SaveOutcome& outcome) {

@@ -428,6 +428,11 @@ bool write_json_atomic(const std::string& path, const Json& value, std::string* 
                        std::size_t readable_limit) {
     std::string text = dump_json(value);
     if (trailing_newline) text += '\n';
+    return write_readable_text_atomic(path, text, error, readable_limit);
+}
+
+bool write_readable_text_atomic(const std::string& path, const std::string& text, std::string* error,
+                                std::size_t readable_limit) {
     if (text.size() > readable_limit) {
         if (error) {
             *error = "Not written to " + path + ": it would be " + std::to_string(text.size()) +

@@ -63,6 +63,8 @@ bool write_text_atomic(const std::string& path, const std::string& text, std::st
 // A text longer than readable_limit is not written: the console would refuse to read it.
 bool write_json_atomic(const std::string& path, const Json& value, std::string* error = nullptr,
                        bool trailing_newline = false, std::size_t readable_limit = JSON_MAX_FILE_BYTES);
+bool write_readable_text_atomic(const std::string& path, const std::string& text, std::string* error,
+                                std::size_t readable_limit);
 
 // Truth value: false, 0, null and an empty text, array or object are false.
 bool truth(const Json& value);

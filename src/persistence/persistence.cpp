@@ -33,7 +33,7 @@ void write_file(const std::string& path_text, const std::string& text) {
     const fs::path path = fs::absolute(expanded).lexically_normal();
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     std::string error;
-    if (!write_text_atomic(path.string(), text, &error)) throw std::runtime_error(error);
+    if (!write_readable_text_atomic(path.string(), text, &error, JSON_MAX_FILE_BYTES)) throw std::runtime_error(error);
 }
 
 bool may_write(const std::string& path) {

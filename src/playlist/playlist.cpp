@@ -374,7 +374,7 @@ bool Playlist::write_playlist_file(const std::string& path, const Json& file, co
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);  // the write reports what fails
         SaveOutcome outcome;
-        outcome.written = write_json_atomic(path, *snapshot, &outcome.error);
+        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, false, PLAYLIST_MAX_FILE_BYTES);
         return outcome;
     };
     auto done = [this, path, snapshot, title, silent, written = std::move(written),

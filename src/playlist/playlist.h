@@ -21,8 +21,9 @@
 
 namespace orvane {
 
-// Larger playlist files are refused unread: thousands of entries stay far below it.
-inline constexpr std::size_t PLAYLIST_MAX_FILE_BYTES = std::size_t{16} << 20;
+// Larger playlist files are refused unread, and none so large is written: 300,000 entries
+// as the console writes them (indented) take about 22 MB.
+inline constexpr std::size_t PLAYLIST_MAX_FILE_BYTES = std::size_t{64} << 20;
 inline constexpr const char* PLAYLIST_FILE_TYPES = "Playlist JSON (*.json);;All files (*)";
 
 class Playlist {

@@ -194,6 +194,18 @@ TEST_F(PlaylistTest, TheFileRoundTripsAndLoadsLeniently) {
     EXPECT_EQ(playlist().preview_playlist_entries, Json::array({Json{{"cue", "X"}, {"ms", 250}, {"beats", 64.0}}}));
 }
 
+TEST_F(PlaylistTest, APlaylistTooLargeToReadBackIsNotWrittenAndSaysWhy) {
+    const fs::path path = home / "huge.json";
+    const std::string name(PLAYLIST_MAX_FILE_BYTES, 'x');
+    entries({{name.c_str(), 120}});
+    dialogs.answers = {path.string()};
+    EXPECT_FALSE(playlist().save_preview_playlist_as());
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().kind, "error");
+    EXPECT_NE(dialogs.shown.back().text.find("the console reads back"), std::string::npos) << dialogs.shown.back().text;
+}
+
 TEST_F(PlaylistTest, MissingCuesAndOverlongStepsAreNamedAtLoadAndMissingOnesWhenReached) {
     app->cues.store_cue("pad", Json::object());
     playlist().has_cue = [this](const std::string& name) { return app->cues.has_cue(name); };

@@ -13,7 +13,6 @@
 
 #include "console/app.h"
 #include "ui/cues/cue_available_list.h"
-#include "ui/cues/cue_playlist_missing.h"
 #include "ui/cues/cue_playlist_model.h"
 #include "ui/host/guarded_command.h"
 #include "ui/qt/text.h"
@@ -39,7 +38,7 @@ void CuePlaylistTable::make_table(QWidget* pane, QVBoxLayout* column) {
     column->addWidget(caption);
     model_ = new CuePlaylistModel(
         editor_.entries,
-        [this](std::size_t row, const std::string& cue) { return playlist_entry_missing(app_, row, cue); }, pane);
+        [this](std::size_t /*row*/, const std::string& cue) { return app_.playlist.cue_missing(cue); }, pane);
     table_ = new QTableView(pane);
     table_->setModel(model_);
     table_->setColumnWidth(0, 210);
