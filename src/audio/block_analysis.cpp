@@ -140,6 +140,12 @@ double band_level(const BandLevels& levels, std::string_view band) {
     return levels.full;
 }
 
+void lower_band_level(BandLevels& levels, std::string_view band, double level) {
+    const std::string name = lower_text(trimmed_text(band));
+    double& slot = name == "low" ? levels.low : name == "mid" ? levels.mid : name == "high" ? levels.high : levels.full;
+    slot = std::min(slot, level);
+}
+
 AnalysisSettings default_analysis_settings() {
     const SoundInstallDefaults& d = SOUND_INSTALL_DEFAULTS;
     return {d.gain,

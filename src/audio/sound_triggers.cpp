@@ -70,6 +70,14 @@ bool SoundTriggers::process_random_sound_peak_trigger(double now_ms) {
     return true;
 }
 
+void SoundTriggers::listen_for_random_peak(BandLevels& rise) const {
+    if (!randomize_effect_sound.get()) return;
+    const std::string band = random_sound_peak_band.get();
+    const double threshold =
+        std::clamp(finite_or(random_sound_peak_threshold.get(), SOUND_INSTALL_DEFAULTS.peak_threshold), 0.01, 1.0);
+    lower_band_level(rise, band.empty() ? "full" : band, threshold);
+}
+
 void SoundTriggers::apply_peak_to_effects() {
     if (!effect_peak_to_speed_.get()) return;
     if (!audio_.audio_stream_open() && !audio_.start_audio_peak_monitor()) return;

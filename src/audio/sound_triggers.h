@@ -31,6 +31,8 @@ public:
     // One poll of the sound-random trigger at now_ms (monotonic); true while its switch
     // is on.
     bool process_random_sound_peak_trigger(double now_ms);
+    // Lowers rise to the level sound random fires at on its band, while it is on.
+    void listen_for_random_peak(BandLevels& rise) const;
     // One poll of the peak-to-speed mapping.
     void apply_peak_to_effects();
 

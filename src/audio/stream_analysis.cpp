@@ -9,8 +9,6 @@ namespace orvane {
 namespace {
 
 constexpr double WINDOW_SECONDS = 0.04;
-// Eighty milliseconds (2 Hz): an offset is gone in half a second.
-constexpr double OFFSET_SECONDS = 0.08;
 constexpr std::size_t MIN_WINDOW = 2048;
 
 }  // namespace
@@ -37,9 +35,26 @@ void PublishedLevels::end_stream(std::uint64_t stream) {
 void PublishedLevels::publish(std::uint64_t stream, const BandLevels& levels) {
     std::lock_guard lock(lock_);
     if (stream != current_) return;
+    const BandLevels before = levels_.bands;
     levels_.peak_hold = std::max(levels_.peak_hold, levels.full);
     levels_.latest_full = levels.full;
     levels_.bands = levels;
+    if (!bell_) return;
+    const auto rose = [](double was, double now, double at) { return was < at && now >= at; };
+    if (rose(before.full, levels.full, rise_.full) || rose(before.low, levels.low, rise_.low) ||
+        rose(before.mid, levels.mid, rise_.mid) || rose(before.high, levels.high, rise_.high)) {
+        bell_->ring();
+    }
+}
+
+void PublishedLevels::set_rise_bell(Doorbell* bell) {
+    std::lock_guard lock(lock_);
+    bell_ = bell;
+}
+
+void PublishedLevels::set_rise_levels(const BandLevels& rise) {
+    std::lock_guard lock(lock_);
+    rise_ = rise;
 }
 
 PublishedLevels::Levels PublishedLevels::read() {
@@ -67,7 +82,7 @@ void StreamAnalysis::on_block(std::span<const float> block, double sample_rate) 
     if (sample_rate != rate_) {
         rate_ = sample_rate;
         window_.assign(spectrum_window_length(sample_rate), 0.0f);
-        offset_ = 0.0;
+        offset_ = OffsetRemover(usable_sample_rate(sample_rate));
     }
     const AnalysisSettings settings = settings_->load(sample_rate);
     const bool readable = take_block(block);
@@ -85,17 +100,9 @@ bool StreamAnalysis::take_block(std::span<const float> block) {
     for (float x : block) {
         if (!std::isfinite(x)) return false;
     }
-    // The offset follows the signal slowly, so a constant offset or a drift is taken away
-    // while a 40 Hz kick keeps all but a thousandth of its level.
-    // Digital silence stays silence: there is no offset in nothing.
-    const bool silent = std::all_of(block.begin(), block.end(), [](float x) { return x == 0.0f; });
-    const double follow = 1.0 - std::exp(-1.0 / (usable_sample_rate(rate_) * OFFSET_SECONDS));
-    block_.resize(block.size());
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        block_[i] = silent ? 0.0f : static_cast<float>(block[i] - offset_);
-        offset_ += (block[i] - offset_) * follow;
-    }
+    const OffsetRemover::Correction undo = offset_.remove(block, block_);
     const std::size_t n = window_.size();
+    for (std::size_t i = n - std::min(n, undo.samples); i < n; ++i) window_[i] += undo.add;
     const std::size_t fresh = std::min(n, block_.size());
     std::copy(window_.begin() + static_cast<std::ptrdiff_t>(fresh), window_.end(), window_.begin());
     std::copy(block_.end() - static_cast<std::ptrdiff_t>(fresh), block_.end(),

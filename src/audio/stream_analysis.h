@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "audio/block_analysis.h"
+#include "audio/offset_remover.h"
 #include "core/constants.h"
+#include "core/scheduler.h"
 
 namespace orvane {
 
@@ -43,9 +45,16 @@ public:
     void publish(std::uint64_t stream, const BandLevels& levels);
     Levels read();
     double take_peak_hold();
+    // Rung when a band's level rises through its level in rise, so a trigger listening
+    // there hears of it at once rather than at its next poll. Levels above 1 ring for
+    // nothing; a bell of nullptr rings no more (from the moment the call returns).
+    void set_rise_bell(Doorbell* bell);
+    void set_rise_levels(const BandLevels& rise);
 
 private:
     std::mutex lock_;
+    Doorbell* bell_ = nullptr;
+    BandLevels rise_{2.0, 2.0, 2.0, 2.0};
     Levels levels_;
     std::uint64_t current_ = 0;
     std::uint64_t last_ = 0;
@@ -71,7 +80,7 @@ private:
     std::shared_ptr<PublishedLevels> out_;
     std::uint64_t stream_;
     double rate_ = 0.0;
-    double offset_ = 0.0;
+    OffsetRemover offset_{AUDIO_SAMPLE_RATE};
     std::vector<float> block_;   // the block without the offset
     std::vector<float> window_;  // the latest samples without the offset, oldest first
     BandLevels envelope_;

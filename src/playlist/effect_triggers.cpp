@@ -183,9 +183,14 @@ void EffectTriggers::process_auto_effect_triggers() {
     schedule_tick(active ? TRIGGER_TICK_ACTIVE_MS : TRIGGER_TICK_IDLE_MS);
 }
 
+void EffectTriggers::on_level_rose() {
+    if (effect_trigger_after_id) process_auto_effect_triggers();
+}
+
 bool EffectTriggers::run_auto_triggers(double now) {
     bool auto_used = false;
     bool peak_used = false;
+    BandLevels rise{2.0, 2.0, 2.0, 2.0};
     {
         Batch batch(*this);
         for (FixtureModel& fixture : fixtures_) {
@@ -198,13 +203,15 @@ bool EffectTriggers::run_auto_triggers(double now) {
                     beat_pulse(fixture.index, key, config, now);
                 } else if (mode == "peak") {
                     auto_used = peak_used = true;
-                    peak_pulse(fixture.index, key, config, now);
+                    peak_pulse(fixture.index, key, config, now, rise);
                 }
             }
         }
     }
     bool sound_random = false;
     ignoring_failures([&] { sound_random = sound_.process_random_sound_peak_trigger(now); });
+    sound_.listen_for_random_peak(rise);
+    audio_.set_rise_levels(rise);
     if ((peak_used || sound_random) && !audio_.audio_stream_open()) audio_.start_audio_peak_monitor();
     return auto_used || sound_random;
 }
@@ -222,8 +229,10 @@ void EffectTriggers::beat_pulse(int fixture_index, std::string_view key, EffectA
     trigger_effect_click(fixture_index, key, std::min(EFFECT_CLICK_MS, interval / 2.0), PulseRelease::own);
 }
 
-void EffectTriggers::peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now) {
+void EffectTriggers::peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now,
+                                BandLevels& rise) {
     const double threshold = std::clamp(finite_or(config.peak_threshold.get(), 0.35), 0.01, 1.0);
+    lower_band_level(rise, config.peak_band.get(), threshold);
     const double cooldown =
         std::clamp(std::nearbyint(finite_or(config.peak_cooldown_s.get(), 0.25) * 1000.0), 50.0, 5000.0);
     const double hysteresis = std::clamp(finite_or(audio_.preview_playlist_audio_hysteresis.get(), 0.05), 0.0, 0.5);

@@ -60,6 +60,9 @@ public:
     // One pass of the auto-triggers; always re-arms itself (25 ms while anything
     // automatic is active, else 120 ms).
     void process_auto_effect_triggers();
+    // A band rose through a peak trigger's threshold: the pass runs now, not at the
+    // next tick, so the pulse reaches the wire a tick sooner. Nothing while stopped.
+    void on_level_rose();
     void schedule_tick(double ms);
     void cancel_tick();
     // The tick and every pending pulse release: nothing of this runs after close.
@@ -110,7 +113,7 @@ private:
     // One pass; true when anything automatic is active.
     bool run_auto_triggers(double now);
     void beat_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now);
-    void peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now);
+    void peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now, BandLevels& rise);
     void arm_release(int fixture_index, std::string_view key, double ms, PulseRelease release);
     void drop_rearmable_release(const std::string& state_key);
     void run_releases(std::uint64_t group);

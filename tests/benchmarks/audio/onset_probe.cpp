@@ -77,7 +77,11 @@ private:
             const long at = self->at_++ % beat;
             if (at == 0) {
                 std::lock_guard lock(self->mutex_);
-                self->onsets_.push_back(jack_frames_to_time(self->client_, first + i));
+                // The console takes each block as a capture device hands one on: the sound
+                // of the period that ended as its cycle began, so the sample was heard a
+                // period before its place in the block. Stamped as in the cycle itself, a
+                // pulse on the wire could come before its kick and count as missed.
+                self->onsets_.push_back(jack_frames_to_time(self->client_, first + i - frames));
             }
             const double t = static_cast<double>(at) / self->rate_;
             const double phase = 2 * std::numbers::pi * (45 * t + 65 * 0.03 * (1 - std::exp(-t / 0.03)));
