@@ -11,9 +11,11 @@ namespace {
 constexpr double OFFSET_SECONDS = 0.08;
 // Smaller steps read far below any trigger's threshold.
 constexpr float MIN_STEP = 0.01f;
-// Around a step the signal moves by at most this share of it per sample: a kick, a bass
+// Before a step the signal moves by at most this share of it per sample: a kick, a bass
 // or a voice under the step moves far less at any device rate.
 constexpr float STEP_SHARE = 0.25f;
+// After it, the signal keeps within this share of it from the line it was on.
+constexpr double LINE_SHARE = 0.1;
 // Enough for the span before a step that was still being judged when its block ended.
 constexpr std::size_t HISTORY = 2 * OffsetRemover::STEP_SPAN;
 
@@ -25,10 +27,16 @@ OffsetRemover::OffsetRemover(double sample_rate)
 bool OffsetRemover::is_step(std::size_t at, bool& sure) const {
     const float jump = std::fabs(recent_[at] - recent_[at - 1]);
     if (jump < MIN_STEP) return false;
-    const float calm = jump * STEP_SHARE;
+    for (std::size_t i = at - STEP_SPAN + 1; i < at; ++i) {
+        if (std::fabs(recent_[i] - recent_[i - 1]) > jump * STEP_SHARE) return false;
+    }
+    // After a step the signal goes on as it went before, from the new level; a sound that
+    // starts (or stops) with a jump moves away from that line at once.
+    const double slope = recent_[at - 1] - recent_[at - 2];
     const std::size_t last = std::min(at + STEP_SPAN, recent_.size() - 1);
-    for (std::size_t i = at - STEP_SPAN + 1; i <= last; ++i) {
-        if (i != at && std::fabs(recent_[i] - recent_[i - 1]) > calm) return false;
+    for (std::size_t i = at + 1; i <= last; ++i) {
+        const double line = recent_[at] + slope * static_cast<double>(i - at);
+        if (std::fabs(recent_[i] - line) > jump * LINE_SHARE) return false;
     }
     sure = last == at + STEP_SPAN;
     return true;
@@ -61,7 +69,8 @@ OffsetRemover::Correction OffsetRemover::remove(std::span<const float> block, st
         const double x = recent_[at];
         bool sure = false;
         if (!pending_ && is_step(at, sure)) {
-            const auto jump = static_cast<float>(x - recent_[at - 1]);
+            // A jump to nothing at all is a sound that ended, not an offset.
+            const auto jump = static_cast<float>(x == 0.0 ? -offset_ : x - recent_[at - 1]);
             offset_ += jump;
             if (!sure) pending_ = Pending{at, jump, n - k};
         }

@@ -222,6 +222,33 @@ TEST(StreamAnalysis, ASoundThatStartsWithAJumpStillFires) {
     }
 }
 
+TEST(StreamAnalysis, ATuneThatStopsAndStartsAtAnyPhaseReadsInItsOwnBand) {
+    struct Case {
+        double hz;
+        double BandLevels::*band;
+        double BandLevels::*other;
+    };
+    const Case cases[] = {{1000, &BandLevels::mid, &BandLevels::low},
+                          {8000, &BandLevels::high, &BandLevels::low},
+                          {80, &BandLevels::low, &BandLevels::mid}};
+    for (const Format f : formats()) {
+        for (const Case& c : cases) {
+            for (double phase : {0.3, 1.2, 2.0, 2.9, 4.4}) {
+                Stream stream(f);
+                // A tone cut off, silence, then the next tone from where its phase stands.
+                stream.play(0.3, [&](double t) { return 0.9 * std::sin(2 * PI * 110 * t + phase); });
+                stream.play(0.3, [](double) { return 0.0; });
+                const double start = stream.now();
+                stream.play(0.5, [&](double t) { return 0.9 * std::sin(2 * PI * c.hz * (t - start) + phase); });
+                const BandLevels got = stream.levels();
+                EXPECT_LT(got.*c.other, 0.75 * (got.*c.band)) << c.hz << " Hz from " << phase << " at " << name_of(f);
+                // 8 kHz falls on few sample points a period: its samples peak below 0.9.
+                EXPECT_GT(got.full, 0.75) << c.hz << " Hz from " << phase << " at " << name_of(f);
+            }
+        }
+    }
+}
+
 TEST(StreamAnalysis, LevelsAndReleaseAreTheSameAtEveryRateAndBlockSize) {
     // The level after 300 ms of tone, and 131 ms (the default release) after it stopped.
     for (const Format f : formats()) {
