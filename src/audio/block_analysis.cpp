@@ -140,10 +140,12 @@ double band_level(const BandLevels& levels, std::string_view band) {
     return levels.full;
 }
 
-void lower_band_level(BandLevels& levels, std::string_view band, double level) {
+std::size_t band_index(std::string_view band) {
     const std::string name = lower_text(trimmed_text(band));
-    double& slot = name == "low" ? levels.low : name == "mid" ? levels.mid : name == "high" ? levels.high : levels.full;
-    slot = std::min(slot, level);
+    if (name == "low") return 1;
+    if (name == "mid") return 2;
+    if (name == "high") return 3;
+    return 0;
 }
 
 AnalysisSettings default_analysis_settings() {

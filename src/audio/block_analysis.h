@@ -73,7 +73,7 @@ BandLevels analyse_block(std::span<const float> block, const AnalysisSettings& s
 
 // The level of a band by name: trimmed, lower-cased, and anything unknown reads full.
 double band_level(const BandLevels& levels, std::string_view band);
-// Lowers the band's level (by the name as band_level reads it) to at most level.
-void lower_band_level(BandLevels& levels, std::string_view band, double level);
+// Where band_level finds a band: 0 full, 1 low, 2 mid, 3 high.
+std::size_t band_index(std::string_view band);
 
 }  // namespace orvane

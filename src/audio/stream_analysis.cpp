@@ -32,6 +32,12 @@ void PublishedLevels::end_stream(std::uint64_t stream) {
     if (current_ == stream) current_ = 0;
 }
 
+void ListenLevels::add(std::string_view band, double rise_at, double fall_at) {
+    const std::size_t b = band_index(band);
+    rise[b].push_back(rise_at);
+    fall[b].push_back(fall_at);
+}
+
 void PublishedLevels::publish(std::uint64_t stream, const BandLevels& levels) {
     std::lock_guard lock(lock_);
     if (stream != current_) return;
@@ -40,21 +46,27 @@ void PublishedLevels::publish(std::uint64_t stream, const BandLevels& levels) {
     levels_.latest_full = levels.full;
     levels_.bands = levels;
     if (!bell_) return;
-    const auto rose = [](double was, double now, double at) { return was < at && now >= at; };
-    if (rose(before.full, levels.full, rise_.full) || rose(before.low, levels.low, rise_.low) ||
-        rose(before.mid, levels.mid, rise_.mid) || rose(before.high, levels.high, rise_.high)) {
-        bell_->ring();
+    const std::array<double, 4> was{before.full, before.low, before.mid, before.high};
+    const std::array<double, 4> now{levels.full, levels.low, levels.mid, levels.high};
+    for (std::size_t b = 0; b < now.size(); ++b) {
+        const auto rose = [&](double at) { return was[b] < at && now[b] >= at; };
+        const auto fell = [&](double at) { return was[b] > at && now[b] <= at; };
+        if (std::any_of(listen_.rise[b].begin(), listen_.rise[b].end(), rose) ||
+            std::any_of(listen_.fall[b].begin(), listen_.fall[b].end(), fell)) {
+            bell_->ring();
+            return;
+        }
     }
 }
 
-void PublishedLevels::set_rise_bell(Doorbell* bell) {
+void PublishedLevels::set_bell(Doorbell* bell) {
     std::lock_guard lock(lock_);
     bell_ = bell;
 }
 
-void PublishedLevels::set_rise_levels(const BandLevels& rise) {
+void PublishedLevels::set_listen_levels(ListenLevels listen) {
     std::lock_guard lock(lock_);
-    rise_ = rise;
+    std::swap(listen_, listen);
 }
 
 PublishedLevels::Levels PublishedLevels::read() {

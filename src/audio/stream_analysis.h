@@ -3,11 +3,13 @@
 // away, the sliding spectrum window, the envelopes, and the levels they publish.
 // Each stream has its own; the published levels and the settings are shared, and outlive
 // a stream the layer could not stop.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "audio/block_analysis.h"
@@ -29,6 +31,14 @@ struct SharedAnalysisSettings {
     AnalysisSettings load(double sample_rate) const;
 };
 
+// The levels the triggers listen at, by band (in band_index order): a band's level that
+// rises to one of its rise levels, or falls to one of its fall levels, rings.
+struct ListenLevels {
+    std::array<std::vector<double>, 4> rise;
+    std::array<std::vector<double>, 4> fall;
+    void add(std::string_view band, double rise_at, double fall_at);
+};
+
 // The levels the interface reads. Only the stream named current may publish, so a block
 // of a stream being closed never lands after its close.
 class PublishedLevels {
@@ -45,16 +55,16 @@ public:
     void publish(std::uint64_t stream, const BandLevels& levels);
     Levels read();
     double take_peak_hold();
-    // Rung when a band's level rises through its level in rise, so a trigger listening
-    // there hears of it at once rather than at its next poll. Levels above 1 ring for
-    // nothing; a bell of nullptr rings no more (from the moment the call returns).
-    void set_rise_bell(Doorbell* bell);
-    void set_rise_levels(const BandLevels& rise);
+    // Rung when a band's level crosses one it is listened at, so the trigger listening
+    // there hears of it at once rather than at its next poll. A bell of nullptr rings no
+    // more (from the moment the call returns).
+    void set_bell(Doorbell* bell);
+    void set_listen_levels(ListenLevels listen);
 
 private:
     std::mutex lock_;
     Doorbell* bell_ = nullptr;
-    BandLevels rise_{2.0, 2.0, 2.0, 2.0};
+    ListenLevels listen_;
     Levels levels_;
     std::uint64_t current_ = 0;
     std::uint64_t last_ = 0;

@@ -183,14 +183,14 @@ void EffectTriggers::process_auto_effect_triggers() {
     schedule_tick(active ? TRIGGER_TICK_ACTIVE_MS : TRIGGER_TICK_IDLE_MS);
 }
 
-void EffectTriggers::on_level_rose() {
+void EffectTriggers::on_level_crossed() {
     if (effect_trigger_after_id) process_auto_effect_triggers();
 }
 
 bool EffectTriggers::run_auto_triggers(double now) {
-    bool auto_used = false;
+    bool beat_used = false;
     bool peak_used = false;
-    BandLevels rise{2.0, 2.0, 2.0, 2.0};
+    ListenLevels listen;
     {
         Batch batch(*this);
         for (FixtureModel& fixture : fixtures_) {
@@ -199,21 +199,23 @@ bool EffectTriggers::run_auto_triggers(double now) {
                 EffectAutoConfig& config = effect_trigger_auto.ensure_effect_auto_config(fixture.index, key);
                 const std::string mode = effect_auto_mode(config.mode.get());
                 if (mode == "bpm") {
-                    auto_used = true;
+                    beat_used = true;
                     beat_pulse(fixture.index, key, config, now);
                 } else if (mode == "peak") {
-                    auto_used = peak_used = true;
-                    peak_pulse(fixture.index, key, config, now, rise);
+                    peak_used = true;
+                    peak_pulse(fixture.index, key, config, now, listen);
                 }
             }
         }
     }
     bool sound_random = false;
     ignoring_failures([&] { sound_random = sound_.process_random_sound_peak_trigger(now); });
-    sound_.listen_for_random_peak(rise);
-    audio_.set_rise_levels(rise);
+    sound_.listen_for_random_peak(listen);
+    audio_.set_listen_levels(std::move(listen));
     if ((peak_used || sound_random) && !audio_.audio_stream_open()) audio_.start_audio_peak_monitor();
-    return auto_used || sound_random;
+    // Peaks need no quick tick: the input rings when a level crosses a threshold or its
+    // hysteresis, which is all a peak's rule looks at.
+    return beat_used;
 }
 
 void EffectTriggers::beat_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now) {
@@ -230,12 +232,12 @@ void EffectTriggers::beat_pulse(int fixture_index, std::string_view key, EffectA
 }
 
 void EffectTriggers::peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now,
-                                BandLevels& rise) {
+                                ListenLevels& listen) {
     const double threshold = std::clamp(finite_or(config.peak_threshold.get(), 0.35), 0.01, 1.0);
-    lower_band_level(rise, config.peak_band.get(), threshold);
     const double cooldown =
         std::clamp(std::nearbyint(finite_or(config.peak_cooldown_s.get(), 0.25) * 1000.0), 50.0, 5000.0);
     const double hysteresis = std::clamp(finite_or(audio_.preview_playlist_audio_hysteresis.get(), 0.05), 0.0, 0.5);
+    listen.add(config.peak_band.get(), threshold, std::max(0.0, threshold - hysteresis));
     const double level = live_band_level(audio_, config.peak_band.get());
     bool over = config.last_over;
     if (!over && level >= threshold) {

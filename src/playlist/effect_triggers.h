@@ -57,12 +57,13 @@ public:
     void trigger_effect_click(int fixture_index, std::string_view effect_key, double click_ms = EFFECT_CLICK_MS,
                               PulseRelease release = PulseRelease::own);
 
-    // One pass of the auto-triggers; always re-arms itself (25 ms while anything
-    // automatic is active, else 120 ms).
+    // One pass of the auto-triggers; always re-arms itself (25 ms while a beat trigger
+    // is on, else 120 ms: peaks are heard as the input rings).
     void process_auto_effect_triggers();
-    // A band rose through a peak trigger's threshold: the pass runs now, not at the
-    // next tick, so the pulse reaches the wire a tick sooner. Nothing while stopped.
-    void on_level_rose();
+    // A band crossed a peak trigger's threshold or its hysteresis: the pass runs now,
+    // not at the next tick, so a pulse reaches the wire a tick sooner. Nothing while
+    // stopped.
+    void on_level_crossed();
     void schedule_tick(double ms);
     void cancel_tick();
     // The tick and every pending pulse release: nothing of this runs after close.
@@ -113,7 +114,8 @@ private:
     // One pass; true when anything automatic is active.
     bool run_auto_triggers(double now);
     void beat_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now);
-    void peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now, BandLevels& rise);
+    void peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now,
+                    ListenLevels& listen);
     void arm_release(int fixture_index, std::string_view key, double ms, PulseRelease release);
     void drop_rearmable_release(const std::string& state_key);
     void run_releases(std::uint64_t group);

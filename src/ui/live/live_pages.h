@@ -33,6 +33,8 @@ public:
     std::array<AdvancedDMXTab*, 4> advanced_views{};
 
 private:
+    bool shown(const OperatorFixture& page) const;
+
     LiveControlPage& live_;
 };
 
