@@ -213,9 +213,7 @@ bool EffectTriggers::run_auto_triggers(double now) {
     sound_.listen_for_random_peak(listen);
     audio_.set_listen_levels(std::move(listen));
     if ((peak_used || sound_random) && !audio_.audio_stream_open()) audio_.start_audio_peak_monitor();
-    // Peaks need no quick tick: the input rings when a level crosses a threshold or its
-    // hysteresis, which is all a peak's rule looks at.
-    return beat_used;
+    return beat_used || peak_used || sound_random;
 }
 
 void EffectTriggers::beat_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now) {

@@ -57,8 +57,8 @@ public:
     void trigger_effect_click(int fixture_index, std::string_view effect_key, double click_ms = EFFECT_CLICK_MS,
                               PulseRelease release = PulseRelease::own);
 
-    // One pass of the auto-triggers; always re-arms itself (25 ms while a beat trigger
-    // is on, else 120 ms: peaks are heard as the input rings).
+    // One pass of the auto-triggers; always re-arms itself (25 ms while anything
+    // automatic is active, else 120 ms).
     void process_auto_effect_triggers();
     // A band crossed a peak trigger's threshold or its hysteresis: the pass runs now,
     // not at the next tick, so a pulse reaches the wire a tick sooner. Nothing while

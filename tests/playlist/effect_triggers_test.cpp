@@ -232,7 +232,7 @@ TEST_F(EffectTriggersTest, OneTickWithEveryEffectPulsingAsksForOneFrame) {
     EXPECT_FALSE(on(3, "gradient"));
 }
 
-TEST_F(EffectTriggersTest, TheTickIdlesAt120MsAndRunsEvery25WhileABeatTriggerIsOn) {
+TEST_F(EffectTriggersTest, TheTickIdlesAt120MsAndRunsEvery25WhileAnythingIsAutomatic) {
     app->triggers.schedule_tick(25);
     scheduler.advance_ms(25);  // idle: next at 145
     auto_config(0, "strobe").mode.set("peak");
@@ -240,16 +240,6 @@ TEST_F(EffectTriggersTest, TheTickIdlesAt120MsAndRunsEvery25WhileABeatTriggerIsO
     EXPECT_FALSE(backend->stream_open());
     scheduler.advance_ms(1);
     EXPECT_TRUE(backend->stream_open()) << "a peak trigger opens the audio input";
-    // Peaks are heard as the input rings, so the tick stays idle: a stopped input is
-    // opened again at its next run.
-    app->audio.stop_audio_peak_monitor();
-    scheduler.advance_ms(119);
-    EXPECT_FALSE(backend->stream_open());
-    scheduler.advance_ms(1);
-    EXPECT_TRUE(backend->stream_open());
-    // A beat trigger keeps the quick tick.
-    auto_config(1, "scale").mode.set("bpm");
-    scheduler.advance_ms(120);
     app->audio.stop_audio_peak_monitor();
     scheduler.advance_ms(24);
     EXPECT_FALSE(backend->stream_open());
