@@ -140,6 +140,8 @@ AudioMonitor::AudioMonitor(Scheduler& scheduler, Observable<std::string>& status
     device_->scheduler = &scheduler;
     device_->inline_jobs = scheduler.virtual_time();
     thread_ = std::make_unique<AudioDeviceThread>(device_->inline_jobs);
+    bell_ = scheduler.make_doorbell([this] { level_crossed.emit(); });
+    levels_->set_bell(bell_.get());
     auto mirror = [](std::atomic<double>& target) {
         return [&target](const auto& value) { target.store(static_cast<double>(value), std::memory_order_relaxed); };
     };
@@ -154,6 +156,8 @@ AudioMonitor::AudioMonitor(Scheduler& scheduler, Observable<std::string>& status
 }
 
 AudioMonitor::~AudioMonitor() {
+    // A stream the layer could not stop may still publish: it rings no more from here.
+    levels_->set_bell(nullptr);
     alive_.reset();
     {
         std::lock_guard guard(device_->lock);

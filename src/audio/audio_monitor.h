@@ -67,6 +67,10 @@ public:
     // The largest full level since the last call, then starts a new hold at 0.
     double read_and_reset_audio_peak();
     double read_audio_peak_band_latest(std::string_view band);
+    // level_crossed tells, on the interface thread, that a band's level crossed one it
+    // is listened at, soon after the block that did it.
+    void set_listen_levels(ListenLevels listen) { levels_->set_listen_levels(std::move(listen)); }
+    Signal<> level_crossed;
 
     // Listens for duration_ms and sets the gain and the playlist's peak threshold from
     // what it heard. on_done runs exactly once, whatever happens.
@@ -119,6 +123,7 @@ private:
     Observable<std::string>& status_;
     std::shared_ptr<SharedAnalysisSettings> settings_ = std::make_shared<SharedAnalysisSettings>();
     std::shared_ptr<PublishedLevels> levels_ = std::make_shared<PublishedLevels>();
+    std::unique_ptr<Doorbell> bell_;
     // What the device thread's jobs use; outlives this object when a device holds them.
     std::shared_ptr<DeviceSide> device_;
     std::unique_ptr<AudioDeviceThread> thread_;

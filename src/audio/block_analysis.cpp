@@ -140,6 +140,14 @@ double band_level(const BandLevels& levels, std::string_view band) {
     return levels.full;
 }
 
+std::size_t band_index(std::string_view band) {
+    const std::string name = lower_text(trimmed_text(band));
+    if (name == "low") return 1;
+    if (name == "mid") return 2;
+    if (name == "high") return 3;
+    return 0;
+}
+
 AnalysisSettings default_analysis_settings() {
     const SoundInstallDefaults& d = SOUND_INSTALL_DEFAULTS;
     return {d.gain,

@@ -73,5 +73,7 @@ BandLevels analyse_block(std::span<const float> block, const AnalysisSettings& s
 
 // The level of a band by name: trimmed, lower-cased, and anything unknown reads full.
 double band_level(const BandLevels& levels, std::string_view band);
+// Where band_level finds a band: 0 full, 1 low, 2 mid, 3 high.
+std::size_t band_index(std::string_view band);
 
 }  // namespace orvane

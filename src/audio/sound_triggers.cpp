@@ -70,6 +70,16 @@ bool SoundTriggers::process_random_sound_peak_trigger(double now_ms) {
     return true;
 }
 
+void SoundTriggers::listen_for_random_peak(ListenLevels& listen) const {
+    if (!randomize_effect_sound.get()) return;
+    const std::string band = random_sound_peak_band.get();
+    const double threshold =
+        std::clamp(finite_or(random_sound_peak_threshold.get(), SOUND_INSTALL_DEFAULTS.peak_threshold), 0.01, 1.0);
+    const double hysteresis = std::clamp(
+        finite_or(audio_.preview_playlist_audio_hysteresis.get(), SOUND_INSTALL_DEFAULTS.hysteresis), 0.0, 0.5);
+    listen.add(band.empty() ? "full" : band, threshold, std::max(0.0, threshold - hysteresis));
+}
+
 void SoundTriggers::apply_peak_to_effects() {
     if (!effect_peak_to_speed_.get()) return;
     if (!audio_.audio_stream_open() && !audio_.start_audio_peak_monitor()) return;

@@ -31,6 +31,9 @@ public:
     // One poll of the sound-random trigger at now_ms (monotonic); true while its switch
     // is on.
     bool process_random_sound_peak_trigger(double now_ms);
+    // Where sound random's band is listened at (its threshold and its hysteresis below),
+    // while it is on.
+    void listen_for_random_peak(ListenLevels& listen) const;
     // One poll of the peak-to-speed mapping.
     void apply_peak_to_effects();
 

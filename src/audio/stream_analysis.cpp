@@ -9,8 +9,6 @@ namespace orvane {
 namespace {
 
 constexpr double WINDOW_SECONDS = 0.04;
-// Eighty milliseconds (2 Hz): an offset is gone in half a second.
-constexpr double OFFSET_SECONDS = 0.08;
 constexpr std::size_t MIN_WINDOW = 2048;
 
 }  // namespace
@@ -34,12 +32,41 @@ void PublishedLevels::end_stream(std::uint64_t stream) {
     if (current_ == stream) current_ = 0;
 }
 
+void ListenLevels::add(std::string_view band, double rise_at, double fall_at) {
+    const std::size_t b = band_index(band);
+    rise[b].push_back(rise_at);
+    fall[b].push_back(fall_at);
+}
+
 void PublishedLevels::publish(std::uint64_t stream, const BandLevels& levels) {
     std::lock_guard lock(lock_);
     if (stream != current_) return;
+    const BandLevels before = levels_.bands;
     levels_.peak_hold = std::max(levels_.peak_hold, levels.full);
     levels_.latest_full = levels.full;
     levels_.bands = levels;
+    if (!bell_) return;
+    const std::array<double, 4> was{before.full, before.low, before.mid, before.high};
+    const std::array<double, 4> now{levels.full, levels.low, levels.mid, levels.high};
+    for (std::size_t b = 0; b < now.size(); ++b) {
+        const auto rose = [&](double at) { return was[b] < at && now[b] >= at; };
+        const auto fell = [&](double at) { return was[b] > at && now[b] <= at; };
+        if (std::any_of(listen_.rise[b].begin(), listen_.rise[b].end(), rose) ||
+            std::any_of(listen_.fall[b].begin(), listen_.fall[b].end(), fell)) {
+            bell_->ring();
+            return;
+        }
+    }
+}
+
+void PublishedLevels::set_bell(Doorbell* bell) {
+    std::lock_guard lock(lock_);
+    bell_ = bell;
+}
+
+void PublishedLevels::set_listen_levels(ListenLevels listen) {
+    std::lock_guard lock(lock_);
+    std::swap(listen_, listen);
 }
 
 PublishedLevels::Levels PublishedLevels::read() {
@@ -67,7 +94,7 @@ void StreamAnalysis::on_block(std::span<const float> block, double sample_rate) 
     if (sample_rate != rate_) {
         rate_ = sample_rate;
         window_.assign(spectrum_window_length(sample_rate), 0.0f);
-        offset_ = 0.0;
+        offset_ = OffsetRemover(usable_sample_rate(sample_rate));
     }
     const AnalysisSettings settings = settings_->load(sample_rate);
     const bool readable = take_block(block);
@@ -85,17 +112,9 @@ bool StreamAnalysis::take_block(std::span<const float> block) {
     for (float x : block) {
         if (!std::isfinite(x)) return false;
     }
-    // The offset follows the signal slowly, so a constant offset or a drift is taken away
-    // while a 40 Hz kick keeps all but a thousandth of its level.
-    // Digital silence stays silence: there is no offset in nothing.
-    const bool silent = std::all_of(block.begin(), block.end(), [](float x) { return x == 0.0f; });
-    const double follow = 1.0 - std::exp(-1.0 / (usable_sample_rate(rate_) * OFFSET_SECONDS));
-    block_.resize(block.size());
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        block_[i] = silent ? 0.0f : static_cast<float>(block[i] - offset_);
-        offset_ += (block[i] - offset_) * follow;
-    }
+    const OffsetRemover::Correction undo = offset_.remove(block, block_);
     const std::size_t n = window_.size();
+    for (std::size_t i = n - std::min(n, undo.samples); i < n; ++i) window_[i] += undo.add;
     const std::size_t fresh = std::min(n, block_.size());
     std::copy(window_.begin() + static_cast<std::ptrdiff_t>(fresh), window_.end(), window_.begin());
     std::copy(block_.end() - static_cast<std::ptrdiff_t>(fresh), block_.end(),

@@ -3,15 +3,19 @@
 // away, the sliding spectrum window, the envelopes, and the levels they publish.
 // Each stream has its own; the published levels and the settings are shared, and outlive
 // a stream the layer could not stop.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "audio/block_analysis.h"
+#include "audio/offset_remover.h"
 #include "core/constants.h"
+#include "core/scheduler.h"
 
 namespace orvane {
 
@@ -25,6 +29,14 @@ struct SharedAnalysisSettings {
     std::atomic<double> low_mid_hz{static_cast<double>(SOUND_INSTALL_DEFAULTS.low_mid_hz)};
     std::atomic<double> mid_high_hz{static_cast<double>(SOUND_INSTALL_DEFAULTS.mid_high_hz)};
     AnalysisSettings load(double sample_rate) const;
+};
+
+// The levels the triggers listen at, by band (in band_index order): a band's level that
+// rises to one of its rise levels, or falls to one of its fall levels, rings.
+struct ListenLevels {
+    std::array<std::vector<double>, 4> rise;
+    std::array<std::vector<double>, 4> fall;
+    void add(std::string_view band, double rise_at, double fall_at);
 };
 
 // The levels the interface reads. Only the stream named current may publish, so a block
@@ -43,9 +55,16 @@ public:
     void publish(std::uint64_t stream, const BandLevels& levels);
     Levels read();
     double take_peak_hold();
+    // Rung when a band's level crosses one it is listened at, so the trigger listening
+    // there hears of it at once rather than at its next poll. A bell of nullptr rings no
+    // more (from the moment the call returns).
+    void set_bell(Doorbell* bell);
+    void set_listen_levels(ListenLevels listen);
 
 private:
     std::mutex lock_;
+    Doorbell* bell_ = nullptr;
+    ListenLevels listen_;
     Levels levels_;
     std::uint64_t current_ = 0;
     std::uint64_t last_ = 0;
@@ -71,7 +90,7 @@ private:
     std::shared_ptr<PublishedLevels> out_;
     std::uint64_t stream_;
     double rate_ = 0.0;
-    double offset_ = 0.0;
+    OffsetRemover offset_{AUDIO_SAMPLE_RATE};
     std::vector<float> block_;   // the block without the offset
     std::vector<float> window_;  // the latest samples without the offset, oldest first
     BandLevels envelope_;

@@ -47,6 +47,7 @@ void App::wire() {
     profile.output_changed.connect([this] { output.send_live(); });
     output.panicked.connect([this] { stop_after_panic(); });
     output.grand_feedback.connect([this](int value) { midi.send_midi_feedback_for_target("grand:master", value); });
+    audio.level_crossed.connect([this] { triggers.on_level_crossed(); });
     audio.calibrated_threshold.connect(
         [this](double threshold) { playlist.preview_playlist_peak_threshold.set(threshold); });
     links.clone_cue_data = [this](int source, int destination) {

@@ -191,9 +191,14 @@ double EffectTriggers::tick_wait_ms(bool active) const {
     return std::clamp(next_beat_ms_ - scheduler_.monotonic_ms(), 0.0, TRIGGER_TICK_ACTIVE_MS);
 }
 
+void EffectTriggers::on_level_crossed() {
+    if (effect_trigger_after_id) process_auto_effect_triggers();
+}
+
 bool EffectTriggers::run_auto_triggers(double now) {
-    bool auto_used = false;
+    bool beat_used = false;
     bool peak_used = false;
+    ListenLevels listen;
     {
         Batch batch(*this);
         for (FixtureModel& fixture : fixtures_) {
@@ -202,19 +207,21 @@ bool EffectTriggers::run_auto_triggers(double now) {
                 EffectAutoConfig& config = effect_trigger_auto.ensure_effect_auto_config(fixture.index, key);
                 const std::string mode = effect_auto_mode(config.mode.get());
                 if (mode == "bpm") {
-                    auto_used = true;
+                    beat_used = true;
                     beat_pulse(fixture.index, key, config, now);
                 } else if (mode == "peak") {
-                    auto_used = peak_used = true;
-                    peak_pulse(fixture.index, key, config, now);
+                    peak_used = true;
+                    peak_pulse(fixture.index, key, config, now, listen);
                 }
             }
         }
     }
     bool sound_random = false;
     ignoring_failures([&] { sound_random = sound_.process_random_sound_peak_trigger(now); });
+    sound_.listen_for_random_peak(listen);
+    audio_.set_listen_levels(std::move(listen));
     if ((peak_used || sound_random) && !audio_.audio_stream_open()) audio_.start_audio_peak_monitor();
-    return auto_used || sound_random;
+    return beat_used || peak_used || sound_random;
 }
 
 void EffectTriggers::beat_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now) {
@@ -241,11 +248,13 @@ void EffectTriggers::beat_pulse(int fixture_index, std::string_view key, EffectA
     trigger_effect_click(fixture_index, key, std::min(EFFECT_CLICK_MS, interval / 2.0), PulseRelease::own);
 }
 
-void EffectTriggers::peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now) {
+void EffectTriggers::peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now,
+                                ListenLevels& listen) {
     const double threshold = std::clamp(finite_or(config.peak_threshold.get(), 0.35), 0.01, 1.0);
     const double cooldown =
         std::clamp(std::nearbyint(finite_or(config.peak_cooldown_s.get(), 0.25) * 1000.0), 50.0, 5000.0);
     const double hysteresis = std::clamp(finite_or(audio_.preview_playlist_audio_hysteresis.get(), 0.05), 0.0, 0.5);
+    listen.add(config.peak_band.get(), threshold, std::max(0.0, threshold - hysteresis));
     const double level = live_band_level(audio_, config.peak_band.get());
     bool over = config.last_over;
     if (!over && level >= threshold) {

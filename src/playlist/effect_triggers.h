@@ -60,6 +60,10 @@ public:
     // One pass of the auto-triggers; always re-arms itself (25 ms while anything
     // automatic is active, else 120 ms).
     void process_auto_effect_triggers();
+    // A band crossed a peak trigger's threshold or its hysteresis: the pass runs now,
+    // not at the next tick, so a pulse reaches the wire a tick sooner. Nothing while
+    // stopped.
+    void on_level_crossed();
     void schedule_tick(double ms);
     void cancel_tick();
     // The tick and every pending pulse release: nothing of this runs after close.
@@ -112,7 +116,8 @@ private:
     // The wait for the next tick: the poll period, or less to wake on the next beat.
     double tick_wait_ms(bool active) const;
     void beat_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now);
-    void peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now);
+    void peak_pulse(int fixture_index, std::string_view key, EffectAutoConfig& config, double now,
+                    ListenLevels& listen);
     void arm_release(int fixture_index, std::string_view key, double ms, PulseRelease release);
     void drop_rearmable_release(const std::string& state_key);
     void run_releases(std::uint64_t group);

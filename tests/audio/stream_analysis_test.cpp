@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -146,6 +147,105 @@ TEST(StreamAnalysis, AnOffsetNeitherMutesNorFires) {
             pulses(offset, &BandLevels::low, 15.5 * 60 / 128.0, [&](double t) { return 0.5 + track(t - start); });
         EXPECT_EQ(without, 16) << name_of(f);
         EXPECT_EQ(with, without) << name_of(f);
+    }
+}
+
+// Rising crossings of the sound trigger's rule on each band, all bands.
+int pulses_on_any_band(Stream& stream, double seconds, const std::function<double(double)>& signal) {
+    int count = 0;
+    std::array<bool, 4> over{};
+    stream.play(seconds, signal, [&](const BandLevels& levels, double) {
+        const std::array<double, 4> level{levels.full, levels.low, levels.mid, levels.high};
+        for (std::size_t b = 0; b < level.size(); ++b) {
+            if (!over[b] && level[b] >= 0.62) {
+                over[b] = true;
+                ++count;
+            } else if (over[b] && level[b] <= 0.52) {
+                over[b] = false;
+            }
+        }
+    });
+    return count;
+}
+
+TEST(StreamAnalysis, AStepOfTheOffsetFiresNothingWhereverItFallsInABlock) {
+    struct Case {
+        const char* name;
+        double before;
+        double after;
+        bool kicks;
+    };
+    const Case cases[] = {{"0 to 0.5", 0.0, 0.5, false},
+                          {"0.5 to 0", 0.5, 0.0, false},
+                          {"-0.4 to 0.4", -0.4, 0.4, false},
+                          {"0 to -0.9", 0.0, -0.9, false},
+                          {"0 to 0.5 under kicks", 0.0, 0.5, true}};
+    for (const Format f : formats()) {
+        // The step on a block's first sample, in its middle and on its last samples.
+        for (std::size_t into : {std::size_t{0}, f.block / 2, f.block - 3, f.block - 1}) {
+            const double at = static_cast<double>(40 * f.block + into) / f.rate;
+            for (const Case& c : cases) {
+                const auto track = [&](double t) { return c.kicks ? 0.45 * beats_at(128, t + 0.2) : 0.0; };
+                Stream plain(f);
+                Stream stepped(f);
+                plain.settings_->gain = 2.0;
+                stepped.settings_->gain = 2.0;
+                const double seconds = at + 1.0;
+                const int without = pulses_on_any_band(plain, seconds, [&](double t) { return c.before + track(t); });
+                const int with = pulses_on_any_band(stepped, seconds,
+                                                    [&](double t) { return (t < at ? c.before : c.after) + track(t); });
+                EXPECT_EQ(with, without) << c.name << " at sample " << into << " of a block, " << name_of(f);
+            }
+        }
+    }
+}
+
+TEST(StreamAnalysis, ASoundThatStartsWithAJumpStillFires) {
+    struct Case {
+        const char* name;
+        double BandLevels::*band;
+        std::function<double(double)> sound;
+    };
+    const Case cases[] = {
+        {"1 kHz tone from its crest", &BandLevels::mid, [](double t) { return 0.5 * std::cos(2 * PI * 1000 * t); }},
+        {"8 kHz tone from its crest", &BandLevels::high, [](double t) { return 0.5 * std::cos(2 * PI * 8000 * t); }},
+        {"80 Hz tone from its crest", &BandLevels::low, [](double t) { return 0.5 * std::cos(2 * PI * 80 * t); }},
+    };
+    for (const Format f : formats()) {
+        for (const Case& c : cases) {
+            Stream stream(f);
+            stream.play(0.2, [](double) { return 0.0; });
+            const double start = stream.now();
+            EXPECT_EQ(pulses(stream, c.band, 0.3, [&](double t) { return c.sound(t - start); }), 1)
+                << c.name << " at " << name_of(f);
+        }
+    }
+}
+
+TEST(StreamAnalysis, ATuneThatStopsAndStartsAtAnyPhaseReadsInItsOwnBand) {
+    struct Case {
+        double hz;
+        double BandLevels::*band;
+        double BandLevels::*other;
+    };
+    const Case cases[] = {{1000, &BandLevels::mid, &BandLevels::low},
+                          {8000, &BandLevels::high, &BandLevels::low},
+                          {80, &BandLevels::low, &BandLevels::mid}};
+    for (const Format f : formats()) {
+        for (const Case& c : cases) {
+            for (double phase : {0.3, 1.2, 2.0, 2.9, 4.4}) {
+                Stream stream(f);
+                // A tone cut off, silence, then the next tone from where its phase stands.
+                stream.play(0.3, [&](double t) { return 0.9 * std::sin(2 * PI * 110 * t + phase); });
+                stream.play(0.3, [](double) { return 0.0; });
+                const double start = stream.now();
+                stream.play(0.5, [&](double t) { return 0.9 * std::sin(2 * PI * c.hz * (t - start) + phase); });
+                const BandLevels got = stream.levels();
+                EXPECT_LT(got.*c.other, 0.75 * (got.*c.band)) << c.hz << " Hz from " << phase << " at " << name_of(f);
+                // 8 kHz falls on few sample points a period: its samples peak below 0.9.
+                EXPECT_GT(got.full, 0.75) << c.hz << " Hz from " << phase << " at " << name_of(f);
+            }
+        }
     }
 }
 

@@ -59,7 +59,7 @@ TEST_F(PeakTriggersTest, APulseHoldsTheSwitchForItsClampedRelease) {
         auto_config(0, "strobe").release_s.set(c.release_s);
         play({0.0}, 8000);
         feed_level(0.9);
-        scheduler.advance_ms(25);
+        scheduler.advance_ms(0);  // the rise wakes the triggers at once
         const double fired = press_times("effect_trigger:0:strobe:piano").back();
         scheduler.advance_ms(fired + c.want_ms - 1 - scheduler.monotonic_ms());
         EXPECT_TRUE(on(0, "strobe")) << c.release_s;
@@ -85,6 +85,34 @@ TEST_F(PeakTriggersTest, ANewPeakRearmsTheReleaseOfTheLastOne) {
     scheduler.advance_ms(1);
     EXPECT_FALSE(on(0, "strobe"));
     EXPECT_EQ(app->triggers.pending_releases(), 0u);
+}
+
+TEST_F(PeakTriggersTest, ALevelRisingThroughTheThresholdFiresWithoutWaitingForTheTick) {
+    struct Case {
+        const char* band;
+        double threshold;
+        double level;
+        bool fires;
+    };
+    // Fed levels read on the full band only (the others read 0, see TriggerTest).
+    for (const Case& c : std::initializer_list<Case>{{"full", 0.35, 0.9, true},
+                                                     {"full", 0.35, 0.3, false},
+                                                     {"full", 0.8, 0.9, true},
+                                                     {"low", 0.35, 0.9, false}}) {
+        EffectAutoConfig& strobe = auto_config(0, "strobe");
+        strobe.peak_band.set(c.band);
+        strobe.peak_threshold.set(c.threshold);
+        strobe.last_fire_ms.reset();
+        play({0.0}, 6000);  // a tick has heard the new threshold
+        presses.clear();
+        const double fed = scheduler.monotonic_ms();
+        feed_level(c.level);
+        scheduler.advance_ms(0);
+        ASSERT_EQ(fires(), c.fires ? 1u : 0u) << c.band << " " << c.threshold << " " << c.level;
+        if (c.fires) {
+            EXPECT_EQ(press_times("effect_trigger:0:strobe:piano").front(), fed);
+        }
+    }
 }
 
 TEST_F(PeakTriggersTest, TheFirstPeakAfterStartUpIsNotHeldBack) {

@@ -95,6 +95,8 @@ void LiveControlPage::build_fixture_tabs() {
         ignoring_failures([&] {
             app.profile.set_current_fixture_index(index);
             app.sync_top_color_from_current();
+            // Hidden pages are not refreshed: the page shown now is, at once.
+            app.profile.schedule_preview_refresh(10);
         });
     });
 }

@@ -50,14 +50,21 @@ void LivePages::rebind_model_widgets() {
     for (AdvancedDMXTab* page : advanced_views) ignoring_failures([&] { page->rebuild(); });
 }
 
+bool LivePages::shown(const OperatorFixture& page) const {
+    // A notebook hides every page but its current one; a page is refreshed as it is picked.
+    return !live_.isHidden() && page.isVisibleTo(&live_);
+}
+
 void LivePages::refresh_previews() {
-    // A notebook hides every page but its current one.
-    if (live_.isHidden()) return;
-    for (OperatorFixture* page : operator_views) ignoring_failures([&] { page->refresh(); });
+    for (OperatorFixture* page : operator_views) {
+        if (shown(*page)) ignoring_failures([&] { page->refresh(); });
+    }
 }
 
 void LivePages::refresh_info() {
-    for (OperatorFixture* page : operator_views) ignoring_failures([&] { page->refresh_output_boxes(); });
+    for (OperatorFixture* page : operator_views) {
+        if (shown(*page)) ignoring_failures([&] { page->refresh_output_boxes(); });
+    }
     const DmxFrame wire = app_.output.build_values();
     for (AdvancedDMXTab* page : advanced_views) ignoring_failures([&] { page->show_held_notes(wire); });
 }

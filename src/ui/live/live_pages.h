@@ -34,6 +34,8 @@ public:
     std::array<AdvancedDMXTab*, 4> advanced_views{};
 
 private:
+    bool shown(const OperatorFixture& page) const;
+
     App& app_;
     LiveControlPage& live_;
 };

@@ -68,7 +68,10 @@ private:
         auto* out = static_cast<float*>(jack_port_get_buffer(self->port_, frames));
         const bool playing = self->playing_.load();
         const auto beat = static_cast<long>(self->rate_ / 2);  // 120 BPM
-        const jack_nframes_t first = jack_last_frame_time(self->client_);
+        // The time this cycle really began for the kicks, on the clock frames arrive by:
+        // the server's own frame clock drifts from it when a cycle comes late.
+        const jack_time_t woke = jack_get_time();
+        const double period_us = 1e6 / self->rate_;
         for (jack_nframes_t i = 0; i < frames; ++i) {
             if (!playing) {
                 out[i] = 0.0f;
@@ -77,7 +80,12 @@ private:
             const long at = self->at_++ % beat;
             if (at == 0) {
                 std::lock_guard lock(self->mutex_);
-                self->onsets_.push_back(jack_frames_to_time(self->client_, first + i));
+                // The console takes each block as a capture device hands one on: the sound
+                // of the period that ended as its cycle began, so the sample was heard a
+                // period before its place in the block. Stamped as in the cycle itself, a
+                // pulse on the wire could come before its kick and count as missed.
+                const double heard = static_cast<double>(woke) - (frames - i) * period_us;
+                self->onsets_.push_back(static_cast<jack_time_t>(heard));
             }
             const double t = static_cast<double>(at) / self->rate_;
             const double phase = 2 * std::numbers::pi * (45 * t + 65 * 0.03 * (1 - std::exp(-t / 0.03)));
