@@ -449,9 +449,9 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
         path = *chosen;
     }
     auto done_now = std::make_shared<bool>(false);
-    read_in_background<Json>(
-        file_loads_, [path](std::string& error) { return read_json_file(path, &error, PLAYLIST_MAX_FILE_BYTES); },
-        [this, path, silent, loaded = std::move(loaded), done_now](std::optional<Json>&& file,
+    read_in_background<PlaylistRead>(
+        file_loads_, [path](std::string& error) { return read_playlist_file(path, error); },
+        [this, path, silent, loaded = std::move(loaded), done_now](std::optional<PlaylistRead>&& file,
                                                                    const std::string& error) {
             if (!settle_playlist_read(path, silent, file, error)) return;
             *done_now = true;
@@ -461,12 +461,30 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
     return *done_now;
 }
 
-bool Playlist::settle_playlist_read(const std::string& path, bool silent, const std::optional<Json>& file,
+// Parsing and cleaning a long list is the slow part of a load: both stay on the reading thread.
+std::optional<Playlist::PlaylistRead> Playlist::read_playlist_file(const std::string& path, std::string& error) {
+    std::optional<Json> file = read_json_file(path, &error, PLAYLIST_MAX_FILE_BYTES);
+    if (!file) return std::nullopt;
+    PlaylistRead read;
+    if (file->is_object()) {
+        const auto entries = file->contains("entries") ? file->find("entries") : file->find("preview_playlist_entries");
+        if (entries != file->end()) {
+            read.entries = orvane::clean_preview_playlist_entries(*entries);
+            read.over_ceiling = entries_over_step_ceiling(*entries);
+            file->erase(entries);
+        }
+    }
+    read.file = std::move(*file);
+    return read;
+}
+
+bool Playlist::settle_playlist_read(const std::string& path, bool silent, std::optional<PlaylistRead>& read,
                                     const std::string& error) {
-    if (!file) {
+    if (!read) {
         if (!silent) dialogs_.error("Load Playlist", error);
         return false;
     }
+    const Json* file = &read->file;
     if (!file->is_object()) {
         if (!silent) dialogs_.warning("Load Playlist", "Playlist file must contain a JSON object.");
         return false;
@@ -484,11 +502,10 @@ bool Playlist::settle_playlist_read(const std::string& path, bool silent, const 
         preview_playlist_peak_cooldown_ms.set(clamp_integer_or(*v, 50, 5000, preview_playlist_peak_cooldown_ms.get()));
     if (const auto v = file->find("peak_smooth_ms"); v != file->end())
         preview_playlist_peak_smooth_ms.set(clamp_integer_or(*v, 10, 5000, preview_playlist_peak_smooth_ms.get()));
-    const auto entries = file->contains("entries") ? file->find("entries") : file->find("preview_playlist_entries");
-    set_entries(entries == file->end() ? Json::array() : orvane::clean_preview_playlist_entries(*entries));
+    set_entries(std::move(read->entries));
     preview_playlist_file.set(path);
     if (!silent) status_.set("Playlist loaded: " + file_name_of(path));
-    report_doubtful_entries(file_name_of(path), entries == file->end() ? 0 : entries_over_step_ceiling(*entries));
+    report_doubtful_entries(file_name_of(path), read->over_ceiling);
     return true;
 }
 

@@ -133,7 +133,14 @@ private:
     // for retrying.
     bool write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent,
                              std::function<void()> written = {});
-    bool settle_playlist_read(const std::string& path, bool silent, const std::optional<Json>& file,
+    // A playlist file as read: its entries cleaned and taken out of the rest.
+    struct PlaylistRead {
+        Json file;
+        Json entries = Json::array();
+        int over_ceiling = 0;
+    };
+    static std::optional<PlaylistRead> read_playlist_file(const std::string& path, std::string& error);
+    bool settle_playlist_read(const std::string& path, bool silent, std::optional<PlaylistRead>& read,
                               const std::string& error);
 
     Scheduler& scheduler_;

@@ -18,10 +18,11 @@ void PlaylistEditor::load_from(const Playlist& playlist) {
     peak_smooth_ms = playlist.preview_playlist_peak_smooth_ms.get();
 }
 
-// Comparing allocates nothing, a cleaned copy allocates every entry: with long playlists a
-// take-over that changes nothing (a capture, the reload after a load) must stay cheap.
+// Comparing allocates nothing: with long playlists a take-over that changes nothing (a
+// capture, the reload after a load) must stay cheap. Every way in to the playlist's
+// entries cleans them, so a copy is all a change needs.
 void PlaylistEditor::take_entries_from(const Playlist& playlist) {
-    if (entries != playlist.preview_playlist_entries) entries = playlist.clean_preview_playlist_entries();
+    if (entries != playlist.preview_playlist_entries) entries = playlist.preview_playlist_entries;
 }
 
 void PlaylistEditor::commit_to(Playlist& playlist) const {

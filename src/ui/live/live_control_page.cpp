@@ -96,6 +96,7 @@ void LiveControlPage::build_fixture_tabs() {
             app.profile.set_current_fixture_index(index);
             app.sync_top_color_from_current();
             // Hidden pages are not refreshed: the page shown now is, at once.
+            app.profile.refresh_info();
             app.profile.schedule_preview_refresh(10);
         });
     });

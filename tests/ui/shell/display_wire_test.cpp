@@ -2,6 +2,7 @@
 // the operator touching a control: a controller message, an effect trigger, a link and a
 // configuration load. A real receiver on loopback catches the frames; each control shows
 // what its channel carries, or names what holds it below its setting.
+#include <QTabWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,13 +52,22 @@ protected:
         return -1;
     }
 
-    // Every control of every fixture page shows its fixture's value, and that value is on
-    // the wire unless the control's note names what holds it.
+    // Brings a page to the front as the operator does, by picking its tabs.
+    static void pick(QWidget* page) {
+        for (QWidget* w = page; w && w->parentWidget(); w = w->parentWidget()) {
+            auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget());
+            if (const int i = tabs ? tabs->indexOf(w) : -1; i >= 0) tabs->setCurrentIndex(i);
+        }
+    }
+
+    // Every control of every fixture page, once picked, shows its fixture's value, and that
+    // value is on the wire unless the control's note names what holds it.
     void expect_pages_show_the_wire(const std::string& path) {
         const std::vector<std::uint8_t> frame = wire();
         ASSERT_EQ(frame.size(), static_cast<std::size_t>(DMX_SLOTS)) << path;
-        app->profile.refresh_info();  // what the monitor cycle does
         for (OperatorFixture* page : main.findChildren<OperatorFixture*>()) {
+            pick(page);
+            app->profile.refresh_info();  // what the monitor cycle does
             const FixtureModel& model = page->model;
             for (const char* key : KEYS) {
                 const ChannelEntry* entry = find_channel(model.map(), key);
