@@ -18,6 +18,7 @@
 #include "core/guarded.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/safe_scroll_frame.h"
 #include "ui/widgets/styles.h"
 
@@ -87,6 +88,20 @@ QWidget* field_control(QWidget* parent, CueForm& form, const FormField& field) {
     return nullptr;
 }
 
+// The label sits above its field, where a screen reader does not look for it.
+ControlHelp field_help(const FormField& field) {
+    const QString label = qt_text(field.label);
+    switch (field.control) {
+        case FormControl::entry:
+            return {label, label + " of the cue being built"};
+        case FormControl::choice:
+            return {label, label + " of the cue being built", "Alt+Down opens the list"};
+        case FormControl::level:
+            return {label, label + " of the cue being built (0-255)", "Up/Down, Page Up/Down, or type a value"};
+    }
+    return {label, label};
+}
+
 }  // namespace
 
 CueBuilderPage::CueBuilderPage(QWidget* parent, App& app) : QFrame(parent), app_(app) {
@@ -145,6 +160,8 @@ void CueBuilderPage::add_section(QWidget* card, QVBoxLayout* column, const char*
         grid->addWidget(label, r, c);
         QWidget* control = field_control(card, app_.builder.form, *field);
         control->setObjectName(qt_text(field->key));
+        label->setBuddy(control);
+        set_control_help(control, field_help(*field));
         grid->addWidget(control, r + 1, c);
         ++at;
     }

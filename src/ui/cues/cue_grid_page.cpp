@@ -30,6 +30,7 @@
 #include "ui/host/popouts.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/pattern_preview.h"
 #include "ui/widgets/playlist_transport.h"
 #include "ui/widgets/safe_scroll_frame.h"
@@ -194,6 +195,8 @@ QVBoxLayout* CueGridPage::selection_rows(QWidget* bar) {
     choose->addWidget(caption);
     combo_ = new NarrowCombo(bar);
     combo_->setObjectName("selected_cue");
+    set_control_help(combo_,
+                     {"Selected Cue", "The cue that Select, Rename and Delete act on (Alt+Down opens the list)"});
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(30);
     combo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -15,6 +15,7 @@
 #include "ui/host/page_views.h"
 #include "ui/host/popouts.h"
 #include "ui/widgets/bindings.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/styles.h"
 
 namespace orvane {
@@ -103,6 +104,8 @@ void open_cue_player_window(Host& host) {
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new CuePlayerWindow(host, window));
+    // The playlist's fields are named as the operator reads them, for screen readers.
+    name_after_labels(window);
     window->setMinimumSize(960, 540);  // a laptop screen less its title bar and panel
     window->show();
 }

@@ -10,6 +10,7 @@
 #include "core/value_functions.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/channel_scale.h"
+#include "ui/widgets/control_help.h"
 #include "ui/widgets/control_row.h"
 #include "ui/widgets/learnable.h"
 #include "ui/widgets/styles.h"
@@ -43,6 +44,11 @@ TopColorModeControl::TopColorModeControl(QWidget* master, App& app) : QFrame(mas
     scale_->on_typing = [this](const QString& typed) {
         value_label_->setText(typed.isEmpty() ? QString::number(scale_->value()) : typed + "_");
     };
+    set_control_help(combo_,
+                     {"Colour range", "Which colour range the colour slider picks from (Alt+Down opens the list)"});
+    set_control_help(
+        scale_, {"Current fixture colour", "The colour the current fixture sends, within the range chosen beside it",
+                 "Left/Right, Page Up/Down, or type a value"});
     make_learnable_control(
         scale_, app_, [this] { return "fixture:" + std::to_string(app_.profile.current_fixture_index()) + ":color"; },
         [] { return std::string("Current Fixture Color"); });

@@ -45,21 +45,10 @@ std::string describe(const QWidget* w) {
 }
 
 // Controls that belong to another part of a window: a tab bar's scroll arrows, a table's
-// corner and the menu bar's overflow arrow are parts of their widget; the cue pages, the sound page and the top
-// colour control have their own tests.
+// corner and the menu bar's overflow arrow are parts of their widget.
 bool looked_at_elsewhere(const QWidget* w) {
-    if (qobject_cast<const QTabBar*>(w->parentWidget()) || w->inherits("QTableCornerButton") ||
-        w->objectName() == "qt_menubar_ext_button") {
-        return true;
-    }
-    for (const QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
-        const std::string_view name = a->metaObject()->className();
-        if (name.starts_with("orvane::Cue") || name == "orvane::SettingsSoundPage" ||
-            name == "orvane::TopColorModeControl") {
-            return true;
-        }
-    }
-    return false;
+    return qobject_cast<const QTabBar*>(w->parentWidget()) || w->inherits("QTableCornerButton") ||
+           w->objectName() == "qt_menubar_ext_button";
 }
 
 // The controls of window that miss a name, and those without a text of their own that
@@ -92,7 +81,8 @@ TEST_F(ControlNamesTest, EveryControlOfEveryWindowHasANameAndTheUnlabelledOnesAT
          std::vector<std::pair<Command, std::string>>{{Command::open_settings, "settings"},
                                                       {Command::open_midi_config, "midi_config"},
                                                       {Command::open_midi_debug, "midi_debug"},
-                                                      {Command::open_fixture_config, "fixture_tools"}}) {
+                                                      {Command::open_fixture_config, "fixture_tools"},
+                                                      {Command::open_cue_player, "cue_player"}}) {
         window.commands().run(command);
         windows.emplace_back(key, window.popouts().find(key));
     }
