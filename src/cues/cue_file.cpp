@@ -275,19 +275,12 @@ bool CueLibrary::choose_for_unreadable(UnreadableChoice choice) {
 
 void CueLibrary::ask_about_held_file() {
     if (held_file_.empty()) return;
-    const std::string text = "The cue file " + held_file_ + " could not be read" +
-                             (kept_copy_.empty() ? std::string() : "; its content is kept in " + kept_copy_) +
-                             ". Nothing is written to it until you choose. Closing this question keeps it as it is "
-                             "and asks again at the next start.";
     const bool over_limit = held_needs_ && raisable(*held_needs_);
-    std::vector<std::string> buttons = {"Start Empty", "Load Another..."};
-    if (!kept_copy_.empty())
-        buttons.insert(buttons.begin(), over_limit ? "Open Kept Copy With Limit Raised" : "Restore Kept Copy");
-    const std::string why = over_limit ? "\n\n" + raised_limit_text(*held_needs_) : std::string();
-    const auto answer = dialogs_.ask_choice("Cue File Unreadable", text + why, buttons);
-    if (!answer) return;
-    const std::size_t offset = kept_copy_.empty() ? 1 : 0;
-    choose_for_unreadable(static_cast<UnreadableChoice>(static_cast<std::size_t>(*answer) + offset));
+    const auto choice =
+        ask_held_file_choice(dialogs_, {"Cue File Unreadable", "cue file", held_file_, kept_copy_,
+                                        over_limit ? "Open Kept Copy With Limit Raised" : "Restore Kept Copy",
+                                        over_limit ? "\n\n" + raised_limit_text(*held_needs_) : std::string()});
+    if (choice) choose_for_unreadable(*choice);
 }
 
 bool CueLibrary::load_session_cues(bool silent, const std::optional<std::string>& path_override,

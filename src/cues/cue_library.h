@@ -129,7 +129,7 @@ public:
     const std::string& library_file() const { return library_file_; }
     // A cue file that could not be read is held from every write until the operator
     // chooses one of these; each returns whether the library has a file again.
-    enum class UnreadableChoice { restore_kept_copy, start_empty, load_another };
+    using UnreadableChoice = HeldFileChoice;
     bool choose_for_unreadable(UnreadableChoice choice);
     // The file held so; empty when none. The copy of its bytes kept aside, if any.
     const std::string& held_file() const { return held_file_; }

@@ -320,17 +320,9 @@ bool MidiControl::choose_for_unreadable_profile(HeldFileChoice choice) {
 
 void MidiControl::ask_about_held_profile() {
     if (held_profile_.empty()) return;
-    const std::string text =
-        "The MIDI profile " + held_profile_ + " could not be read" +
-        (kept_profile_copy_.empty() ? std::string() : "; its content is kept in " + kept_profile_copy_) +
-        ". Nothing is written to it until you choose. Closing this question keeps it as it is "
-        "and asks again at the next start.";
-    std::vector<std::string> buttons = {"Start Empty", "Load Another..."};
-    if (!kept_profile_copy_.empty()) buttons.insert(buttons.begin(), "Restore Kept Copy");
-    const auto answer = dialogs_.ask_choice("MIDI Profile Unreadable", text, buttons);
-    if (!answer) return;
-    const std::size_t offset = kept_profile_copy_.empty() ? 1 : 0;
-    choose_for_unreadable_profile(static_cast<HeldFileChoice>(static_cast<std::size_t>(*answer) + offset));
+    const auto choice =
+        ask_held_file_choice(dialogs_, {"MIDI Profile Unreadable", "MIDI profile", held_profile_, kept_profile_copy_});
+    if (choice) choose_for_unreadable_profile(*choice);
 }
 
 void MidiControl::follow_main_config_profile() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "persistence/file_scope.h"
 #include "persistence/json_io.h"
@@ -45,6 +46,20 @@ std::string held_file_reason(const std::string& what) {
     return "it could not be read, so nothing is written to it until you choose to restore the kept copy, start "
            "empty or load another " +
            what;
+}
+
+std::optional<HeldFileChoice> ask_held_file_choice(Dialogs& dialogs, const HeldFileQuestion& question) {
+    const std::string text = "The " + question.what + " " + question.held + " could not be read" +
+                             (question.kept.empty() ? std::string() : "; its content is kept in " + question.kept) +
+                             ". Nothing is written to it until you choose. Closing this question keeps it as it is "
+                             "and asks again at the next start." +
+                             question.more;
+    std::vector<std::string> buttons = {"Start Empty", "Load Another..."};
+    if (!question.kept.empty()) buttons.insert(buttons.begin(), question.restore_label);
+    const auto answer = dialogs.ask_choice(question.title, text, buttons);
+    if (!answer) return std::nullopt;
+    const std::size_t offset = question.kept.empty() ? 1 : 0;
+    return static_cast<HeldFileChoice>(static_cast<std::size_t>(*answer) + offset);
 }
 
 }  // namespace orvane

@@ -317,17 +317,9 @@ bool Persistence::choose_for_unreadable_config(HeldFileChoice choice) {
 
 void Persistence::ask_about_held_config() {
     if (held_config_.empty()) return;
-    const std::string text =
-        "The main configuration " + held_config_ + " could not be read" +
-        (kept_config_copy_.empty() ? std::string() : "; its content is kept in " + kept_config_copy_) +
-        ". Nothing is written to it until you choose. Closing this question keeps it as it is "
-        "and asks again at the next start.";
-    std::vector<std::string> buttons = {"Start Empty", "Load Another..."};
-    if (!kept_config_copy_.empty()) buttons.insert(buttons.begin(), "Restore Kept Copy");
-    const auto answer = dialogs_.ask_choice("Main Config Unreadable", text, buttons);
-    if (!answer) return;
-    const std::size_t offset = kept_config_copy_.empty() ? 1 : 0;
-    choose_for_unreadable_config(static_cast<HeldFileChoice>(static_cast<std::size_t>(*answer) + offset));
+    const auto choice = ask_held_file_choice(
+        dialogs_, {"Main Config Unreadable", "main configuration", held_config_, kept_config_copy_});
+    if (choice) choose_for_unreadable_config(*choice);
 }
 
 void Persistence::finish_file_work() {

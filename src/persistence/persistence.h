@@ -11,6 +11,7 @@
 #include "core/scheduler.h"
 #include "core/views.h"
 #include "persistence/background_save.h"
+#include "persistence/kept_copy.h"
 #include "persistence/save_watch.h"
 
 namespace orvane {
@@ -26,9 +27,6 @@ public:
     // reason the load stopped.
     virtual std::string apply_main_config(const Json& data) = 0;
 };
-
-// What the operator may do about a file that could not be read and is held from writes.
-enum class HeldFileChoice { restore_kept_copy, start_empty, load_another };
 
 class Persistence {
 public:
