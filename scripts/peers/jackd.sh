@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Test peer: a JACK server on the dummy driver (no sound card, no realtime rights),
 # carrying real audio and MIDI between the tests' own clients and the program's ports.
-# Usage: jackd.sh ENV_FILE. Prints the server's process id; writes the server name for
-# the tests (and every JACK client they start) into ENV_FILE.
+# Usage: jackd.sh ENV_FILE. Prints the server's process id; writes the server's name for
+# the tests that play through it (ORVANE_JACK_SERVER, taken up by tests/support/jack_peer.cpp)
+# into ENV_FILE, and for every other program a server name that no server has.
 set -euo pipefail
 env_file="$1"
 
@@ -30,7 +31,7 @@ if ! timeout 15 jack_wait -s "$server" -w -t 10 >/dev/null 2>&1; then
 fi
 
 {
-  echo "JACK_DEFAULT_SERVER=$server"
+  echo "JACK_DEFAULT_SERVER=orvane-no-server"
   echo "JACK_NO_START_SERVER=1"
   echo "JACK_NO_AUDIO_RESERVATION=1"
   echo "ORVANE_JACK_SERVER=$server"

@@ -42,19 +42,23 @@ public:
     JackStream(const JackStream&) = delete;
     JackStream& operator=(const JackStream&) = delete;
 
+    // The operator is told that the input did not open; which step the server refused
+    // goes to the log.
     bool open(const std::string& source_port) {
         client_ = open_client(INPUT_CLIENT);
-        if (!client_) return false;
+        if (!client_) return refused("no client on the server");
         port_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         rate_.store(static_cast<double>(jack_get_sample_rate(client_)));
-        if (!port_) return false;
+        if (!port_) return refused("no input port");
         jack_set_process_callback(client_, &JackStream::process, this);
         jack_set_sample_rate_callback(client_, &JackStream::rate_changed, this);
         jack_set_port_connect_callback(client_, &JackStream::connection_changed, this);
         jack_on_info_shutdown(client_, &JackStream::server_gone, this);
-        if (jack_activate(client_) != 0) return false;
+        if (jack_activate(client_) != 0) return refused("activation refused");
         active_ = true;
-        if (jack_connect(client_, source_port.c_str(), jack_port_name(port_)) != 0) return false;
+        if (jack_connect(client_, source_port.c_str(), jack_port_name(port_)) != 0) {
+            return refused("no connection from " + source_port);
+        }
         connected_.store(true);
         return true;
     }
@@ -66,6 +70,10 @@ public:
     }
 
 private:
+    static bool refused(const std::string& why) {
+        log_failure("opening the JACK input", why);
+        return false;
+    }
     static int process(jack_nframes_t frames, void* self_ptr) {
         auto* self = static_cast<JackStream*>(self_ptr);
         try {

@@ -4,10 +4,13 @@ pkg_check_modules(JACK QUIET IMPORTED_TARGET jack)
 if(JACK_FOUND)
   add_executable(integration_audio ${CMAKE_CURRENT_LIST_DIR}/audio_jack_test.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/trigger_jack_test.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/playlist_sound_jack_test.cpp)
+                                   ${CMAKE_CURRENT_LIST_DIR}/playlist_sound_jack_test.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/../../support/jack_peer.cpp)
   target_include_directories(integration_audio PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
   target_link_libraries(integration_audio PRIVATE orvane_engine PkgConfig::JACK GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(integration_audio DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # One test at a time on the peer: another test's clients coming and going would hold the
+  # graph this one measures on.
+  gtest_discover_tests(integration_audio DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 RESOURCE_LOCK jack_peer)
 
   # The whole console on a JACK server of the test's own that is killed under it, read on
   # the wire, in a loopback-only network namespace when it may make one.

@@ -41,10 +41,13 @@ public:
     PrivateJack(const PrivateJack&) = delete;
     PrivateJack& operator=(const PrivateJack&) = delete;
 
-    // Starts the server and waits (bounded) until clients can connect.
+    // Starts the server and waits (bounded) until clients can connect. Without -t JACK
+    // waits for a client's activation ten times two periods, 27 ms at 64 frames and
+    // 48 kHz: a non-real-time server on a busy machine misses that, and the client is
+    // refused. 500 ms is JACK's own time-out for real-time servers.
     bool start() {
         const std::string r = std::to_string(rate_), p = std::to_string(block_);
-        if (!spawn({"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r", r, "-p", p}, pid_)) {
+        if (!spawn({"jackd", "--no-realtime", "-t", "500", "-n", name_, "-d", "dummy", "-r", r, "-p", p}, pid_)) {
             return false;
         }
         pid_t waiter = -1;

@@ -86,8 +86,7 @@ def main():
         fail("the master moved to %r, not 100" % spin.queryValue().currentValue)
     print("master at 100")
 
-    press(add)  # a cue of the current state, named by the console
-    wait_for_label(app, "Saved full-state cue")
+    press(add)  # a cue of the current state, named by the console; its tile is the proof
     cues = find(app, named(pyatspi.ROLE_PAGE_TAB, "Cue Player"))
     if cues is None:
         fail("no Cue Player page tab")

@@ -10,8 +10,10 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [ ! -x /usr/libexec/at-
 fi
 home=$(mktemp -d)
 mkdir -p "$home/Documents/Orvane/config"
-# Frames only to loopback; cues named by the console, so no question blocks the run.
-echo '{"target_ip": "127.0.0.1", "auto_name_cue": true}' >"$home/Documents/Orvane/config/v7_main_config.json"
+# Frames only to loopback; cues named by the console, so no question blocks the run; the
+# default audio input, so no late "not found" takes the status line a press is read from.
+echo '{"target_ip": "127.0.0.1", "auto_name_cue": true, "preview_playlist_audio_input": "Default"}' \
+  >"$home/Documents/Orvane/config/v7_main_config.json"
 display=":$((40 + $$ % 50))"
 Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

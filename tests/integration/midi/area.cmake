@@ -11,12 +11,13 @@ if(JACK_FOUND)
   add_executable(integration_midi ${CMAKE_CURRENT_LIST_DIR}/midi_jack_test.cpp
                                   ${CMAKE_CURRENT_LIST_DIR}/midi_learn_widgets_test.cpp
                                   ${CMAKE_CURRENT_LIST_DIR}/midi_feedback_jack_test.cpp
-                                  ${CMAKE_CURRENT_LIST_DIR}/midi_output_stall_test.cpp)
+                                  ${CMAKE_CURRENT_LIST_DIR}/midi_output_stall_test.cpp
+                                  ${CMAKE_CURRENT_LIST_DIR}/../../support/jack_peer.cpp)
   target_include_directories(integration_midi PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
   target_link_libraries(integration_midi PRIVATE orvane_ui orvane_jack_controller Qt6::Test GTest::gtest
                                                  GTest::gtest_main)
   gtest_discover_tests(integration_midi DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK jack_peer)
 elseif(DEFINED ENV{CI})
   # Under CI a test left out would pass unnoticed.
   message(FATAL_ERROR "JACK development files not found (scripts/setup installs libjack-jackd2-dev)")

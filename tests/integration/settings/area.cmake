@@ -3,12 +3,13 @@
 # OLA in a network namespace of its own, reached over a veth pair.
 pkg_check_modules(JACK QUIET IMPORTED_TARGET jack)
 if(JACK_FOUND)
-  add_executable(integration_settings_audio ${CMAKE_CURRENT_LIST_DIR}/calibration_jack_test.cpp)
+  add_executable(integration_settings_audio ${CMAKE_CURRENT_LIST_DIR}/calibration_jack_test.cpp
+                                            ${CMAKE_CURRENT_LIST_DIR}/../../support/jack_peer.cpp)
   target_include_directories(integration_settings_audio PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
   target_link_libraries(integration_settings_audio PRIVATE orvane_ui Qt6::Test PkgConfig::JACK GTest::gtest
                         GTest::gtest_main)
   gtest_discover_tests(integration_settings_audio DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK jack_peer)
 elseif(DEFINED ENV{CI})
   message(FATAL_ERROR "JACK development files not found (scripts/setup installs libjack-jackd2-dev)")
 endif()
