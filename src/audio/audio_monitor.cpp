@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <mutex>
 
-#include "audio/device_thread.h"
 #include "audio/input_choice.h"
 #include "audio/sound_settings.h"
+#include "core/device_thread.h"
 #include "core/guarded.h"
 #include "core/text.h"
 
@@ -139,7 +139,7 @@ AudioMonitor::AudioMonitor(Scheduler& scheduler, Observable<std::string>& status
     : scheduler_(scheduler), status_(status), device_(std::make_shared<DeviceSide>()) {
     device_->scheduler = &scheduler;
     device_->inline_jobs = scheduler.virtual_time();
-    thread_ = std::make_unique<AudioDeviceThread>(device_->inline_jobs);
+    thread_ = std::make_unique<DeviceThread>(device_->inline_jobs);
     bell_ = scheduler.make_doorbell([this] { level_crossed.emit(); });
     levels_->set_bell(bell_.get());
     auto mirror = [](std::atomic<double>& target) {

@@ -23,7 +23,7 @@
 
 namespace orvane {
 
-class AudioDeviceThread;
+class DeviceThread;
 
 class AudioMonitor {
 public:
@@ -126,7 +126,7 @@ private:
     std::unique_ptr<Doorbell> bell_;
     // What the device thread's jobs use; outlives this object when a device holds them.
     std::shared_ptr<DeviceSide> device_;
-    std::unique_ptr<AudioDeviceThread> thread_;
+    std::unique_ptr<DeviceThread> thread_;
     // Lets a posted result find this object gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 

@@ -20,6 +20,7 @@ MidiControl::MidiControl(Fixtures& fixtures, ProfileGates& profile, OutputEngine
       alternate_refresh_timers_(scheduler),
       scheduler_(scheduler),
       dialogs_(dialogs),
+      midi_layer_(scheduler),
       midi_doorbell_(scheduler.make_doorbell([this] { wake_midi_pump(); })),
       profile_loads_(scheduler, make_save_executor(scheduler)),
       profile_saves_(scheduler, make_save_executor(scheduler)) {

@@ -19,6 +19,7 @@
 #include "core/profile_gates.h"
 #include "core/views.h"
 #include "midi/midi_backend.h"
+#include "midi/midi_layer.h"
 // The ports, the queue and the pump.
 #include "core/dialogs.h"
 #include "core/scheduler.h"
@@ -253,14 +254,20 @@ public:
     MidiControl& operator=(const MidiControl&) = delete;
 
     // Replaces the MIDI layer (tests); open ports are closed first. Without a call the
-    // real layer is loaded on first use.
+    // real layer is loaded on first use, on its own thread.
     void use_backend(std::unique_ptr<MidiBackend> backend);
+    // As the layer's last look found (looked at now under virtual time).
     bool midi_available();
-    // The layer's names in its order (never the program's own ports), or one placeholder.
+    // The layer's names in its order (never the program's own ports), or one placeholder;
+    // as of the last look, nothing before the first.
     std::vector<std::string> midi_input_names();
     std::vector<std::string> midi_output_names();
     void connect_midi(bool silent = false);
     void connect_midi_output(bool silent = false);
+    // Both answer on the interface thread once the layer has looked (at once under
+    // virtual time): the lists go to show_midi_port_lists; a refresh also puts a name no
+    // longer listed back to the first and says so.
+    void list_midi_ports();
     void refresh_midi_ports();
     void refresh_midi_inputs() { refresh_midi_ports(); }
     void auto_connect_last_midi_ports();
@@ -296,7 +303,11 @@ public:
     Signal<const std::string& /*key*/, const std::string& /*target*/, const std::string& /*label*/> midi_learned;
 
 private:
-    MidiBackend* midi_backend();
+    void take_listing(MidiListing& found);
+    void look_now_under_virtual_time();
+    std::vector<std::string> listed_names(bool inputs) const;
+    void input_opened(const std::string& name, bool valid, bool silent, MidiLayer::Opened<MidiInputPort>& opened);
+    void output_opened(const std::string& name, bool valid, bool silent, MidiLayer::Opened<MidiOutputPort>& opened);
     void learn_midi_mapping(const std::string& key);
     void schedule_midi_pump(double ms);
     void wake_midi_pump();
@@ -304,8 +315,13 @@ private:
 
     Scheduler& scheduler_;
     Dialogs& dialogs_;
-    std::unique_ptr<MidiBackend> backend_;
-    bool backend_loaded_ = false;
+    MidiLayer midi_layer_;
+    MidiListing midi_listing_;
+    bool midi_listed_ = false;
+    // Opens answered after a later open or close are closed again unused.
+    std::uint64_t midi_input_request_ = 0;
+    std::uint64_t midi_output_request_ = 0;
+    std::shared_ptr<MidiInputGate> midi_input_gate_;
     MidiQueue midi_queue_;
     TimerId midi_pump_after_id_ = 0;
     bool midi_in_pass_ = false;

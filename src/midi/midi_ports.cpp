@@ -1,6 +1,7 @@
 // The two MIDI ports: listing, opening by name, start-up reconnection and closing.
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "core/guarded.h"
 #include "midi/midi_control.h"
@@ -9,22 +10,8 @@
 namespace orvane {
 namespace {
 
-std::string error_text(const std::exception& e) {
-    return e.what();
-}
-
-// The names a listing gives, or the one placeholder that stands for them.
-template <class List>
-std::vector<std::string> listed_or_placeholder(MidiBackend* layer, List list, std::string_view none) {
-    if (!layer) return {std::string(MIDI_NOT_INSTALLED)};
-    std::vector<std::string> names;
-    try {
-        names = list(*layer);
-    } catch (...) {
-        return {std::string(MIDI_UNAVAILABLE)};
-    }
-    if (names.empty()) return {std::string(none)};
-    return names;
+bool listed(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
@@ -37,108 +24,143 @@ MidiControl::~MidiControl() {
 void MidiControl::use_backend(std::unique_ptr<MidiBackend> backend) {
     close_input_port();
     close_output_port();
-    backend_ = std::move(backend);
-    backend_loaded_ = true;
+    midi_layer_.use_backend(std::move(backend));
+    midi_listed_ = false;
 }
 
-MidiBackend* MidiControl::midi_backend() {
-    if (!backend_loaded_) {
-        backend_loaded_ = true;
-        try {
-            backend_ = make_rtmidi_backend();
-        } catch (...) {
-            backend_.reset();
-        }
-    }
-    if (backend_ && !backend_->available()) return nullptr;
-    return backend_.get();
+void MidiControl::take_listing(MidiListing& found) {
+    midi_listing_ = std::move(found);
+    midi_listed_ = true;
+}
+
+void MidiControl::look_now_under_virtual_time() {
+    if (midi_layer_.runs_inline()) midi_layer_.list([this](MidiListing& found) { take_listing(found); });
 }
 
 bool MidiControl::midi_available() {
-    return midi_backend() != nullptr;
+    look_now_under_virtual_time();
+    return midi_listing_.available;
+}
+
+// The names of the last look, or the one placeholder that stands for them; nothing before
+// the first look has come back.
+std::vector<std::string> MidiControl::listed_names(bool inputs) const {
+    if (!midi_listed_) return {};
+    if (!midi_listing_.available) return {std::string(MIDI_NOT_INSTALLED)};
+    if (midi_listing_.failed) return {std::string(MIDI_UNAVAILABLE)};
+    const std::vector<std::string>& names = inputs ? midi_listing_.inputs : midi_listing_.outputs;
+    if (names.empty()) return {std::string(inputs ? NO_MIDI_INPUTS : NO_MIDI_OUTPUTS)};
+    return names;
 }
 
 std::vector<std::string> MidiControl::midi_input_names() {
-    return listed_or_placeholder(
-        midi_backend(), [](MidiBackend& layer) { return layer.input_names(); }, NO_MIDI_INPUTS);
+    look_now_under_virtual_time();
+    return listed_names(true);
 }
 
 std::vector<std::string> MidiControl::midi_output_names() {
-    return listed_or_placeholder(
-        midi_backend(), [](MidiBackend& layer) { return layer.output_names(); }, NO_MIDI_OUTPUTS);
+    look_now_under_virtual_time();
+    return listed_names(false);
 }
 
 void MidiControl::connect_midi(bool silent) {
-    MidiBackend* layer = midi_backend();
-    if (!layer) {
+    const std::string name = midi_input_name.get();
+    const bool valid = opens_as_midi_port(name) && name != NO_MIDI_OUTPUTS;
+    if (valid) {
+        close_input_port();
+        midi_queue_.clear();
+    }
+    const std::uint64_t request = ++midi_input_request_;
+    auto gate = std::make_shared<MidiInputGate>();
+    auto receive =
+        MidiInputGate::guarded(gate, [this](std::span<const std::uint8_t> bytes) { enqueue_midi_message(bytes); });
+    midi_layer_.open_input(name, valid, std::move(receive),
+                           [this, request, name, valid, silent, gate](MidiLayer::Opened<MidiInputPort>& opened) {
+                               if (request != midi_input_request_) {
+                                   gate->shut();
+                                   midi_layer_.close(std::move(opened.port));
+                                   return;
+                               }
+                               if (opened.port) midi_input_gate_ = gate;
+                               input_opened(name, valid, silent, opened);
+                           });
+}
+
+void MidiControl::input_opened(const std::string& name, bool valid, bool silent,
+                               MidiLayer::Opened<MidiInputPort>& opened) {
+    if (!opened.available) {
         if (!silent)
             dialogs_.error("MIDI unavailable", "Install MIDI support first:\n\n" + std::string(MIDI_INSTALL_HINT));
         return;
     }
-    const std::string name = midi_input_name.get();
-    if (!opens_as_midi_port(name) || name == NO_MIDI_OUTPUTS) {
+    if (!valid) {
         if (!silent) dialogs_.warning("MIDI", "Select a valid MIDI input first.");
         return;
     }
-    close_input_port();
-    midi_queue_.clear();
-    std::string error;
-    try {
-        midi_in_port = layer->open_input(
-            name, [this](std::span<const std::uint8_t> bytes) { enqueue_midi_message(bytes); }, error);
-    } catch (const std::exception& e) {
-        midi_in_port.reset();
-        error = error_text(e);
-    }
-    if (midi_in_port) {
+    if (opened.port) {
+        midi_in_port = std::move(opened.port);
         status_.set("MIDI realtime connected: " + name);
         schedule_midi_pump(1);
         return;
     }
-    if (error.empty()) error = "could not open " + name;
+    const std::string error = opened.error.empty() ? "could not open " + name : opened.error;
     status_.set("MIDI error: " + error);
     if (!silent) dialogs_.error("MIDI error", error);
 }
 
 void MidiControl::connect_midi_output(bool silent) {
-    MidiBackend* layer = midi_backend();
-    if (!layer) {
+    const std::string name = midi_output_name.get();
+    const bool valid = opens_as_midi_port(name) && name != NO_MIDI_INPUTS;
+    if (valid) close_output_port();
+    const std::uint64_t request = ++midi_output_request_;
+    midi_layer_.open_output(name, valid,
+                            [this, request, name, valid, silent](MidiLayer::Opened<MidiOutputPort>& opened) {
+                                if (request != midi_output_request_) {
+                                    midi_layer_.close(std::move(opened.port));
+                                    return;
+                                }
+                                output_opened(name, valid, silent, opened);
+                            });
+}
+
+void MidiControl::output_opened(const std::string& name, bool valid, bool silent,
+                                MidiLayer::Opened<MidiOutputPort>& opened) {
+    if (!opened.available) {
         if (!silent)
             dialogs_.error("MIDI unavailable", "Install MIDI support first:\n\n" + std::string(MIDI_INSTALL_HINT));
         return;
     }
-    const std::string name = midi_output_name.get();
-    if (!opens_as_midi_port(name) || name == NO_MIDI_INPUTS) {
+    if (!valid) {
         if (!silent) dialogs_.warning("MIDI OUT", "Select a valid MIDI output first.");
         return;
     }
-    close_output_port();
-    std::string error;
-    try {
-        midi_out_port = layer->open_output(name, error);
-    } catch (const std::exception& e) {
-        midi_out_port.reset();
-        error = error_text(e);
-    }
-    if (!midi_out_port) {
-        if (error.empty()) error = "could not open " + name;
+    if (!opened.port) {
+        const std::string error = opened.error.empty() ? "could not open " + name : opened.error;
         if (!silent) dialogs_.error("MIDI OUT error", error);
         return;
     }
+    midi_out_port = std::move(opened.port);
     status_.set("MIDI OUT connected: " + name);
     midi_output_connected.emit();
 }
 
+void MidiControl::list_midi_ports() {
+    midi_layer_.list([this](MidiListing& found) {
+        take_listing(found);
+        if (show_midi_port_lists) show_midi_port_lists(listed_names(true), listed_names(false));
+    });
+}
+
 void MidiControl::refresh_midi_ports() {
-    const std::vector<std::string> inputs = midi_input_names();
-    const std::vector<std::string> outputs = midi_output_names();
-    if (show_midi_port_lists) show_midi_port_lists(inputs, outputs);
-    const auto listed = [](const std::vector<std::string>& names, const std::string& name) {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    };
-    if (!listed(inputs, midi_input_name.get())) midi_input_name.set(inputs.front());
-    if (!listed(outputs, midi_output_name.get())) midi_output_name.set(outputs.front());
-    status_.set("MIDI inputs/outputs refreshed.");
+    midi_layer_.list([this](MidiListing& found) {
+        take_listing(found);
+        const std::vector<std::string> inputs = listed_names(true);
+        const std::vector<std::string> outputs = listed_names(false);
+        if (show_midi_port_lists) show_midi_port_lists(inputs, outputs);
+        if (!listed(inputs, midi_input_name.get())) midi_input_name.set(inputs.front());
+        if (!listed(outputs, midi_output_name.get())) midi_output_name.set(outputs.front());
+        status_.set("MIDI inputs/outputs refreshed.");
+    });
 }
 
 void MidiControl::reconnect_last_ports() {
@@ -146,35 +168,42 @@ void MidiControl::reconnect_last_ports() {
 }
 
 void MidiControl::auto_connect_last_midi_ports() {
-    try {
-        if (!midi_available()) return;
-        const std::optional<std::string> input = resolve_saved_midi_name(midi_input_name.get(), midi_input_names());
-        const std::optional<std::string> output = resolve_saved_midi_name(midi_output_name.get(), midi_output_names());
-        // Output first, so the controller shows the show's state before its first press.
-        if (output && opens_as_midi_port(*output)) {
-            midi_output_name.set(*output);
-            connect_midi_output(true);
+    midi_layer_.list([this](MidiListing& found) {
+        take_listing(found);
+        if (!midi_listing_.available) return;
+        try {
+            const std::optional<std::string> input = resolve_saved_midi_name(midi_input_name.get(), listed_names(true));
+            const std::optional<std::string> output =
+                resolve_saved_midi_name(midi_output_name.get(), listed_names(false));
+            // Output first, so the controller shows the show's state before its first press.
+            if (output && opens_as_midi_port(*output)) {
+                midi_output_name.set(*output);
+                connect_midi_output(true);
+            }
+            if (input && opens_as_midi_port(*input)) {
+                midi_input_name.set(*input);
+                connect_midi(true);
+            }
+        } catch (const std::exception& e) {
+            // Start-up reconnection is best effort: the status line stays quiet, the log tells.
+            log_failure("reconnecting the last MIDI ports", e.what());
         }
-        if (input && opens_as_midi_port(*input)) {
-            midi_input_name.set(*input);
-            connect_midi(true);
-        }
-    } catch (const std::exception& e) {
-        // Start-up reconnection is best effort: the status line stays quiet, the log tells.
-        log_failure("reconnecting the last MIDI ports", e.what());
-    }
+    });
 }
 
 void MidiControl::close_input_port() {
     if (midi_pump_after_id_) scheduler_.cancel(midi_pump_after_id_);
     midi_pump_after_id_ = 0;
-    // The port's destructor returns only once its callback can no longer run; the
-    // adapter swallows the layer's errors there.
-    midi_in_port.reset();
+    ++midi_input_request_;
+    // No message reaches the queue from here, though the port closes on the layer's thread.
+    if (midi_input_gate_) midi_input_gate_->shut();
+    midi_input_gate_.reset();
+    midi_layer_.close(std::move(midi_in_port));
 }
 
 void MidiControl::close_output_port() {
-    midi_out_port.reset();
+    ++midi_output_request_;
+    midi_layer_.close(std::move(midi_out_port));
     forget_controller_output();
 }
 

@@ -38,6 +38,7 @@ MidiPortRows::MidiPortRows(Host& host, QWidget* parent) : QFrame(parent), host_(
     app_.midi.show_midi_port_lists = [this](const std::vector<std::string>& inputs,
                                             const std::vector<std::string>& outputs) { show_ports(inputs, outputs); };
     show_ports(app_.midi.midi_input_names(), app_.midi.midi_output_names());
+    app_.midi.list_midi_ports();
 }
 
 MidiPortRows::~MidiPortRows() {

@@ -11,3 +11,8 @@ if(JACK_FOUND)
                                                   ${CMAKE_CURRENT_LIST_DIR}/../../integration/midi)
   target_link_libraries(midi_latency PRIVATE orvane_ui PkgConfig::JACK)
 endif()
+
+# The interface thread's longest holds while the MIDI layer loads and reconnects at
+# start-up (built, not registered with ctest; run_midi_start.sh runs it on the JACK peer).
+add_executable(midi_start_probe ${CMAKE_CURRENT_LIST_DIR}/midi_start_probe.cpp)
+target_link_libraries(midi_start_probe PRIVATE orvane_ui)

@@ -1,4 +1,4 @@
-#include "audio/device_thread.h"
+#include "core/device_thread.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -14,7 +14,7 @@ constexpr auto SHUTDOWN_WAIT = std::chrono::milliseconds(500);
 
 }  // namespace
 
-struct AudioDeviceThread::State {
+struct DeviceThread::State {
     std::mutex lock;
     std::condition_variable wake;
     std::deque<std::function<void()>> jobs;
@@ -39,13 +39,13 @@ struct AudioDeviceThread::State {
     }
 };
 
-AudioDeviceThread::AudioDeviceThread(bool inline_jobs) {
+DeviceThread::DeviceThread(bool inline_jobs) {
     if (inline_jobs) return;
     state_ = std::make_shared<State>();
     std::thread([state = state_] { state->main_loop(); }).detach();
 }
 
-AudioDeviceThread::~AudioDeviceThread() {
+DeviceThread::~DeviceThread() {
     if (!state_) return;
     std::unique_lock guard(state_->lock);
     state_->stopping = true;
@@ -53,7 +53,7 @@ AudioDeviceThread::~AudioDeviceThread() {
     state_->wake.wait_for(guard, SHUTDOWN_WAIT, [&] { return state_->finished; });
 }
 
-void AudioDeviceThread::run(std::function<void()> job) {
+void DeviceThread::run(std::function<void()> job) {
     if (!state_) {
         job();
         return;

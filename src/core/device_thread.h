@@ -1,5 +1,5 @@
 #pragma once
-// The one thread that talks to the audio devices: listing, opening, stopping and closing
+// One thread for a device layer (audio, MIDI): listing, opening, stopping and closing
 // run here in the order asked, so the interface thread never waits on a device. A device
 // that hangs holds only this thread; destroying it then leaves the thread behind.
 #include <functional>
@@ -7,15 +7,15 @@
 
 namespace orvane {
 
-class AudioDeviceThread {
+class DeviceThread {
 public:
     // inline_jobs: every job runs at once on the caller's thread (virtual time in tests).
-    explicit AudioDeviceThread(bool inline_jobs);
+    explicit DeviceThread(bool inline_jobs);
     // Waits a short while for the jobs queued; a thread still held by a device is left to
     // finish (or never) on its own, with what its jobs hold.
-    ~AudioDeviceThread();
-    AudioDeviceThread(const AudioDeviceThread&) = delete;
-    AudioDeviceThread& operator=(const AudioDeviceThread&) = delete;
+    ~DeviceThread();
+    DeviceThread(const DeviceThread&) = delete;
+    DeviceThread& operator=(const DeviceThread&) = delete;
 
     // Thread-safe; job must not throw.
     void run(std::function<void()> job);
