@@ -43,6 +43,11 @@ public:
     virtual std::unique_ptr<MidiInputPort> open_input(const std::string& name, MessageCallback on_message,
                                                       std::string& error) = 0;
     virtual std::unique_ptr<MidiOutputPort> open_output(const std::string& name, std::string& error) = 0;
+    // Whether a port of this program's is linked from that input or to that output. On
+    // JACK a client that leaves takes its links along, and one back under the same name
+    // comes back unlinked; elsewhere an open port follows its device, and this is true.
+    virtual bool input_linked(const std::string& /*name*/) { return true; }
+    virtual bool output_linked(const std::string& /*name*/) { return true; }
 };
 
 // The real MIDI layer (RtMidi: its default API, falling back to JACK when that cannot start).

@@ -306,6 +306,11 @@ private:
     void take_listing(MidiListing& found);
     void look_now_under_virtual_time();
     std::vector<std::string> listed_names(bool inputs) const;
+    void report_midi(const std::string& text);
+    // Hot-plug (midi_watch.cpp): while a port is wanted, it is looked for every half second.
+    void watch_midi_ports();
+    void follow_wanted_input(const MidiWatch& seen);
+    void follow_wanted_output(const MidiWatch& seen);
     void input_opened(const std::string& name, bool valid, bool silent, MidiLayer::Opened<MidiInputPort>& opened);
     void output_opened(const std::string& name, bool valid, bool silent, MidiLayer::Opened<MidiOutputPort>& opened);
     void learn_midi_mapping(const std::string& key);
@@ -322,6 +327,14 @@ private:
     std::uint64_t midi_input_request_ = 0;
     std::uint64_t midi_output_request_ = 0;
     std::shared_ptr<MidiInputGate> midi_input_gate_;
+    // The ports last asked for (empty: none), and whether they went away or are opening.
+    std::string midi_wanted_input_;
+    std::string midi_wanted_output_;
+    bool midi_input_lost_ = false;
+    bool midi_output_lost_ = false;
+    bool midi_input_pending_ = false;
+    bool midi_output_pending_ = false;
+    TimerId midi_watch_after_id_ = 0;
     MidiQueue midi_queue_;
     TimerId midi_pump_after_id_ = 0;
     bool midi_in_pass_ = false;

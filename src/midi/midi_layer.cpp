@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/guarded.h"
+#include "midi/midi_port_names.h"
 
 namespace orvane {
 
@@ -95,20 +96,46 @@ void deliver(const std::shared_ptr<MidiLayer::Side>& side, const std::weak_ptr<b
 
 }  // namespace
 
+namespace {
+
+MidiListing look_at(MidiBackend* layer) {
+    MidiListing listing;
+    if (!layer) return listing;
+    listing.available = true;
+    const bool inputs = names_from(
+        *layer, [](MidiBackend& l) { return l.input_names(); }, listing.inputs);
+    const bool outputs = names_from(
+        *layer, [](MidiBackend& l) { return l.output_names(); }, listing.outputs);
+    listing.failed = !inputs || !outputs;
+    return listing;
+}
+
+std::optional<std::string> listed_as(const std::string& wanted, const MidiListing& listing, bool inputs) {
+    if (!listing.available || listing.failed || !opens_as_midi_port(wanted)) return std::nullopt;
+    return resolve_saved_midi_name(wanted, inputs ? listing.inputs : listing.outputs);
+}
+
+}  // namespace
+
 void MidiLayer::list(std::function<void(MidiListing&)> done) {
     thread_.run(
         [side = side_, alive = std::weak_ptr<bool>(alive_), at_once = runs_inline(), done = std::move(done)]() mutable {
-            auto listing = std::make_shared<MidiListing>();
-            if (MidiBackend* layer = side->layer()) {
-                listing->available = true;
-                const bool inputs = names_from(
-                    *layer, [](MidiBackend& l) { return l.input_names(); }, listing->inputs);
-                const bool outputs = names_from(
-                    *layer, [](MidiBackend& l) { return l.output_names(); }, listing->outputs);
-                listing->failed = !inputs || !outputs;
-            }
-            deliver(side, alive, at_once, std::move(done), listing);
+            deliver(side, alive, at_once, std::move(done), std::make_shared<MidiListing>(look_at(side->layer())));
         });
+}
+
+void MidiLayer::watch(const std::string& input, const std::string& output, std::function<void(MidiWatch&)> done) {
+    thread_.run([side = side_, alive = std::weak_ptr<bool>(alive_), at_once = runs_inline(), input, output,
+                 done = std::move(done)]() mutable {
+        auto seen = std::make_shared<MidiWatch>();
+        MidiBackend* layer = side->layer();
+        seen->listing = look_at(layer);
+        seen->input = listed_as(input, seen->listing, true);
+        seen->output = listed_as(output, seen->listing, false);
+        seen->input_linked = seen->input && layer->input_linked(*seen->input);
+        seen->output_linked = seen->output && layer->output_linked(*seen->output);
+        deliver(side, alive, at_once, std::move(done), seen);
+    });
 }
 
 void MidiLayer::open_input(const std::string& name, bool open, MidiBackend::MessageCallback on_message,

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ struct MidiListing {
     bool failed = false;     // it started, but a list could not be had
     std::vector<std::string> inputs;
     std::vector<std::string> outputs;
+};
+
+// The ports wanted, as one look found them.
+struct MidiWatch {
+    MidiListing listing;
+    std::optional<std::string> input;  // the wanted input's name as listed now, if listed
+    std::optional<std::string> output;
+    bool input_linked = false;  // a port of this program's still linked to it
+    bool output_linked = false;
 };
 
 // Shut, no message reaches the receiver any more, even when the port's closing waits on
@@ -51,6 +61,8 @@ public:
     bool runs_inline() const { return thread_.inline_jobs(); }
 
     void list(std::function<void(MidiListing&)> done);
+    // Looks for the wanted ports by their stored names (either may be empty).
+    void watch(const std::string& input, const std::string& output, std::function<void(MidiWatch&)> done);
 
     template <class Port>
     struct Opened {

@@ -17,6 +17,7 @@ bool listed(const std::vector<std::string>& names, const std::string& name) {
 }  // namespace
 
 MidiControl::~MidiControl() {
+    if (midi_watch_after_id_) scheduler_.cancel(midi_watch_after_id_);
     close_input_port();
     close_output_port();
 }
@@ -70,6 +71,8 @@ void MidiControl::connect_midi(bool silent) {
         close_input_port();
         midi_queue_.clear();
     }
+    midi_wanted_input_ = valid ? name : std::string();
+    midi_input_pending_ = true;
     const std::uint64_t request = ++midi_input_request_;
     auto gate = std::make_shared<MidiInputGate>();
     auto receive =
@@ -81,6 +84,7 @@ void MidiControl::connect_midi(bool silent) {
                                    midi_layer_.close(std::move(opened.port));
                                    return;
                                }
+                               midi_input_pending_ = false;
                                if (opened.port) midi_input_gate_ = gate;
                                input_opened(name, valid, silent, opened);
                            });
@@ -99,8 +103,14 @@ void MidiControl::input_opened(const std::string& name, bool valid, bool silent,
     }
     if (opened.port) {
         midi_in_port = std::move(opened.port);
-        status_.set("MIDI realtime connected: " + name);
+        if (midi_input_lost_) {
+            report_midi("MIDI input back: " + name);
+        } else {
+            status_.set("MIDI realtime connected: " + name);
+        }
+        midi_input_lost_ = false;
         schedule_midi_pump(1);
+        watch_midi_ports();
         return;
     }
     const std::string error = opened.error.empty() ? "could not open " + name : opened.error;
@@ -112,6 +122,8 @@ void MidiControl::connect_midi_output(bool silent) {
     const std::string name = midi_output_name.get();
     const bool valid = opens_as_midi_port(name) && name != NO_MIDI_INPUTS;
     if (valid) close_output_port();
+    midi_wanted_output_ = valid ? name : std::string();
+    midi_output_pending_ = true;
     const std::uint64_t request = ++midi_output_request_;
     midi_layer_.open_output(name, valid,
                             [this, request, name, valid, silent](MidiLayer::Opened<MidiOutputPort>& opened) {
@@ -119,6 +131,7 @@ void MidiControl::connect_midi_output(bool silent) {
                                     midi_layer_.close(std::move(opened.port));
                                     return;
                                 }
+                                midi_output_pending_ = false;
                                 output_opened(name, valid, silent, opened);
                             });
 }
@@ -140,8 +153,14 @@ void MidiControl::output_opened(const std::string& name, bool valid, bool silent
         return;
     }
     midi_out_port = std::move(opened.port);
-    status_.set("MIDI OUT connected: " + name);
+    if (midi_output_lost_) {
+        report_midi("MIDI output back: " + name);
+    } else {
+        status_.set("MIDI OUT connected: " + name);
+    }
+    midi_output_lost_ = false;
     midi_output_connected.emit();
+    watch_midi_ports();
 }
 
 void MidiControl::list_midi_ports() {
@@ -171,6 +190,10 @@ void MidiControl::auto_connect_last_midi_ports() {
     midi_layer_.list([this](MidiListing& found) {
         take_listing(found);
         if (!midi_listing_.available) return;
+        // A stored port not plugged in yet is connected when it appears.
+        if (opens_as_midi_port(midi_input_name.get())) midi_wanted_input_ = midi_input_name.get();
+        if (opens_as_midi_port(midi_output_name.get())) midi_wanted_output_ = midi_output_name.get();
+        watch_midi_ports();
         try {
             const std::optional<std::string> input = resolve_saved_midi_name(midi_input_name.get(), listed_names(true));
             const std::optional<std::string> output =

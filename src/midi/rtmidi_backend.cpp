@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "core/guarded.h"
@@ -272,6 +273,9 @@ public:
         }
     }
 
+    bool input_linked(const std::string& name) override { return jack_linked_to_own(name, IN_CLIENT); }
+    bool output_linked(const std::string& name) override { return jack_linked_to_own(name, OUT_CLIENT); }
+
     ~RtMidiBackend() override {
         if (link_) jack_client_close(link_);
     }
@@ -319,6 +323,21 @@ private:
         if (result == 0 || result == EEXIST) return true;
         error = "JACK could not connect " + source + " to " + destination;
         return false;
+    }
+
+    // Whether the port of that name has a link to a port of one of this process's clients
+    // of that base name. Without a link client (nothing opened yet) nothing can be told.
+    bool jack_linked_to_own(const std::string& name, const std::string& base) {
+        if (api_ != RtMidi::UNIX_JACK || !link_) return true;
+        jack_port_t* port = jack_port_by_name(link_, name.c_str());
+        if (!port) return false;
+        const std::string own = base + " " + std::to_string(::getpid()) + "-";
+        bool linked = false;
+        if (const char** links = jack_port_get_all_connections(link_, port)) {
+            for (const char** link = links; *link && !linked; ++link) linked = std::string_view(*link).starts_with(own);
+            jack_free(links);
+        }
+        return linked;
     }
 
     RtMidi::Api api_ = RtMidi::UNSPECIFIED;

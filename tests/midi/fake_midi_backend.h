@@ -57,6 +57,9 @@ public:
         return std::make_unique<Output>(shared);
     }
 
+    bool input_linked(const std::string&) override { return linked; }
+    bool output_linked(const std::string&) override { return linked; }
+
     // Delivers one message as the receive thread would; false when no input is open.
     bool deliver(std::vector<std::uint8_t> bytes) {
         std::lock_guard lock(shared->mutex);
@@ -67,6 +70,7 @@ public:
 
     bool is_available = true;
     bool fail_listing = false;
+    bool linked = true;  // false: the layer dropped the links, as JACK does when a client leaves
     std::string open_error;
     std::vector<std::string> inputs;
     std::vector<std::string> outputs;

@@ -1,6 +1,11 @@
 // Listing, opening and reconnecting the MIDI ports through the fake layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "midi/midi_port_names.h"
 #include "midi/midi_rig.h"
 
@@ -157,6 +162,54 @@ TEST_F(MidiTest, StartUpLeavesUnmatchedNamesAndFailuresAlone) {
     midi().auto_connect_last_midi_ports();
     EXPECT_TRUE(layer->opened.empty());
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Hot-plug on virtual time: a port that leaves the list, or whose links the layer dropped,
+// is closed and named; listed and linkable again, it is opened again within a second.
+TEST_F(MidiTest, AWantedPortThatLeavesIsClosedNamedAndOpenedAgain) {
+    const std::string port = layer->inputs.front();
+    connect_input();
+    app->midi.midi_output_name.set(port);
+    app->midi.connect_midi_output();
+    ASSERT_TRUE(app->midi.midi_out_port);
+    std::vector<std::string> said;
+    app->status.watch([&](const std::string& text) { said.push_back(text); });
+
+    const auto named = [&](const std::string& text) { return std::find(said.begin(), said.end(), text) != said.end(); };
+
+    // Unplugged: closed and named while it is away, opened again when it is back.
+    const std::vector<std::string> inputs = layer->inputs, outputs = layer->outputs;
+    layer->inputs.clear();
+    layer->outputs.clear();
+    scheduler.advance_ms(1000);
+    EXPECT_FALSE(app->midi.midi_in_port);
+    EXPECT_FALSE(app->midi.midi_out_port);
+    EXPECT_EQ(layer->shared->inputs_open, 0);
+    EXPECT_TRUE(named("MIDI input lost: " + port));
+    EXPECT_TRUE(named("MIDI output lost: " + port));
+    layer->inputs = inputs;
+    layer->outputs = outputs;
+    scheduler.advance_ms(1000);
+    EXPECT_TRUE(app->midi.midi_in_port);
+    EXPECT_TRUE(app->midi.midi_out_port);
+    EXPECT_TRUE(named("MIDI input back: " + port));
+    EXPECT_TRUE(named("MIDI output back: " + port));
+    EXPECT_TRUE(layer->deliver({0xB0, 0x07, 0x40}));
+
+    // Listed all along but its links dropped (a client back under the same name): opened
+    // again in the same look.
+    said.clear();
+    layer->linked = false;
+    scheduler.advance_ms(500);
+    layer->linked = true;  // what the new ports are
+    EXPECT_TRUE(named("MIDI input lost: " + port));
+    EXPECT_TRUE(named("MIDI input back: " + port));
+    EXPECT_TRUE(named("MIDI output back: " + port));
+    EXPECT_TRUE(app->midi.midi_in_port);
+    EXPECT_EQ(layer->shared->inputs_open, 1);
+    said.clear();
+    scheduler.advance_ms(2000);
+    EXPECT_TRUE(said.empty()) << said.front();
 }
 
 }  // namespace

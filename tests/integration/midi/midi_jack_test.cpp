@@ -1,10 +1,13 @@
 // Real MIDI end to end: a simulated controller on a JACK server (dummy driver) plays into
 // the program's RtMidi input; the pump runs on virtual time, advanced while waiting.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "jack_controller.h"
@@ -125,6 +128,47 @@ TEST_F(MidiJackTest, ReconnectsAfterTheControllersClientRestarts) {
     ASSERT_TRUE(controller_.send({0xB0, 0x01, 0x02}));
     ASSERT_TRUE(wait_for([&] { return seen_.size() == 2; }));
     EXPECT_EQ(seen_.back(), "control_change channel=0 control=1 value=2");
+}
+
+// A controller unplugged and plugged back in (its client gone and back under the same
+// name, which JACK brings back unlinked): both ports are linked again within a second of
+// virtual time, the status says what happened, the LEDs are refreshed and a knob arrives.
+TEST_F(MidiJackTest, AControllerPluggedBackInIsConnectedAgainWithinASecond) {
+    std::vector<std::string> said;
+    app->status.watch([&](const std::string& text) { said.push_back(text); });
+    connect_input();
+    app->midi.midi_output_name.set(controller_.in_port());
+    app->midi.connect_midi_output();
+    ASSERT_TRUE(app->midi.midi_out_port) << app->status.get();
+    ASSERT_TRUE(wait_for([&] { return controller_.in_connections() == 1; }));
+    controller_.take_received();
+
+    ASSERT_TRUE(controller_.restart());
+    ASSERT_TRUE(wait_for([&] { return controller_.out_connections() == 1 && controller_.in_connections() == 1; }, 1s))
+        << app->status.get();
+    EXPECT_TRUE(listed(said, "MIDI input lost: " + controller_.out_port()));
+    EXPECT_TRUE(listed(said, "MIDI output lost: " + controller_.in_port()));
+    EXPECT_TRUE(listed(said, "MIDI input back: " + controller_.out_port()));
+    EXPECT_TRUE(listed(said, "MIDI output back: " + controller_.in_port()));
+    EXPECT_TRUE(wait_for([&] { return !controller_.take_received().empty(); })) << "no LED refresh";
+
+    ASSERT_TRUE(controller_.send({0xB0, 0x01, 0x05}));
+    ASSERT_TRUE(
+        wait_for([&] { return !seen_.empty() && seen_.back() == "control_change channel=0 control=1 value=5"; }));
+}
+
+// A stored port missing at start-up is connected once it appears.
+TEST_F(MidiJackTest, AStoredPortPluggedInAfterTheStartIsConnected) {
+    const std::string name = "orvane-late-" + std::to_string(::getpid());
+    app->midi.midi_input_name.set(name + ":out");
+    app->midi.reconnect_last_ports();
+    EXPECT_FALSE(app->midi.midi_in_port);
+    std::optional<JackController> late;
+    late.emplace(name);
+    ASSERT_TRUE(late->ready());
+    ASSERT_TRUE(wait_for([&] { return late->out_connections() == 1; }, 1s)) << app->status.get();
+    ASSERT_TRUE(late->send({0x90, 0x24, 0x7F}));
+    ASSERT_TRUE(wait_for([&] { return !seen_.empty(); }));
 }
 
 }  // namespace
