@@ -144,6 +144,8 @@ public:
     Observable<double> map_knob_scale{1.0};
     Observable<bool> map_reverse{false};
     Observable<bool> map_piano{false};
+    // Soft takeover for absolute controls (midi_takeover.cpp); on unless a mapping says no.
+    Observable<bool> map_soft_takeover{true};
     Observable<bool> apc40_alternate_mode{true};
 
     // --- Targets, dispatch and controller feedback ---------------------------------------
@@ -227,6 +229,29 @@ private:
     void color_button(int fixture, int value, const std::optional<std::string>& key, bool report);
     void pattern_button(int fixture, int group, int graphic, const std::optional<std::string>& key, bool report);
     void dispatch_button_target(const std::string& target, int value, const std::optional<std::string>& key);
+    // Soft takeover: whether the control of key, now at wanted (0-255), has reached target.
+    bool control_reached_target(const std::string& key, const std::string& target, int wanted);
+    struct MidiPickup {
+        std::string target;
+        std::optional<int> last;  // the control's value at its previous message
+        int written = -1;         // what the target held after this control last moved it
+        bool engaged = false;
+    };
+    std::map<std::string, MidiPickup> midi_pickups_;
+    // Notes, once a taken-over write is done however it returned, what the target holds.
+    class TakeoverRecord {
+    public:
+        TakeoverRecord(MidiControl& control, std::string key, std::string target)
+            : control_(control), key_(std::move(key)), target_(std::move(target)) {}
+        ~TakeoverRecord();
+        TakeoverRecord(const TakeoverRecord&) = delete;
+        TakeoverRecord& operator=(const TakeoverRecord&) = delete;
+
+    private:
+        MidiControl& control_;
+        std::string key_;
+        std::string target_;
+    };
     void missing_hook(std::string_view what);
     void flush_knob_feedback();
     void schedule_refreshes(TimerGroup& timers, std::initializer_list<double> color_ms,

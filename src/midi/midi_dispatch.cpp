@@ -31,6 +31,7 @@ struct KnobSettings {
     double scale = 1.0;
     bool reverse = false;
     bool piano = false;
+    bool takeover = true;
 };
 
 }  // namespace
@@ -126,6 +127,7 @@ void MidiControl::apply_midi_target(const std::string& target_text, int value, c
             if (record.contains("knob_scale")) settings.scale = real_or(record["knob_scale"], settings.scale);
             settings.reverse = truth(record.value("reverse", Json()));
             settings.piano = truth(record.value("piano", Json()));
+            settings.takeover = truth(record.value("soft_takeover", Json(true)));
         }
     }
     settings.scale = std::clamp(settings.scale, 0.1, 16.0);
@@ -146,6 +148,13 @@ void MidiControl::apply_midi_target(const std::string& target_text, int value, c
         if (scaled == 0) scaled = unit > 0 ? 1 : -1;
         if (settings.reverse) scaled = -scaled;
         step = scaled;
+    }
+
+    std::optional<TakeoverRecord> took_over;
+    if (!step && key && settings.takeover && !settings.piano && settings.type != ControlType::button &&
+        key->starts_with("control_change:") && midi_target_current_value(target)) {
+        if (!control_reached_target(*key, target, settings.reverse ? 255 - value : value)) return;
+        took_over.emplace(*this, *key, target);
     }
 
     const std::vector<std::string_view> fields = target_fields(target);

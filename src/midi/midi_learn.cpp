@@ -63,7 +63,8 @@ void MidiControl::learn_midi_mapping(const std::string& key) {
                                       {"mode", mode},
                                       {"knob_scale", learned_knob_scale(map_knob_scale.get())},
                                       {"reverse", map_reverse.get()},
-                                      {"piano", map_piano.get()}};
+                                      {"piano", map_piano.get()},
+                                      {"soft_takeover", map_soft_takeover.get()}};
     midi_last_button_target.set(target);
     map_key.set(key);
     map_target.set(target);

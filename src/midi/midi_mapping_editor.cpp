@@ -5,8 +5,8 @@
 #include <map>
 
 #include "core/text.h"
-#include "midi/midi_control.h"
 #include "midi/apc_palette.h"
+#include "midi/midi_control.h"
 #include "midi/midi_targets.h"
 #include "persistence/json_io.h"
 
@@ -106,6 +106,7 @@ void MidiControl::open_midi_mapping_editor(const std::optional<std::string>& key
     map_knob_scale.set(std::clamp(stored, KNOB_SCALE_LOW, KNOB_SCALE_HIGH));
     map_reverse.set(flag_member(settings, "reverse"));
     map_piano.set(flag_member(settings, "piano"));
+    map_soft_takeover.set(!settings || !settings->contains("soft_takeover") || flag_member(settings, "soft_takeover"));
 
     midi_last_button_target.set(editor_target);
     if (!editor_key.empty() && editor_key != "None") {
@@ -138,7 +139,8 @@ bool MidiControl::save_current_midi_mapping_options() {
                                       {"mode", map_control_mode.get()},
                                       {"knob_scale", std::clamp(scale, KNOB_SCALE_LOW, KNOB_SCALE_HIGH)},
                                       {"reverse", map_reverse.get()},
-                                      {"piano", map_piano.get()}};
+                                      {"piano", map_piano.get()},
+                                      {"soft_takeover", map_soft_takeover.get()}};
     midi_selected_key = key;
     // The colours belong to the key in the editor: the last button key moves with every
     // incoming message, so it may name another control by now.

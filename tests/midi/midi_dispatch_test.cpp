@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "midi/midi_out_rig.h"
@@ -27,6 +28,9 @@ TEST_F(MidiOutTest, KnobTargetsTakeAbsoluteRelativePianoAndReversedValues) {
     const Json fake = {{"mode", "Fake Relative"}, {"knob_scale", 2.5}};
     const Json piano = {{"piano", true}};
     const Json piano_reversed = {{"piano", true}, {"reverse", true}};
+    // Value conversion itself, with the knob allowed to jump (soft takeover is below).
+    const Json jump = {{"soft_takeover", false}};
+    const Json jump_reversed = {{"soft_takeover", false}, {"reverse", true}};
     for (const Case& c : std::initializer_list<Case>{
              {"relative step scaled below one moves one",
               "control_change:0:1",
@@ -53,13 +57,13 @@ TEST_F(MidiOutTest, KnobTargetsTakeAbsoluteRelativePianoAndReversedValues) {
              {"piano note 64 reversed", "note_on:0:64", "fixture:0:x_pos", piano_reversed, {{255, 100}}, 126},
              {"piano note 127 reversed", "note_on:0:127", "fixture:0:x_pos", piano_reversed, {{255, 100}}, 0},
              {"piano is for notes only", "control_change:0:64", "fixture:0:x_pos", piano, {{40, 20}}, 40},
-             {"absolute reversed", "control_change:0:2", "fixture:0:x_pos", {{"reverse", true}}, {{55, 27}}, 200},
-             {"grand absolute", "control_change:0:7", "grand:master", {}, {{128, 64}}, 128},
-             {"grand reversed", "control_change:0:7", "grand:master", {{"reverse", true}}, {{55, 27}}, 200},
+             {"absolute reversed", "control_change:0:2", "fixture:0:x_pos", jump_reversed, {{55, 27}}, 200},
+             {"grand absolute", "control_change:0:7", "grand:master", jump, {{128, 64}}, 128},
+             {"grand reversed", "control_change:0:7", "grand:master", jump_reversed, {{55, 27}}, 200},
              {"grand relative", "control_change:0:7", "grand:master", {{"mode", "Relative"}}, {{0, 120}}, 247},
-             {"gain at 0", "control_change:0:8", "audio:master_gain", {}, {{0, 0}}, -100},
-             {"gain at 255", "control_change:0:8", "audio:master_gain", {}, {{255, 127}}, 300},
-             {"gain reversed", "control_change:0:8", "audio:master_gain", {{"reverse", true}}, {{255, 127}}, -100},
+             {"gain at 0", "control_change:0:8", "audio:master_gain", jump, {{0, 0}}, -100},
+             {"gain at 255", "control_change:0:8", "audio:master_gain", jump, {{255, 127}}, 300},
+             {"gain reversed", "control_change:0:8", "audio:master_gain", jump_reversed, {{255, 127}}, -100},
          }) {
         fixture(0).set("x_pos", 127);
         app->output.set_grand(255);
@@ -72,6 +76,70 @@ TEST_F(MidiOutTest, KnobTargetsTakeAbsoluteRelativePianoAndReversedValues) {
                             ? static_cast<int>(std::lround(app->audio.master_audio_gain.get() * 100))
                             : fixture(0).get("x_pos");
         EXPECT_EQ(got, c.want) << c.name;
+    }
+}
+
+// Soft takeover: an absolute control out of step moves nothing until it reaches the
+// target's value (within a step, or passing it); after the target moved elsewhere it must
+// reach it again. One control's messages in order, each with what the target then holds.
+TEST_F(MidiOutTest, AnAbsoluteControlMovesItsTargetOnlyOnceItHasReachedIt) {
+    struct Step {
+        const char* what;
+        int value;  // the control, 0-255
+        int want;
+        std::function<void()> elsewhere = {};  // moves the target before the message
+    };
+    struct Case {
+        const char* name;
+        std::string target;
+        Json settings;
+        int start;
+        std::vector<Step> steps;
+    };
+    auto read = [&](const std::string& target) {
+        return target == "grand:master" ? app->output.grand().get() : fixture(0).get("y_pos");
+    };
+    const auto screen_sets_y = [&](int v) { return [&, v] { fixture(0).set("y_pos", v); }; };
+    int cases_run = 0;
+    for (const Case& c : std::initializer_list<Case>{
+             {"a fader far below waits, then follows once it comes near",
+              "fixture:0:y_pos",
+              {},
+              200,
+              {{"far below", 10, 200}, {"still below", 100, 200}, {"near", 198, 198}, {"follows", 150, 150}}},
+             {"moved elsewhere, the fader must reach it again; passing it counts",
+              "fixture:0:y_pos",
+              {},
+              150,
+              {{"near", 152, 152},
+               {"the screen moved it", 160, 30, screen_sets_y(30)},
+               {"passes 30 going down", 20, 20},
+               {"follows", 60, 60}}},
+             {"a grand master pulled to OUT stays out while the fader is up",
+              "grand:master",
+              {},
+              0,
+              {{"fader at full", 255, 0}, {"still up", 250, 0}, {"down to it", 2, 2}, {"up again", 128, 128}}},
+             {"reversed: the control's reversed value must reach it",
+              "fixture:0:y_pos",
+              {{"reverse", true}},
+              200,
+              {{"reversed 200", 55, 200}, {"reversed 55", 200, 55}}},
+             {"off: the control jumps", "fixture:0:y_pos", {{"soft_takeover", false}}, 200, {{"jumps", 10, 10}}},
+         }) {
+        midi().midi_mapping_settings = Json::object();
+        const std::string key = "control_change:0:" + std::to_string(10 + cases_run++);  // a control of its own
+        map(key, c.target, c.settings);
+        if (c.target == "grand:master") {
+            app->output.set_grand(c.start);
+        } else {
+            fixture(0).set("y_pos", c.start);
+        }
+        for (const Step& s : c.steps) {
+            if (s.elsewhere) s.elsewhere();
+            midi().apply_midi_target(c.target, s.value, key, s.value / 2);
+            EXPECT_EQ(read(c.target), s.want) << c.name << ": " << s.what;
+        }
     }
 }
 

@@ -124,14 +124,18 @@ QWidget* MidiMappingEditor::knob_scale() {
 QWidget* MidiMappingEditor::flags() {
     MidiControl& midi = app_.midi;
     auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
+    auto* row = new QGridLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     auto* reverse = new QCheckBox("Reverse", box);
     bind_check(reverse, midi.map_reverse);
     auto* piano = new QCheckBox("Piano", box);
     bind_check(piano, midi.map_piano);
-    row->addWidget(reverse);
-    row->addWidget(piano);
+    auto* takeover = new QCheckBox("Soft Takeover", box);
+    takeover->setToolTip("A fader or knob out of step moves its target only once it reaches the target's value");
+    bind_check(takeover, midi.map_soft_takeover);
+    row->addWidget(reverse, 0, 0);
+    row->addWidget(piano, 0, 1);
+    row->addWidget(takeover, 1, 0, 1, 2);
     return box;
 }
 

@@ -147,6 +147,9 @@ int main(int argc, char** argv) {
         run_events_for(400);  // past the master ramp-in
 
         app.midi.midi_mappings["control_change:0:7"] = "fixture:0:x_pos";
+        // Each message jumps 37 steps so that each changes the frame: no soft takeover.
+        app.midi.midi_mapping_settings["control_change:0:7"] = {{"target", "fixture:0:x_pos"},
+                                                                {"soft_takeover", false}};
         app.midi.midi_input_name.set(controller.out_port());
         app.midi.connect_midi(true);
         if (!app.midi.midi_in_port) {

@@ -176,8 +176,10 @@ void knob_flood() {
     app.output.target_ip.set("127.0.0.1");
     app.output.sender.port = receiver.port();
     for (int k = 0; k < 8; ++k) {
-        app.midi.midi_mappings["control_change:0:" + std::to_string(k)] =
-            "fixture:" + std::to_string(k % 4) + ":" + (k < 4 ? "x_pos" : "y_pos");
+        const std::string key = "control_change:0:" + std::to_string(k);
+        app.midi.midi_mappings[key] = "fixture:" + std::to_string(k % 4) + ":" + (k < 4 ? "x_pos" : "y_pos");
+        // Every message of the flood is to move its channel: no soft takeover.
+        app.midi.midi_mapping_settings[key] = {{"target", app.midi.midi_mappings[key]}, {"soft_takeover", false}};
     }
     app.midi.midi_input_name.set(controller.out_port());
     app.midi.connect_midi();

@@ -80,8 +80,8 @@ void fill_mappings(orvane::MidiControl& midi, int count) {
                                    std::string(orvane::MANUAL_ACTIVE[(n / orvane::FIXTURE_COUNT) % channels]);
         midi.midi_mappings[cc_key(n)] = target;
         midi.midi_mapping_settings[cc_key(n)] =
-            orvane::Json{{"target", target},  {"type", "Auto"},   {"mode", "Absolute"},
-                         {"knob_scale", 1.0}, {"reverse", false}, {"piano", false}};
+            orvane::Json{{"target", target}, {"type", "Auto"}, {"mode", "Absolute"},    {"knob_scale", 1.0},
+                         {"reverse", false}, {"piano", false}, {"soft_takeover", false}};  // the flood's values jump
     }
 }
 

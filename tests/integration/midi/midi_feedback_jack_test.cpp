@@ -94,6 +94,8 @@ TEST_F(MidiFeedbackJackTest, AControllerKnobMovesTheFixtureOnTheWire) {
     app->output.toggle_arm();
     scheduler.advance_ms(300);  // past the master ramp-in
     receiver.receive();
+    // From the knob's value (127, where it takes over) down to 64.
+    ASSERT_TRUE(controller_.send({0xB0, 0x07, 0x3F}));
     ASSERT_TRUE(controller_.send({0xB0, 0x07, 0x20}));
     ASSERT_TRUE(wait_for([&] { return fixture(0).get("x_pos") == 64; }));
     const DmxFrame expected = app->output.build_values();

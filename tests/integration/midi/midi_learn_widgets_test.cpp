@@ -84,6 +84,8 @@ TEST_F(MidiLearnWidgetsTest, TheNextTurnMovesTheSliderAndTheWire) {
     ASSERT_TRUE(controller_.send({0xB2, 0x30, 0x40}));
     ASSERT_TRUE(wait_for([&] { return app->midi.midi_learn_target.empty(); }));
     receiver.receive();
+    // The turn passes the slider's value (127) on its way up, which takes it over.
+    ASSERT_TRUE(controller_.send({0xB2, 0x30, 0x41}));
     ASSERT_TRUE(controller_.send({0xB2, 0x30, 0x7F}));
     ASSERT_TRUE(wait_for([&] { return x_->value() == 255; })) << x_->value();
     const int slot = app->fixtures[0].start() - 1 + 11;  // x_pos is offset 11 in 16CH

@@ -112,12 +112,15 @@ TEST_F(DisplayWireTest, EveryPageShowsTheWireAfterEachChangePath) {
         {"a controller turns a mapped knob",
          [](App& a) {
              a.midi.midi_mappings["control_change:0:7"] = "fixture:1:size";
+             // Taken over at the size it holds (85), then turned.
+             a.midi.handle_midi_message(MidiMessage::from(std::vector<std::uint8_t>{0xB0, 0x07, 0x2A}));
              a.midi.handle_midi_message(MidiMessage::from(std::vector<std::uint8_t>{0xB0, 0x07, 0x60}));
              EXPECT_NE(a.fixtures[1].get("size"), 85) << a.status.get();
          }},
         {"a controller moves the grand master",
          [](App& a) {
              a.midi.midi_mappings["control_change:0:8"] = "grand:master";
+             a.midi.handle_midi_message(MidiMessage::from(std::vector<std::uint8_t>{0xB0, 0x08, 0x7F}));
              a.midi.handle_midi_message(MidiMessage::from(std::vector<std::uint8_t>{0xB0, 0x08, 0x40}));
              EXPECT_LT(a.output.grand().get(), 255);
          }},
