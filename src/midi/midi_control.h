@@ -339,6 +339,8 @@ private:
     void input_opened(const std::string& name, bool valid, bool silent, MidiLayer::Opened<MidiInputPort>& opened);
     void output_opened(const std::string& name, bool valid, bool silent, MidiLayer::Opened<MidiOutputPort>& opened);
     void learn_midi_mapping(const std::string& key);
+    // The label (else the target) of what key was mapped to, when a learn changes it.
+    std::string replaced_mapping(const std::string& key, const std::string& target) const;
     void schedule_midi_pump(double ms);
     void wake_midi_pump();
     void flush_midi_pass_views();

@@ -53,9 +53,24 @@ void MidiControl::toggle_midi_pick_mode() {
                     : "MIDI learn mode OFF.");
 }
 
+// What a control did before a learn gives it another target, for the operator to hear.
+std::string MidiControl::replaced_mapping(const std::string& key, const std::string& target) const {
+    const auto it = midi_mappings.find(key);
+    if (it == midi_mappings.end() || !it->is_string()) return {};
+    const std::string before = it->get<std::string>();
+    if (before.empty() || before == "None" || before == target) return {};
+    const auto settings = midi_mapping_settings.find(key);
+    if (settings != midi_mapping_settings.end() && settings->is_object()) {
+        const auto label = settings->find("label");
+        if (label != settings->end() && label->is_string() && !label->get<std::string>().empty()) return *label;
+    }
+    return before;
+}
+
 void MidiControl::learn_midi_mapping(const std::string& key) {
     const std::string target = midi_learn_target;
     const std::string label = midi_learn_label;
+    const std::string replaced = replaced_mapping(key, target);
     midi_mappings[key] = target;
     const std::string mode = map_control_mode.get().empty() ? "Absolute" : map_control_mode.get();
     midi_mapping_settings[key] = Json{{"target", target},
@@ -64,7 +79,8 @@ void MidiControl::learn_midi_mapping(const std::string& key) {
                                       {"knob_scale", learned_knob_scale(map_knob_scale.get())},
                                       {"reverse", map_reverse.get()},
                                       {"piano", map_piano.get()},
-                                      {"soft_takeover", map_soft_takeover.get()}};
+                                      {"soft_takeover", map_soft_takeover.get()},
+                                      {"label", label}};
     midi_last_button_target.set(target);
     map_key.set(key);
     map_target.set(target);
@@ -79,9 +95,11 @@ void MidiControl::learn_midi_mapping(const std::string& key) {
     }
     midi_learn_target.clear();
     midi_learn_label.clear();
-    status_.set("MIDI mapped " + key + " -> " + label);
+    const std::string mapped =
+        "MIDI mapped " + key + " -> " + label + (replaced.empty() ? "" : " (was " + replaced + ")");
+    status_.set(mapped);
     midi_learned.emit(key, target, label);
-    if (midi_learn_pick_mode.get()) status_.set("MIDI mapped " + key + " -> " + label + ". Learn MIDI remains ON.");
+    if (midi_learn_pick_mode.get()) status_.set(mapped + ". Learn MIDI remains ON.");
 }
 
 }  // namespace orvane

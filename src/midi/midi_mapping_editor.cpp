@@ -132,6 +132,12 @@ bool MidiControl::save_current_midi_mapping_options() {
         return false;
     }
     const std::string target = map_target.get();
+    // A learnt control's label stays with it while its target does.
+    std::string label;
+    if (const Json* before = record_of(midi_mapping_settings, key);
+        before && text_member(before, "target", "") == target) {
+        label = text_member(before, "label", "");
+    }
     midi_mappings[key] = target;
     const double scale = std::isnan(map_knob_scale.get()) ? 1.0 : map_knob_scale.get();
     midi_mapping_settings[key] = Json{{"target", target},
@@ -141,6 +147,7 @@ bool MidiControl::save_current_midi_mapping_options() {
                                       {"reverse", map_reverse.get()},
                                       {"piano", map_piano.get()},
                                       {"soft_takeover", map_soft_takeover.get()}};
+    if (!label.empty()) midi_mapping_settings[key]["label"] = label;
     midi_selected_key = key;
     // The colours belong to the key in the editor: the last button key moves with every
     // incoming message, so it may name another control by now.

@@ -3,7 +3,11 @@
 // release reaches, and the page-button filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "midi/midi_rig.h"
 
@@ -32,7 +36,7 @@ TEST_F(HandleTest, LearningMapsTheFirstKeyedMessageToTheArmedTarget) {
     EXPECT_EQ(midi().midi_mappings["control_change:1:21"], "fixture:0:x_pos");
     EXPECT_EQ(midi().midi_mapping_settings["control_change:1:21"].dump(),
               R"({"target":"fixture:0:x_pos","type":"Slider/Knob","mode":"Relative","knob_scale":2.5,)"
-              R"("reverse":true,"piano":false,"soft_takeover":true})");
+              R"("reverse":true,"piano":false,"soft_takeover":true,"label":"Fixture 1 X Position"})");
     // The learn is saved to the profile at once (after its own status line).
     EXPECT_EQ(learned, (std::vector<std::string>{"control_change:1:21", "fixture:0:x_pos", "Fixture 1 X Position",
                                                  "Saved MIDI config: midi_config_default.json"}));
@@ -49,6 +53,47 @@ TEST_F(HandleTest, LearningMapsTheFirstKeyedMessageToTheArmedTarget) {
     EXPECT_EQ(midi().midi_mappings["pitchwheel:0"], "grand:master");
     EXPECT_EQ(app->status.get(), "MIDI mapped pitchwheel:0 -> Master Dimmer. Learn MIDI remains ON.");
     EXPECT_TRUE(midi().midi_learn_pick_mode.get());
+}
+
+// Learning a control that already had a target names what it replaces: its learnt
+// label, or the target itself for a mapping from a file without one.
+TEST_F(HandleTest, LearningAMappedControlSaysWhatItReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::string said;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"learnt before",
+              [&] {
+                  midi().start_midi_learn("fixture:0:y_pos", "Fixture 1 Y Position");
+                  handle({0xB0, 0x07, 0x40});
+              },
+              "MIDI mapped control_change:0:7 -> Fixture 1 X Position (was Fixture 1 Y Position)"},
+             {"from a file",
+              [&] {
+                  midi().midi_mappings["control_change:0:7"] = "grand:master";
+                  midi().midi_mapping_settings["control_change:0:7"] = Json{{"target", "grand:master"}};
+              },
+              "MIDI mapped control_change:0:7 -> Fixture 1 X Position (was grand:master)"},
+             {"unmapped", [] {}, "MIDI mapped control_change:0:7 -> Fixture 1 X Position"},
+             {"the same target again",
+              [&] {
+                  midi().start_midi_learn("fixture:0:x_pos", "Fixture 1 X Position");
+                  handle({0xB0, 0x07, 0x40});
+              },
+              "MIDI mapped control_change:0:7 -> Fixture 1 X Position"},
+         }) {
+        midi().midi_mappings = Json::object();
+        midi().midi_mapping_settings = Json::object();
+        c.before();
+        std::vector<std::string> said;
+        const auto watch = app->status.watch([&](const std::string& text) { said.push_back(text); });
+        midi().start_midi_learn("fixture:0:x_pos", "Fixture 1 X Position");
+        handle({0xB0, 0x07, 0x41});
+        EXPECT_NE(std::find(said.begin(), said.end(), c.said), said.end()) << c.name << ": " << said.back();
+        app->status.unwatch(watch);
+    }
 }
 
 TEST_F(HandleTest, LearnedKnobScalesAreKeptInRange) {
