@@ -146,6 +146,7 @@ public:
     Observable<bool> map_piano{false};
     // Soft takeover for absolute controls (midi_takeover.cpp); on unless a mapping says no.
     Observable<bool> map_soft_takeover{true};
+    Observable<std::string> map_relative_encoding{"Auto"};
     Observable<bool> apc40_alternate_mode{true};
 
     // --- Targets, dispatch and controller feedback ---------------------------------------

@@ -32,6 +32,7 @@ struct KnobSettings {
     bool reverse = false;
     bool piano = false;
     bool takeover = true;
+    std::string encoding = "Auto";
 };
 
 }  // namespace
@@ -128,6 +129,8 @@ void MidiControl::apply_midi_target(const std::string& target_text, int value, c
             settings.reverse = truth(record.value("reverse", Json()));
             settings.piano = truth(record.value("piano", Json()));
             settings.takeover = truth(record.value("soft_takeover", Json(true)));
+            if (record.contains("relative_encoding") && record["relative_encoding"].is_string())
+                settings.encoding = record["relative_encoding"].get<std::string>();
         }
     }
     settings.scale = std::clamp(settings.scale, 0.1, 16.0);
@@ -138,7 +141,7 @@ void MidiControl::apply_midi_target(const std::string& target_text, int value, c
         const int raw = raw_value ? *raw_value : midi_value_to_7bit(value);
         int unit = 0;
         if (key && key->starts_with("control_change:")) {
-            unit = decode_relative_cc_delta(raw);
+            unit = decode_relative_cc_delta(raw, settings.encoding);
         } else {
             unit = raw > 64 ? 1 : -1;
         }

@@ -80,6 +80,7 @@ void MidiControl::learn_midi_mapping(const std::string& key) {
                                       {"reverse", map_reverse.get()},
                                       {"piano", map_piano.get()},
                                       {"soft_takeover", map_soft_takeover.get()},
+                                      {"relative_encoding", map_relative_encoding.get()},
                                       {"label", label}};
     midi_last_button_target.set(target);
     map_key.set(key);

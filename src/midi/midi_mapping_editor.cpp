@@ -106,6 +106,7 @@ void MidiControl::open_midi_mapping_editor(const std::optional<std::string>& key
     map_knob_scale.set(std::clamp(stored, KNOB_SCALE_LOW, KNOB_SCALE_HIGH));
     map_reverse.set(flag_member(settings, "reverse"));
     map_piano.set(flag_member(settings, "piano"));
+    map_relative_encoding.set(text_member(settings, "relative_encoding", "Auto"));
     map_soft_takeover.set(!settings || !settings->contains("soft_takeover") || flag_member(settings, "soft_takeover"));
 
     midi_last_button_target.set(editor_target);
@@ -146,7 +147,8 @@ bool MidiControl::save_current_midi_mapping_options() {
                                       {"knob_scale", std::clamp(scale, KNOB_SCALE_LOW, KNOB_SCALE_HIGH)},
                                       {"reverse", map_reverse.get()},
                                       {"piano", map_piano.get()},
-                                      {"soft_takeover", map_soft_takeover.get()}};
+                                      {"soft_takeover", map_soft_takeover.get()},
+                                      {"relative_encoding", map_relative_encoding.get()}};
     if (!label.empty()) midi_mapping_settings[key]["label"] = label;
     midi_selected_key = key;
     // The colours belong to the key in the editor: the last button key moves with every

@@ -96,6 +96,14 @@ int decode_relative_cc_delta(int raw) {
     return std::abs(twos) < std::abs(offset) ? twos : offset;
 }
 
+int decode_relative_cc_delta(int raw, std::string_view encoding) {
+    raw = std::clamp(raw, 0, 127);
+    if (encoding == "Two's Complement") return raw <= 63 ? raw : raw - 128;
+    if (encoding == "Offset 64") return raw - 64;
+    if (encoding == "Sign Magnitude") return (raw & 0x40) ? -(raw & 0x3F) : raw;
+    return decode_relative_cc_delta(raw);
+}
+
 int midi_value_to_7bit(double value) {
     if (!std::isfinite(value)) value = 0;
     value = std::clamp(value, 0.0, 255.0);

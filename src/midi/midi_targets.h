@@ -37,6 +37,12 @@ std::optional<int> midi_led_note_for_key(std::string_view key);
 // encodings at once and keeping the smaller movement; 0 and 64 are no movement.
 int decode_relative_cc_delta(int raw);
 
+// A relative knob's encoding as a mapping names it: "Auto" (the guess above), "Two's
+// Complement" (1 up, 127 down), "Offset 64" (65 up, 63 down) or "Sign Magnitude" (1 up,
+// 65 down). Unknown text is read as "Auto".
+inline constexpr std::string_view RELATIVE_ENCODINGS[] = {"Auto", "Two's Complement", "Offset 64", "Sign Magnitude"};
+int decode_relative_cc_delta(int raw, std::string_view encoding);
+
 // 0-255 to 0-127, nearest whole number, after clamping.
 int midi_value_to_7bit(double value);
 

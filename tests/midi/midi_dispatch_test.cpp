@@ -46,6 +46,12 @@ TEST_F(MidiOutTest, KnobTargetsTakeAbsoluteRelativePianoAndReversedValues) {
               {{"mode", "Relative"}},
               {{255, std::nullopt}},
               126},  // raw 127 is -1
+             {"a sign-magnitude knob turned down",
+              "control_change:0:1",
+              "fixture:0:x_pos",
+              {{"mode", "Relative"}, {"relative_encoding", "Sign Magnitude"}},
+              {{0, 65}, {0, 65}, {0, 66}},
+              123},
              {"relative on a note steps by one",
               "note_on:0:9",
               "fixture:0:x_pos",

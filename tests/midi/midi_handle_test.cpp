@@ -36,7 +36,8 @@ TEST_F(HandleTest, LearningMapsTheFirstKeyedMessageToTheArmedTarget) {
     EXPECT_EQ(midi().midi_mappings["control_change:1:21"], "fixture:0:x_pos");
     EXPECT_EQ(midi().midi_mapping_settings["control_change:1:21"].dump(),
               R"({"target":"fixture:0:x_pos","type":"Slider/Knob","mode":"Relative","knob_scale":2.5,)"
-              R"("reverse":true,"piano":false,"soft_takeover":true,"label":"Fixture 1 X Position"})");
+              R"("reverse":true,"piano":false,"soft_takeover":true,"relative_encoding":"Auto",)"
+              R"("label":"Fixture 1 X Position"})");
     // The learn is saved to the profile at once (after its own status line).
     EXPECT_EQ(learned, (std::vector<std::string>{"control_change:1:21", "fixture:0:x_pos", "Fixture 1 X Position",
                                                  "Saved MIDI config: midi_config_default.json"}));

@@ -28,6 +28,29 @@ TEST(MidiTargets, RelativeStepsReadBothEncodingsAndKeepTheSmallerMove) {
     }
 }
 
+// A mapping that names its knob's encoding reads it as that encoding; sign-magnitude knobs
+// send 65 for one step down, which the guess reads as one up.
+TEST(MidiTargets, EachNamedRelativeEncodingReadsItsOwnSteps) {
+    struct Case {
+        const char* encoding;
+        int raw, step;
+    };
+    for (const Case& c : {Case{"Two's Complement", 1, 1},
+                          {"Two's Complement", 127, -1},
+                          {"Two's Complement", 65, -63},
+                          {"Offset 64", 65, 1},
+                          {"Offset 64", 63, -1},
+                          {"Offset 64", 1, -63},
+                          {"Sign Magnitude", 1, 1},
+                          {"Sign Magnitude", 65, -1},
+                          {"Sign Magnitude", 70, -6},
+                          {"Sign Magnitude", 64, 0},
+                          {"Auto", 65, 1},
+                          {"no such encoding", 127, -1}}) {
+        EXPECT_EQ(decode_relative_cc_delta(c.raw, c.encoding), c.step) << c.encoding << " " << c.raw;
+    }
+}
+
 TEST(MidiTargets, ControlTypeAndKeysFollowTheGrammar) {
     struct Case {
         const char* target;

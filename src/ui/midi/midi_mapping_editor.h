@@ -18,6 +18,7 @@ private:
     void add_key_row(QGridLayout* grid);
     void add_reading_row(QGridLayout* grid);
     void add_led_row(QGridLayout* grid);
+    void add_encoding_row(QGridLayout* grid);
     QWidget* knob_scale();
     QWidget* flags();
     QWidget* button_behaviour();
