@@ -81,15 +81,13 @@ void CuePlayerGrid::render(bool force) {
 }
 
 void CuePlayerGrid::sign_cues() {
-    static const Json no_record = Json::object();
     cue_signature_.clear();
     for (const std::string& name : app_.cues.cue_names()) {
-        const Json* record = app_.cues.find_cue(name);
-        const Json& cue = record && record->is_object() ? *record : no_record;
-        const CuePreviewSpec thumb = cue_preview_spec(cue);
+        const CueTileFacts& facts = tile_facts(name);
+        const CuePreviewSpec& thumb = facts.preview;
         cue_signature_ += name;
         cue_signature_ += '\x1f';
-        cue_signature_ += cue_color(cue);
+        cue_signature_ += facts.color;
         for (int field : {thumb.group, thumb.graphic, thumb.size, thumb.effect, thumb.color_value}) {
             cue_signature_ += '\x1f';
             cue_signature_ += std::to_string(field);
@@ -189,16 +187,20 @@ void CuePlayerGrid::update_tiles() {
 
 std::string CuePlayerGrid::tile_sign(int index) const {
     const std::string& name = names_[static_cast<std::size_t>(index)];
-    static const Json none = Json::object();
-    const Json* record = app_.cues.find_cue(name);
-    const Json& cue = record && record->is_object() ? *record : none;
-    std::string sign = name + '\x1f' + cue_color(cue);
+    const CueTileFacts& facts = tile_facts(name);
+    std::string sign = name + '\x1f' + facts.color;
     if (!thumbnails_) return sign;
-    const CuePreviewSpec thumb = cue_preview_spec(cue);
+    const CuePreviewSpec& thumb = facts.preview;
     for (int field : {thumb.group, thumb.graphic, thumb.size, thumb.effect, thumb.color_value}) {
         sign += '\x1f' + std::to_string(field);
     }
     return sign + thumb.color;
+}
+
+const CueTileFacts& CuePlayerGrid::tile_facts(const std::string& name) const {
+    static const CueTileFacts none = cue_tile_facts(Json());
+    const CueTileFacts* facts = app_.cues.tile_facts(name);
+    return facts ? *facts : none;
 }
 
 void CuePlayerGrid::add_tile(int index) {
@@ -262,8 +264,7 @@ void CuePlayerGrid::fill_visible() {
 }
 
 QWidget* CuePlayerGrid::make_tile(const std::string& name, const CuePlayerLayout& layout, bool thumbnail, bool chosen) {
-    const Json* record = app_.cues.find_cue(name);
-    const Json cue = record ? *record : Json();
+    const CueTileFacts& facts = tile_facts(name);
     auto* tile = new QFrame(grid_frame_);
     set_style(tile, "Card.TFrame");
     tile->setProperty("fires", true);
@@ -277,14 +278,14 @@ QWidget* CuePlayerGrid::make_tile(const std::string& name, const CuePlayerLayout
     tile->installEventFilter(clicks);
     if (thumbnail) {
         auto* preview = new PatternPreview(tile, layout.thumb_width, layout.thumb_height);
-        const CuePreviewSpec thumb = cue_preview_spec(cue);
+        const CuePreviewSpec& thumb = facts.preview;
         preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value, false);
         preview->setProperty("fires", true);
         preview->setProperty("learns", true);
         preview->installEventFilter(clicks);
         column->addWidget(preview, 0, Qt::AlignHCenter);
     }
-    QPushButton* button = make_tile_button(tile, name, cue_color(cue), chosen);
+    QPushButton* button = make_tile_button(tile, name, facts.color, chosen);
     button->installEventFilter(clicks);
     column->addWidget(button);
     buttons_[name] = button;
