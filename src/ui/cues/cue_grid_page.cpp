@@ -43,7 +43,8 @@ namespace {
 constexpr const char* TILE_PROPERTY = "tile";      // the tile colour without "#"
 constexpr const char* CHOSEN_PROPERTY = "chosen";  // "true" on the selected tile
 constexpr int TILE_WRAP_PX = 132;
-// Rows made at once without thumbnails: a 4K screen's worth; the rest as they show.
+// Rows made at once without thumbnails: those in view, or a 4K screen's worth while the
+// grid is not on screen; the rest as they show.
 constexpr int LAZY_FIRST_ROWS = 40;
 
 // The name broken into lines no wider than the tile's wrap length.
@@ -273,8 +274,10 @@ void CueGridPage::refresh() {
         }
         // With thumbnails there are few tiles: all are made. Without, the first rows are
         // made now and the rest as they come into view.
-        const int first = thumbnails_ ? count : std::min(count, LAZY_FIRST_ROWS * CUE_GRID_COLUMNS);
-        for (int i = 0; i < first; ++i) add_tile(i);
+        add_tile(0);  // its height sets the rows' pitch
+        const int rows = rows_in_view(*scroll_->canvas(), row_height_ + grid_->verticalSpacing(), LAZY_FIRST_ROWS);
+        const int first = thumbnails_ ? count : std::min(count, rows * CUE_GRID_COLUMNS);
+        for (int i = 1; i < first; ++i) add_tile(i);
         for (int c = 0; c < std::min(count, CUE_GRID_COLUMNS); ++c) grid_->setColumnStretch(c, 1);
         reserve_rows(0);
     }

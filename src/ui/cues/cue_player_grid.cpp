@@ -28,7 +28,8 @@
 namespace orvane {
 namespace {
 
-// Rows made at once without thumbnails: a 4K screen's worth; the rest as they show.
+// Rows made at once without thumbnails: those in view, or a 4K screen's worth while the
+// grid is not on screen; the rest as they show.
 constexpr int LAZY_FIRST_ROWS = 40;
 
 }  // namespace
@@ -150,8 +151,10 @@ void CuePlayerGrid::add_tiles(const CuePlayerLayout& layout) {
     last_styled_ = app_.cue_grid.selected_cue_name();
     // With thumbnails there are few tiles: all are made. Without, a screen's worth now and
     // the rest as they come into view.
-    const int first = thumbnails_ ? count : std::min(count, LAZY_FIRST_ROWS * layout.columns);
-    for (int i = 0; i < first; ++i) add_tile(i);
+    if (count > 0) add_tile(0);  // its height sets the rows' pitch
+    const int rows = rows_in_view(*scroll_->canvas(), row_height_ + grid_->verticalSpacing(), LAZY_FIRST_ROWS);
+    const int first = thumbnails_ ? count : std::min(count, rows * layout.columns);
+    for (int i = 1; i < first; ++i) add_tile(i);
     for (int c = 0; c < std::min(count, layout.columns); ++c) grid_->setColumnStretch(c, 1);
     reserve_rows();
 }
@@ -238,6 +241,11 @@ void CuePlayerGrid::reserve_rows() {
         const bool made = cells_[static_cast<std::size_t>(row * layout_.columns)] != nullptr;
         grid_->setRowMinimumHeight(first_row_ + row, made ? row_height_ : row_height_ + grid_->verticalSpacing());
     }
+}
+
+void CuePlayerGrid::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    queue_fill();  // a taller grid shows rows not made yet
 }
 
 void CuePlayerGrid::queue_fill() {

@@ -42,6 +42,9 @@ public:
     QGridLayout* grid() const { return grid_; }
     int tile_count() const { return static_cast<int>(buttons_.size()); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void sign_cues();
     void rebuild(int visible, double zx, double zy);
