@@ -90,7 +90,7 @@ void CueBuilder::delete_selected(const std::string& selected) {
 }
 
 void CueBuilder::load_selected_to_form(const std::string& name) {
-    const Json* cue = library_.find_cue(name);
+    const std::optional<Json> cue = library_.find_cue(name);
     if (!cue) return;
     if (!cue->is_object()) {
         status_.set("Cue '" + name + "' has invalid data and cannot be loaded into editor.");

@@ -6,6 +6,7 @@
 
 #include "core/guarded.h"
 #include "core/text.h"
+#include "cues/cue_file_packer.h"
 #include "cues/cue_library.h"
 #include "persistence/background_read.h"
 #include "persistence/data_folders.h"
@@ -63,13 +64,14 @@ CueLibrary::CueFileRead CueLibrary::read_cue_file(const std::string& path, std::
         read.missing = true;
         return read;
     }
-    read.data = read_json_file(path, &read.error, max_bytes, &read.notes, max_depth);
-    if (!read.data) {
+    CueFilePacker packer(&read.notes.duplicate_keys);
+    if (!read_json_events(path, packer, &read.error, max_bytes, &read.notes, max_depth)) {
         const ReadNeeds needs = read_needs(path, max_bytes);
         if (needs.bytes > max_bytes || needs.depth > max_depth) read.over_limit = needs;
-    } else if (!read.data->is_object()) {
+    } else if (!packer.read_object()) {
         read.error = "Cue file must contain a JSON object.";
-        read.data.reset();
+    } else {
+        read.data = packer.take();
     }
     return read;
 }
@@ -147,8 +149,9 @@ void CueLibrary::library_write_failed(const std::string& path, const std::string
 
 std::shared_ptr<const bool> CueLibrary::queue_library_save(const std::string& path, bool silent, bool adopt,
                                                            bool line_end) {
-    // The copy is the interface thread's whole share; serialising and the disk are not.
-    auto snapshot = std::make_shared<const Json>(cues_);
+    // The copy (names, and the records shared) is the interface thread's whole share;
+    // decoding, serialising and the disk are not.
+    auto snapshot = std::make_shared<const PackedCues>(cues_);
     auto written = std::make_shared<bool>(false);
     const std::uint64_t changes = change_count_;
     const std::uint64_t generation = library_generation_;
@@ -157,7 +160,9 @@ std::shared_ptr<const bool> CueLibrary::queue_library_save(const std::string& pa
         const fs::path folder = fs::path(path).parent_path();
         if (!folder.empty()) fs::create_directories(folder, ec);  // the write reports what fails
         SaveOutcome outcome;
-        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, line_end, limit);
+        std::string text = snapshot->file_text();
+        if (line_end) text += '\n';
+        outcome.written = write_readable_text_atomic(path, text, &outcome.error, limit);
         return outcome;
     };
     auto done = [this, path, silent, adopt, changes, generation, written](const SaveOutcome& outcome) {
@@ -263,7 +268,7 @@ bool CueLibrary::choose_for_unreadable(UnreadableChoice choice) {
             return held_file_.empty();
         }
         case UnreadableChoice::start_empty:
-            replace_library(Json::object());
+            replace_library(PackedCues());
             library_changed.emit();
             return save_session_cues(false, held);
         case UnreadableChoice::load_another:
@@ -394,7 +399,7 @@ void CueLibrary::new_session_cues_file() {
     session_cues_file_path.set(path);
     library_file_ = path;
     lift_hold();
-    replace_library(Json::object());
+    replace_library(PackedCues());
     builder_cue_name.set("New Cue");
     library_changed.emit();
     if (playlist_entries) playlist_entries() = Json::array();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "core/constants.h"
 #include "core/text.h"
@@ -25,13 +27,14 @@ CueGrid::CueGrid(CueLibrary& library, CueBuilder& builder, Fixtures& fixtures, P
 
 void CueGrid::fire_cue(const std::string& name, bool playlist_mode) {
     if (!playlist_mode) library_.select_cue(name, false);
-    const Json* found = library_.find_cue(name);
+    std::optional<Json> found = library_.find_cue(name);
     if (!found || !found->is_object()) {
         status_.set("Cue '" + name + "' has invalid data and cannot be fired.");
         return;
     }
-    // A copy: what the recall sets off may change the library under it.
-    const Json cue = *found;
+    // Decoded, the record is the recall's own: what the recall sets off may change the
+    // library under it.
+    const Json cue = std::move(*found);
     // The stream sees the cue whole or not at all.
     const OutputEngine::FrameHold hold(output_);
     try {

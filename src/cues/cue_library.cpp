@@ -15,14 +15,6 @@
 namespace orvane {
 namespace {
 
-using Records = Json::object_t::Container;
-
-// The ordered object's own storage: appending through it skips the object's search of
-// every name, which the index makes unneeded.
-Records& records_of(Json& object) {
-    return static_cast<Records&>(object.get_ref<Json::object_t&>());
-}
-
 bool valid_fixture_index(int index) {
     return index >= 0 && index < FIXTURE_COUNT;
 }
@@ -43,7 +35,7 @@ CueLibrary::CueLibrary(Scheduler& scheduler, Fixtures& fixtures, ProfileGates& p
 std::vector<std::string> CueLibrary::cue_names() const {
     std::vector<std::string> names;
     names.reserve(cues_.size());
-    for (const auto& [name, record] : cues_.items()) names.push_back(name);
+    for (const PackedCues::Entry& entry : cues_.entries()) names.push_back(entry.name);
     return names;
 }
 
@@ -62,32 +54,34 @@ std::optional<std::size_t> CueLibrary::position_named(std::string_view given) co
 std::optional<std::string> CueLibrary::cue_key_for(std::string_view given) const {
     const auto position = position_named(given);
     if (!position) return std::nullopt;
-    const auto& stored = static_cast<const Records&>(cues_.get_ref<const Json::object_t&>());
-    return stored[*position].first;
+    return cues_.name(*position);
 }
 
-const Json* CueLibrary::find_cue(std::string_view name) const {
+std::optional<Json> CueLibrary::find_cue(std::string_view name) const {
     const auto position = position_named(name);
-    if (!position) return nullptr;
-    const auto& stored = static_cast<const Records&>(cues_.get_ref<const Json::object_t&>());
-    return &stored[*position].second;
+    if (!position) return std::nullopt;
+    return cues_.record(*position);
+}
+
+const CueTileFacts* CueLibrary::tile_facts(std::string_view name) const {
+    const auto found = index_.find(name);
+    return found == index_.end() ? nullptr : &cues_.tile(found->second);
 }
 
 void CueLibrary::store_cue(const std::string& name, Json record) {
-    Records& stored = records_of(cues_);
     if (const auto found = index_.find(name); found != index_.end()) {
-        stored[found->second].second = std::move(record);
+        cues_.set(found->second, record);
     } else {
-        index_.emplace(name, stored.size());
-        trimmed_index_.emplace(trimmed_text(name), stored.size());
-        stored.emplace_back(name, std::move(record));
+        index_.emplace(name, cues_.size());
+        trimmed_index_.emplace(trimmed_text(name), cues_.size());
+        cues_.append(name, record);
     }
     changed();
 }
 
 bool CueLibrary::remove_cue(std::string_view name) {
     if (index_.find(name) == index_.end()) return false;
-    cues_.erase(std::string(name));
+    cues_.keep_if([&](const PackedCues::Entry& entry) { return entry.name != name; });
     rebuild_index();
     changed();
     return true;
@@ -128,18 +122,7 @@ CueOutcome CueLibrary::rename_cue(const std::string& old_name, const std::string
         return {true, "Cue name is unchanged."};
     }
 
-    // The object's names cannot change in place; one pass rebuilds it in the same order.
-    Json renamed = Json::object();
-    Records& out = records_of(renamed);
-    out.reserve(cues_.size());
-    for (auto& [name, record] : records_of(cues_)) {
-        if (name == old_key) {
-            if (record.is_object()) record["name"] = new_key;
-            out.emplace_back(new_key, std::move(record));
-        } else {
-            out.emplace_back(name, std::move(record));
-        }
-    }
+    const std::size_t position = index_.find(old_key)->second;
     // The entries that name the cue by the library's rule, found while the old name stands,
     // so an entry naming " B " (which fires B) follows B's new name too.
     std::vector<std::size_t> naming;
@@ -150,7 +133,11 @@ CueOutcome CueLibrary::rename_cue(const std::string& old_name, const std::string
             if (cue_key_for((*entries)[i]["cue"].get<std::string>()) == old_key) naming.push_back(i);
         }
     }
-    cues_ = std::move(renamed);
+    if (Json record = cues_.record(position); record.is_object()) {
+        record["name"] = new_key;
+        cues_.set(position, record);
+    }
+    cues_.rename(position, new_key);
     rebuild_index();
 
     const int references = static_cast<int>(naming.size());
@@ -183,13 +170,7 @@ CuesRemoved CueLibrary::delete_cues(const std::vector<std::string>& names) {
         entry_gone.push_back(key && gone.count(*key) > 0);
     }
 
-    Json kept = Json::object();
-    Records& out = records_of(kept);
-    out.reserve(cues_.size() - removed.size());
-    for (auto& [name, record] : records_of(cues_)) {
-        if (!gone.count(name)) out.emplace_back(name, std::move(record));
-    }
-    cues_ = std::move(kept);
+    cues_.keep_if([&](const PackedCues::Entry& entry) { return !gone.count(entry.name); });
     rebuild_index();
 
     int references = 0;
@@ -221,7 +202,8 @@ int CueLibrary::clone_fixture_cue_data(int source_index, int destination_index) 
     if (!valid_fixture_index(source_index) || !valid_fixture_index(destination_index)) return 0;
     if (source_index == destination_index) return 0;
     int count = 0;
-    for (auto& [name, record] : records_of(cues_)) {
+    for (std::size_t position = 0; position < cues_.size(); ++position) {
+        Json record = cues_.record(position);
         if (!record.is_object()) continue;
         const auto found = record.find("fixture_snapshots");
         if (found == record.end() || !found->is_array()) continue;
@@ -249,7 +231,9 @@ int CueLibrary::clone_fixture_cue_data(int source_index, int destination_index) 
             snapshots.push_back(std::move(copy));
             differs = true;
         }
-        if (differs) ++count;
+        if (!differs) continue;
+        cues_.set(position, record);
+        ++count;
     }
     if (count > 0) changed();
     return count;
@@ -282,15 +266,15 @@ void CueLibrary::changed() {
     save_session_cues(true);
 }
 
-void CueLibrary::replace_library(Json object) {
+void CueLibrary::replace_library(PackedCues cues) {
     // A save of the library being replaced still running reports on its own, and no
     // longer counts once it ends: the interface thread does not wait for it.
     ++library_generation_;
     ++change_count_;
-    cues_ = std::move(object);
+    cues_ = std::move(cues);
     rebuild_index();
-    // Parsing a show-size file leaves megabytes of freed parse nodes (12 MB at 5,000
-    // full-state cues) that the allocator would keep; handing them back takes ~6 ms.
+    // The records replaced are freed in thousands of small pieces (13 MB at 5,000
+    // full-state cues) that the allocator would keep; handing them back is quick.
     ::malloc_trim(0);
 }
 
@@ -299,9 +283,9 @@ void CueLibrary::rebuild_index() {
     trimmed_index_.clear();
     index_.reserve(cues_.size());
     std::size_t position = 0;
-    for (const auto& [name, record] : records_of(cues_)) {
-        index_.emplace(name, position);
-        trimmed_index_.emplace(trimmed_text(name), position);  // the first of a trimmed name answers
+    for (const PackedCues::Entry& entry : cues_.entries()) {
+        index_.emplace(entry.name, position);
+        trimmed_index_.emplace(trimmed_text(entry.name), position);  // the first of a trimmed name answers
         ++position;
     }
 }

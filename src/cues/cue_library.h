@@ -19,6 +19,7 @@
 #include "core/output_engine.h"
 #include "core/profile_gates.h"
 #include "core/signal.h"
+#include "cues/packed_cues.h"
 #include "persistence/background_save.h"
 #include "persistence/json_io.h"
 #include "persistence/persistence.h"
@@ -64,9 +65,9 @@ public:
     bool apply_cue_snapshot(const Json& cue, const std::string& cue_name = "Cue", bool fast = false);
 
     // --- the library (cue_library.cpp)
-    // Cue name -> record, in library order. Change it only through the operations below,
-    // which keep the name index and save the file.
-    const Json& records() const { return cues_; }
+    // Cue name -> record, in library order, decoded whole. Change it only through the
+    // operations below, which keep the name index and save the file.
+    Json records() const { return cues_.to_object(); }
     std::size_t size() const { return cues_.size(); }
     std::vector<std::string> cue_names() const;
     bool has_cue(std::string_view name) const;
@@ -75,8 +76,11 @@ public:
     // name, else the first whose name trimmed equals it trimmed, so a cue " pad " answers
     // to "pad" and " pad " alike. The library's own name of that cue, or nullopt.
     std::optional<std::string> cue_key_for(std::string_view given) const;
-    // The record a name names by that rule, or nullptr.
-    const Json* find_cue(std::string_view name) const;
+    // The record a name names by that rule, decoded, or nullopt.
+    std::optional<Json> find_cue(std::string_view name) const;
+    // What the tile of the cue of exactly that name shows, without decoding its record;
+    // nullptr when there is none. Valid until the library changes.
+    const CueTileFacts* tile_facts(std::string_view name) const;
     // Replaces the record of an existing name in place, or appends a new name; then
     // saves (once per batch, see ChangeBatch).
     void store_cue(const std::string& name, Json record);
@@ -182,7 +186,7 @@ public:
 private:
     // A change: saved and announced now, or when the batch running ends.
     void changed();
-    void replace_library(Json object);
+    void replace_library(PackedCues cues);
     void rebuild_index();
     std::optional<std::size_t> position_named(std::string_view given) const;
     // Where a silent save without override goes; empty when saving is held back.
@@ -196,7 +200,7 @@ private:
     void replaced_library_not_saved(const std::string& path, const std::string& error);
     struct CueFileRead {
         bool missing = false;
-        std::optional<Json> data;
+        std::optional<PackedCues> data;
         ParseNotes notes;
         std::string error;
         // Set when the file was refused for its size or depth alone: what it takes.
@@ -235,8 +239,8 @@ private:
     Dialogs& dialogs_;
     Observable<std::string>& status_;
 
-    Json cues_ = Json::object();
-    // Name -> position in cues_: the ordered object looks names up one by one.
+    PackedCues cues_;
+    // Name -> position in cues_.
     std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
     // Trimmed name -> position of the first cue so named.
     std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> trimmed_index_;

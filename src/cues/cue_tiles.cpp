@@ -64,6 +64,14 @@ CuePreviewSpec cue_preview_spec(const Json& cue) {
     return thumb;
 }
 
+CueTileFacts cue_tile_facts(const Json& cue) {
+    return {cue_color(cue), cue_preview_spec(cue)};
+}
+
+bool cue_tile_fact_key(std::string_view key) {
+    return key == "color" || key == "group" || key == "graphic" || key == "size" || key == "look";
+}
+
 bool cue_thumbnails_shown(int cue_count) {
     return cue_count <= CUE_THUMBNAIL_LIMIT;
 }

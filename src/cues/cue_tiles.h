@@ -31,6 +31,16 @@ struct CuePreviewSpec {
 };
 CuePreviewSpec cue_preview_spec(const Json& cue);
 
+// All a tile shows of a cue, taken once when the cue is stored: a grid then draws and
+// compares its tiles without reading the records.
+struct CueTileFacts {
+    std::string color;
+    CuePreviewSpec preview;
+};
+CueTileFacts cue_tile_facts(const Json& cue);
+// The members of a record the facts are taken from.
+bool cue_tile_fact_key(std::string_view key);
+
 bool cue_thumbnails_shown(int cue_count);
 struct TilePlace {
     int row;

@@ -246,26 +246,42 @@ std::string ParseNotes::text() const {
     return out;
 }
 
-std::optional<Json> parse_json_text(std::string_view given, std::string* error, ParseNotes* notes, int max_depth) {
+namespace {
+
+// The checks and mending every reading makes, then the events to events.
+template <class Events>
+bool parse_into(std::string_view given, Events& events, std::string* error, ParseNotes* notes, int max_depth) {
     if (nesting_depth(given, max_depth) > max_depth) {
         if (error) *error = "Invalid JSON: nested deeper than " + std::to_string(max_depth) + " levels";
-        return std::nullopt;
+        return false;
     }
     std::string mended;
     const int lone = mend_lone_surrogates(given, mended);
     const std::string_view text = lone > 0 ? std::string_view(mended) : given;
     if (notes) notes->lone_surrogates += lone;
     try {
-        JsonTreeBuilder builder(notes ? &notes->duplicate_keys : nullptr);
-        Json::sax_parse(text.begin(), text.end(), &builder);
-        return std::move(builder.result());
+        Json::sax_parse(text.begin(), text.end(), &events);
+        return true;
     } catch (const Json::parse_error& e) {
         if (error) *error = parse_error_text(text, e);
-        return std::nullopt;
+        return false;
     } catch (const std::exception& e) {
         if (error) *error = "Invalid JSON: " + error_message(e);
-        return std::nullopt;
+        return false;
     }
+}
+
+}  // namespace
+
+std::optional<Json> parse_json_text(std::string_view given, std::string* error, ParseNotes* notes, int max_depth) {
+    JsonTreeBuilder builder(notes ? &notes->duplicate_keys : nullptr);
+    if (!parse_into(given, builder, error, notes, max_depth)) return std::nullopt;
+    return std::move(builder.result());
+}
+
+bool parse_json_events(std::string_view text, JsonEvents& events, std::string* error, ParseNotes* notes,
+                       int max_depth) {
+    return parse_into(text, events, error, notes, max_depth);
 }
 
 std::optional<std::string> read_text_file(const std::string& path, std::string* error, std::size_t max_bytes) {
@@ -307,6 +323,16 @@ std::optional<Json> read_json_file(const std::string& path, std::string* error, 
     if (!text) return std::nullopt;
     std::string reason;
     auto parsed = parse_json_text(*text, &reason, notes, max_depth);
+    if (!parsed && error) *error = reason + " (" + path + ")";
+    return parsed;
+}
+
+bool read_json_events(const std::string& path, JsonEvents& events, std::string* error, std::size_t max_bytes,
+                      ParseNotes* notes, int max_depth) {
+    const auto text = read_text_file(path, error, max_bytes);
+    if (!text) return false;
+    std::string reason;
+    const bool parsed = parse_into(*text, events, &reason, notes, max_depth);
     if (!parsed && error) *error = reason + " (" + path + ")";
     return parsed;
 }
@@ -369,6 +395,10 @@ std::string dump_json(const Json& value) {
     std::string out;
     dump_value(value, out, 0);
     return out;
+}
+
+void append_json(const Json& value, std::string& out, int level) {
+    dump_value(value, out, level);
 }
 
 bool write_text_atomic(const std::string& requested_path, const std::string& text, std::string* error) {

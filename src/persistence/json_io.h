@@ -42,6 +42,15 @@ std::optional<Json> read_json_file(const std::string& path, std::string* error =
 // The same for text already in memory.
 std::optional<Json> parse_json_text(std::string_view text, std::string* error = nullptr, ParseNotes* notes = nullptr,
                                     int max_depth = JSON_MAX_DEPTH);
+// The same reading, checks and mending, with the parsed values handed as events to a
+// reader of the caller's instead of built into a tree; its parse_error throws what it is
+// given. False with the reason in error.
+using JsonEvents = nlohmann::json_sax<Json>;
+bool read_json_events(const std::string& path, JsonEvents& events, std::string* error = nullptr,
+                      std::size_t max_bytes = JSON_MAX_FILE_BYTES, ParseNotes* notes = nullptr,
+                      int max_depth = JSON_MAX_DEPTH);
+bool parse_json_events(std::string_view text, JsonEvents& events, std::string* error = nullptr,
+                       ParseNotes* notes = nullptr, int max_depth = JSON_MAX_DEPTH);
 
 // What reading a file takes: its size, and (when it is no larger than max_bytes) how
 // deep it nests; zero for what could not be measured.
@@ -54,6 +63,8 @@ ReadNeeds read_needs(const std::string& path, std::size_t max_bytes);
 // Two-space indent, non-ASCII as \u escapes, members in their stored order, integers
 // without a point and reals in their shortest round-trip form with one (0.62, 120.0).
 std::string dump_json(const Json& value);
+// Appends value as dump_json writes it where it stands level members deep.
+void append_json(const Json& value, std::string& out, int level);
 // One real as dump_json writes it.
 std::string format_real(double value);
 

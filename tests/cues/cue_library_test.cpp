@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cues/cue_tiles.h"
 #include "persistence/json_io.h"
 #include "support/app_fixture.h"
 
@@ -153,7 +155,53 @@ TEST_F(CueLibraryTest, StoringReplacesInPlaceAndAppendsNewNames) {
     cues().store_cue("E", Json::object());
     EXPECT_EQ(cues().cue_names(), Names({"A", "B", "C", "E"}));
     EXPECT_EQ(*cues().find_cue("B"), "replaced");
-    EXPECT_EQ(cues().find_cue("Zed"), nullptr);
+    EXPECT_EQ(cues().find_cue("Zed"), std::nullopt);
+}
+
+// What a tile shows is kept with each record and follows every change of the library,
+// so the grids never read the records themselves.
+TEST_F(CueLibraryTest, WhatATileShowsFollowsEveryChange) {
+    fill();
+    const auto color_of = [&](const std::string& name) -> std::string {
+        const CueTileFacts* facts = cues().tile_facts(name);
+        return facts ? facts->color : "none";
+    };
+    const auto graphic_of = [&](const std::string& name) {
+        const CueTileFacts* facts = cues().tile_facts(name);
+        return facts ? facts->preview.graphic : -1;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string name;
+        Json record;  // null: the name has no cue
+    };
+    const Case cases[] = {
+        {"stored",
+         [&] {
+             cues().store_cue("T", Json{{"color", "Blue"}, {"graphic", 7}});
+         },
+         "T", Json{{"color", "Blue"}, {"graphic", 7}}},
+        {"replaced",
+         [&] {
+             cues().store_cue("T", Json{{"color", "Red"}, {"graphic", 9}});
+         },
+         "T", Json{{"color", "Red"}, {"graphic", 9}}},
+        {"not an object", [&] { cues().store_cue("T", "text"); }, "T", Json("text")},
+        {"renamed", [&] { cues().rename_cue("A", "Renamed"); }, "Renamed", Json{{"name", "Renamed"}}},
+        {"gone after a rename", [] {}, "A", Json()},
+        {"deleted", [&] { cues().delete_cues({"Renamed"}); }, "Renamed", Json()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        if (c.record.is_null()) {
+            EXPECT_EQ(cues().tile_facts(c.name), nullptr);
+            continue;
+        }
+        EXPECT_EQ(color_of(c.name), cue_color(c.record));
+        EXPECT_EQ(graphic_of(c.name), cue_preview_spec(c.record).graphic);
+    }
 }
 
 // A full-state cue whose snapshots carry the given indices, each with x_pos = 10 + its
@@ -192,7 +240,7 @@ TEST_F(CueLibraryTest, CloneAppendsOrReplacesEveryElementOfTheDestination) {
         cues().library_changed.connect([&] { ++announced; });
         EXPECT_EQ(cues().clone_fixture_cue_data(0, 2), c.changed) << c.cue.dump();
         EXPECT_EQ(announced, c.changed > 0 ? 1 : 0);
-        const Json& stored = *cues().find_cue("Cue");
+        const Json stored = *cues().find_cue("Cue");
         if (c.want_snapshots.is_null()) {
             EXPECT_EQ(stored, c.cue);
         } else {

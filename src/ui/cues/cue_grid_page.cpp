@@ -43,7 +43,8 @@ namespace {
 constexpr const char* TILE_PROPERTY = "tile";      // the tile colour without "#"
 constexpr const char* CHOSEN_PROPERTY = "chosen";  // "true" on the selected tile
 constexpr int TILE_WRAP_PX = 132;
-// Rows made at once without thumbnails: a 4K screen's worth; the rest as they show.
+// Rows made at once without thumbnails: those in view, or a 4K screen's worth while the
+// grid is not on screen; the rest as they show.
 constexpr int LAZY_FIRST_ROWS = 40;
 
 // The name broken into lines no wider than the tile's wrap length.
@@ -273,8 +274,10 @@ void CueGridPage::refresh() {
         }
         // With thumbnails there are few tiles: all are made. Without, the first rows are
         // made now and the rest as they come into view.
-        const int first = thumbnails_ ? count : std::min(count, LAZY_FIRST_ROWS * CUE_GRID_COLUMNS);
-        for (int i = 0; i < first; ++i) add_tile(i);
+        add_tile(0);  // its height sets the rows' pitch
+        const int rows = rows_in_view(*scroll_->canvas(), row_height_ + grid_->verticalSpacing(), LAZY_FIRST_ROWS);
+        const int first = thumbnails_ ? count : std::min(count, rows * CUE_GRID_COLUMNS);
+        for (int i = 1; i < first; ++i) add_tile(i);
         for (int c = 0; c < std::min(count, CUE_GRID_COLUMNS); ++c) grid_->setColumnStretch(c, 1);
         reserve_rows(0);
     }
@@ -323,12 +326,10 @@ void CueGridPage::update_tiles() {
 
 std::string CueGridPage::tile_sign(int index) const {
     const std::string& name = names_[static_cast<std::size_t>(index)];
-    const Json* record = app_.cues.find_cue(name);
-    static const Json none;
-    const Json& cue = record ? *record : none;
-    std::string sign = name + '\x1f' + cue_color(cue);
+    const CueTileFacts& facts = tile_facts(name);
+    std::string sign = name + '\x1f' + facts.color;
     if (thumbnails_) {
-        const CuePreviewSpec thumb = cue_preview_spec(cue);
+        const CuePreviewSpec& thumb = facts.preview;
         for (int field : {thumb.group, thumb.graphic, thumb.size, thumb.effect, thumb.color_value}) {
             sign += '\x1f' + std::to_string(field);
         }
@@ -388,7 +389,13 @@ void CueGridPage::resizeEvent(QResizeEvent* event) {
     queue_fill();
 }
 
-QFrame* CueGridPage::make_thumbnail_tile(const Json& cue, QObject* mouse) {
+const CueTileFacts& CueGridPage::tile_facts(const std::string& name) const {
+    static const CueTileFacts none = cue_tile_facts(Json());
+    const CueTileFacts* facts = app_.cues.tile_facts(name);
+    return facts ? *facts : none;
+}
+
+QFrame* CueGridPage::make_thumbnail_tile(const CuePreviewSpec& thumb, QObject* mouse) {
     auto* tile = new QFrame(grid_frame_);
     set_style(tile, "Card.TFrame");
     tile->setProperty("tile_frame", true);
@@ -399,7 +406,6 @@ QFrame* CueGridPage::make_thumbnail_tile(const Json& cue, QObject* mouse) {
     column->setContentsMargins(5, 5, 5, 5);
     column->setSpacing(4);
     auto* preview = new PatternPreview(tile, CUE_THUMBNAIL_WIDTH, CUE_THUMBNAIL_HEIGHT);
-    const CuePreviewSpec thumb = cue_preview_spec(cue);
     preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value, false);
     preview->setProperty("fires", true);
     preview->setProperty("learns", true);
@@ -410,16 +416,15 @@ QFrame* CueGridPage::make_thumbnail_tile(const Json& cue, QObject* mouse) {
 
 void CueGridPage::add_tile(int index) {
     const std::string name = names_[static_cast<std::size_t>(index)];
-    const Json* record = app_.cues.find_cue(name);
-    const Json cue = record ? *record : Json();
+    const CueTileFacts& facts = tile_facts(name);
     const TilePlace place = cue_tile_place(index, static_cast<int>(names_.size()));
     auto* mouse = new TileMouse(
         grid_frame_, [this, name] { guarded(app_, "Fire cue", [&] { app_.cue_grid.fire_cue(name); }); },
         [this, name] { learn_cue(name); });
     // Without a thumbnail the button is the whole tile: half the widgets for a library
     // of thousands, where a rebuild's cost is the widgets' count.
-    QFrame* tile = thumbnails_ ? make_thumbnail_tile(cue, mouse) : nullptr;
-    const std::string color = cue_color(cue);
+    QFrame* tile = thumbnails_ ? make_thumbnail_tile(facts.preview, mouse) : nullptr;
+    const std::string& color = facts.color;
     auto* button = new CueTileButton(tile ? static_cast<QWidget*>(tile) : grid_frame_.data());
     set_style(button, "CueTile.TButton");
     button->setProperty(TILE_PROPERTY, qt_text(color).mid(1));

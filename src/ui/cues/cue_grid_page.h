@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/json.h"
 #include "core/views.h"
+#include "cues/cue_tiles.h"
 
 class QCheckBox;
 class QComboBox;
@@ -56,7 +56,9 @@ private:
     QFrame* make_grid_frame();
     void update_tiles();
     void add_tile(int index);
-    QFrame* make_thumbnail_tile(const Json& cue, QObject* mouse);
+    QFrame* make_thumbnail_tile(const CuePreviewSpec& thumb, QObject* mouse);
+    // What the cue's tile shows; a tile's defaults for a name the library no longer has.
+    const CueTileFacts& tile_facts(const std::string& name) const;
     // The first tile made sets every row's height; a row that gets tiles loses its spacer.
     void note_row_height(int height, int row);
     void remove_tile(int index);

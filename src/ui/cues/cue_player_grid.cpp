@@ -28,7 +28,8 @@
 namespace orvane {
 namespace {
 
-// Rows made at once without thumbnails: a 4K screen's worth; the rest as they show.
+// Rows made at once without thumbnails: those in view, or a 4K screen's worth while the
+// grid is not on screen; the rest as they show.
 constexpr int LAZY_FIRST_ROWS = 40;
 
 }  // namespace
@@ -81,15 +82,13 @@ void CuePlayerGrid::render(bool force) {
 }
 
 void CuePlayerGrid::sign_cues() {
-    static const Json no_record = Json::object();
     cue_signature_.clear();
     for (const std::string& name : app_.cues.cue_names()) {
-        const Json* record = app_.cues.find_cue(name);
-        const Json& cue = record && record->is_object() ? *record : no_record;
-        const CuePreviewSpec thumb = cue_preview_spec(cue);
+        const CueTileFacts& facts = tile_facts(name);
+        const CuePreviewSpec& thumb = facts.preview;
         cue_signature_ += name;
         cue_signature_ += '\x1f';
-        cue_signature_ += cue_color(cue);
+        cue_signature_ += facts.color;
         for (int field : {thumb.group, thumb.graphic, thumb.size, thumb.effect, thumb.color_value}) {
             cue_signature_ += '\x1f';
             cue_signature_ += std::to_string(field);
@@ -152,8 +151,10 @@ void CuePlayerGrid::add_tiles(const CuePlayerLayout& layout) {
     last_styled_ = app_.cue_grid.selected_cue_name();
     // With thumbnails there are few tiles: all are made. Without, a screen's worth now and
     // the rest as they come into view.
-    const int first = thumbnails_ ? count : std::min(count, LAZY_FIRST_ROWS * layout.columns);
-    for (int i = 0; i < first; ++i) add_tile(i);
+    if (count > 0) add_tile(0);  // its height sets the rows' pitch
+    const int rows = rows_in_view(*scroll_->canvas(), row_height_ + grid_->verticalSpacing(), LAZY_FIRST_ROWS);
+    const int first = thumbnails_ ? count : std::min(count, rows * layout.columns);
+    for (int i = 1; i < first; ++i) add_tile(i);
     for (int c = 0; c < std::min(count, layout.columns); ++c) grid_->setColumnStretch(c, 1);
     reserve_rows();
 }
@@ -189,16 +190,20 @@ void CuePlayerGrid::update_tiles() {
 
 std::string CuePlayerGrid::tile_sign(int index) const {
     const std::string& name = names_[static_cast<std::size_t>(index)];
-    static const Json none = Json::object();
-    const Json* record = app_.cues.find_cue(name);
-    const Json& cue = record && record->is_object() ? *record : none;
-    std::string sign = name + '\x1f' + cue_color(cue);
+    const CueTileFacts& facts = tile_facts(name);
+    std::string sign = name + '\x1f' + facts.color;
     if (!thumbnails_) return sign;
-    const CuePreviewSpec thumb = cue_preview_spec(cue);
+    const CuePreviewSpec& thumb = facts.preview;
     for (int field : {thumb.group, thumb.graphic, thumb.size, thumb.effect, thumb.color_value}) {
         sign += '\x1f' + std::to_string(field);
     }
     return sign + thumb.color;
+}
+
+const CueTileFacts& CuePlayerGrid::tile_facts(const std::string& name) const {
+    static const CueTileFacts none = cue_tile_facts(Json());
+    const CueTileFacts* facts = app_.cues.tile_facts(name);
+    return facts ? *facts : none;
 }
 
 void CuePlayerGrid::add_tile(int index) {
@@ -238,6 +243,11 @@ void CuePlayerGrid::reserve_rows() {
     }
 }
 
+void CuePlayerGrid::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    queue_fill();  // a taller grid shows rows not made yet
+}
+
 void CuePlayerGrid::queue_fill() {
     if (thumbnails_ || fill_queued_) return;
     fill_queued_ = true;
@@ -262,8 +272,7 @@ void CuePlayerGrid::fill_visible() {
 }
 
 QWidget* CuePlayerGrid::make_tile(const std::string& name, const CuePlayerLayout& layout, bool thumbnail, bool chosen) {
-    const Json* record = app_.cues.find_cue(name);
-    const Json cue = record ? *record : Json();
+    const CueTileFacts& facts = tile_facts(name);
     auto* tile = new QFrame(grid_frame_);
     set_style(tile, "Card.TFrame");
     tile->setProperty("fires", true);
@@ -277,14 +286,14 @@ QWidget* CuePlayerGrid::make_tile(const std::string& name, const CuePlayerLayout
     tile->installEventFilter(clicks);
     if (thumbnail) {
         auto* preview = new PatternPreview(tile, layout.thumb_width, layout.thumb_height);
-        const CuePreviewSpec thumb = cue_preview_spec(cue);
+        const CuePreviewSpec& thumb = facts.preview;
         preview->draw(thumb.group, thumb.graphic, thumb.color, thumb.effect, thumb.size, thumb.color_value, false);
         preview->setProperty("fires", true);
         preview->setProperty("learns", true);
         preview->installEventFilter(clicks);
         column->addWidget(preview, 0, Qt::AlignHCenter);
     }
-    QPushButton* button = make_tile_button(tile, name, cue_color(cue), chosen);
+    QPushButton* button = make_tile_button(tile, name, facts.color, chosen);
     button->installEventFilter(clicks);
     column->addWidget(button);
     buttons_[name] = button;

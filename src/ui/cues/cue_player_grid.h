@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/observable.h"
+#include "cues/cue_tiles.h"
 #include "ui/cues/cue_player_layout.h"
 
 class QGridLayout;
@@ -41,6 +42,9 @@ public:
     QGridLayout* grid() const { return grid_; }
     int tile_count() const { return static_cast<int>(buttons_.size()); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void sign_cues();
     void rebuild(int visible, double zx, double zy);
@@ -50,6 +54,8 @@ private:
     void add_tile(int index);
     void remove_tile(int index);
     std::string tile_sign(int index) const;
+    // What the cue's tile shows; a tile's defaults for a name the library no longer has.
+    const CueTileFacts& tile_facts(const std::string& name) const;
     void reserve_rows();
     void fill_visible();
     void queue_fill();

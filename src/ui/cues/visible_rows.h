@@ -19,4 +19,12 @@ inline VisibleRows visible_rows(const QScrollArea& canvas, const QWidget& grid_f
     return {(top - height) / pitch, (top + 2 * height) / pitch + 1};
 }
 
+// How many rows a grid whose rows are pitch apart shows from the top of its scroll area,
+// with the row cut at the bottom; most while the area is not on screen or not measured.
+inline int rows_in_view(const QScrollArea& canvas, int pitch, int most) {
+    const QWidget& view = *canvas.viewport();
+    if (!view.isVisible() || view.height() <= 0 || pitch <= 0) return most;
+    return std::min(most, view.height() / pitch + 2);
+}
+
 }  // namespace orvane

@@ -2,7 +2,8 @@
 // or small form cues) into the session cue file under $HOME; "run" starts the console as
 // the entry point does, with its Art-Net target on loopback, and prints the time from
 // main() to the main window's first painted frame and the resident memory then and once
-// the start-up timers ran. Run it with HOME set to a fresh folder and nothing else open.
+// the start-up timers ran; "resave" reads the file and writes it back. Run it with HOME set to a fresh folder and
+// nothing else open.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -61,6 +62,20 @@ int make(bool full, int count) {
     return saved ? 0 : 1;
 }
 
+// Reads the session cue file as the start-up does and writes it back in place: a library
+// held as read must give the same bytes (compare them with cmp).
+int resave() {
+    testing::FakeScheduler scheduler;
+    testing::ScriptedDialogs dialogs;
+    App app(scheduler, dialogs);
+    app.output.target_ip.set("127.0.0.1");
+    const bool loaded = app.cues.load_session_cues(true);
+    const bool saved = loaded && app.cues.save_session_cues(false);
+    std::printf("read %zu cues: %s\n", app.cues.size(), saved ? "written back" : "NOT READ OR NOT WRITTEN");
+    app.close();
+    return saved ? 0 : 1;
+}
+
 class FirstFrame : public QObject {
 public:
     FirstFrame(QWidget* window, long long start_ns) : QObject(window), start_ns_(start_ns) {
@@ -94,8 +109,9 @@ int main(int argc, char** argv) {
     const long long start = now_ns();
     if (argc >= 4 && std::strcmp(argv[1], "make") == 0)
         return make(std::strcmp(argv[2], "full") == 0, std::atoi(argv[3]));
+    if (argc >= 2 && std::strcmp(argv[1], "resave") == 0) return resave();
     if (argc < 2 || std::strcmp(argv[1], "run") != 0) {
-        std::fprintf(stderr, "usage: cue_library_probe make full|small COUNT | run\n");
+        std::fprintf(stderr, "usage: cue_library_probe make full|small COUNT | resave | run\n");
         return 2;
     }
     LaunchHooks hooks;

@@ -1,6 +1,7 @@
 // The console as the entry point runs it, on the cue library in $HOME (see
 // cue_library_probe make), streaming to a receiver on 127.0.0.1. For each operation
-// (a capture with an automatic name, Refresh Grid, a fire from the grid) it prints the
+// (a capture with an automatic name, Refresh Grid, a fire from the grid, and with the Cue
+// Player open its grid's rebuild and its update after a capture) it prints the
 // distribution of (a) how long the interface thread is held: the operation and the event
 // pass that lays out and paints what it changed, and (b) the time from a Space press
 // posted right behind the operation to the first all-zero frame at the receiver.
@@ -22,6 +23,9 @@
 #include "console/app.h"
 #include "support/artnet_receiver.h"
 #include "ui/cues/cue_grid_page.h"
+#include "ui/cues/cue_player_window.h"
+#include "ui/host/commands.h"
+#include "ui/host/popouts.h"
 #include "ui/shell/launch.h"
 #include "ui/shell/main_window.h"
 
@@ -151,6 +155,23 @@ int main(int argc, char** argv) {
                 {"session cue save alone", [&app] { app.cues.save_session_cues(true); }},
             };
             for (const Operation& op : operations) measure(app, window, dark, op, repeats);
+            // The Cue Player's grid holds a tile per cue as well, and refreshes on its own.
+            window.commands().run(Command::open_cue_player);
+            settle();
+            QWidget* player = window.host().popouts.find("cue_player");
+            if (!player || render_cue_player_grid(player, true) < 0) {
+                std::printf("Cue Player did not open\n");
+            } else {
+                const Operation player_operations[] = {
+                    {"Cue Player grid rebuilt", [player] { render_cue_player_grid(player, true); }},
+                    {"capture, Cue Player grid updated",
+                     [&app, player] {
+                         app.cue_grid.add_current_cue();
+                         render_cue_player_grid(player, false);
+                     }},
+                };
+                for (const Operation& op : player_operations) measure(app, window, dark, op, repeats);
+            }
             std::fflush(stdout);
             QApplication::quit();
         });

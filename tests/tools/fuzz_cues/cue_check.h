@@ -93,7 +93,8 @@ inline std::string check_cue_bytes(const std::filesystem::path& folder, std::str
 
     const std::string loaded_dump = dump_json(cues.records());
     try {
-        for (const auto& [name, record] : cues.records().items()) {
+        const Json records = cues.records();
+        for (const auto& [name, record] : records.items()) {
             for (bool fast : {false, true}) {
                 cues.apply_cue_snapshot(record, name, fast);
                 const std::string range = out_of_range(app);

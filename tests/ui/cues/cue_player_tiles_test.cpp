@@ -72,6 +72,18 @@ TEST_F(CuePlayerTilesTest, AtShowSizeOnlyTheRowsInViewHaveTiles) {
     EXPECT_LT(render(), 1200);
 }
 
+// Only the rows in view are made at a rebuild, so a grid made taller makes the rows it
+// now shows.
+TEST_F(CuePlayerTilesTest, AGridMadeTallerMakesTheRowsItNowShows) {
+    open(5000);
+    render();
+    settle();
+    const int before = render();
+    player()->resize(1280, 2000);
+    settle();
+    EXPECT_GT(render(), before);
+}
+
 TEST_F(CuePlayerTilesTest, AChangedCueRemakesOnlyItsTile) {
     open(0);
     for (int cues : {12, 300}) {
