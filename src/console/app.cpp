@@ -156,7 +156,12 @@ void App::start(const std::string& main_config) {
     // The files are read one after another off the interface thread, each applied when it
     // arrives: the profile and the cue file are named by the main configuration.
     persistence.begin_start_up();
-    persistence.load_startup_main_config(main_config, [this] { load_startup_midi_profile(); });
+    // A connect before the configuration is in would stream to the default target.
+    output.hold_start(true);
+    persistence.load_startup_main_config(main_config, [this] {
+        output.hold_start(false);
+        load_startup_midi_profile();
+    });
     midi_reconnect_after_id_ = scheduler.after(600, [this] {
         midi_reconnect_after_id_ = 0;
         ignoring_failures([&] { midi.reconnect_last_ports(); });

@@ -67,7 +67,11 @@ TEST_F(StartUpTest, TheFilesAreReadOffTheInterfaceThreadAndAppliedWhenTheyArrive
     app->output.panic();
     EXPECT_TRUE(app->output.in_panic().get());
     EXPECT_FALSE(app->output.armed().get());
+    // A connect waits for the configuration that names the target, then happens.
+    app->output.start_output();
+    EXPECT_FALSE(app->output.running());
     let_the_disk_run();
+    EXPECT_TRUE(app->output.running());
     for (const StartUpFile& file : START_UP_FILES) EXPECT_TRUE(file.applied(*app)) << file.name;
     EXPECT_FALSE(app->persistence.starting_up());
 }
