@@ -143,6 +143,8 @@ std::string App::apply_main_config(const Json& data) {
 }
 
 App::~App() {
+    // Ended without a close while a start-up file is still read: it lands on a whole App.
+    if (persistence.starting_up()) ignoring_failures([&] { finish_file_work(); });
     for (TimerId id : {midi_reconnect_after_id_, update_check_after_id_}) {
         if (id) scheduler.cancel(id);
     }
@@ -151,15 +153,15 @@ App::~App() {
 
 void App::start(const std::string& main_config) {
     ignoring_failures([&] { profile.load_mode("16CH"); });
-    if (main_config.empty()) {
-        ignoring_failures([&] { persistence.load_startup_main_config(); });
-    } else {
-        ignoring_failures([&] { persistence.load_main_config_now(false, main_config); });
-    }
-    ignoring_failures([&] { midi.load_midi_config(true, false, std::nullopt, false); });
-    ignoring_failures([&] { midi.ask_about_held_profile(); });
-    ignoring_failures([&] { cues.load_session_cues(true); });
-    ignoring_failures([&] { audio.check_configured_input(); });
+    // The files are read one after another off the interface thread, each applied when it
+    // arrives: the profile and the cue file are named by the main configuration.
+    persistence.begin_start_up();
+    // A connect before the configuration is in would stream to the default target.
+    output.hold_start(true);
+    persistence.load_startup_main_config(main_config, [this] {
+        output.hold_start(false);
+        load_startup_midi_profile();
+    });
     midi_reconnect_after_id_ = scheduler.after(600, [this] {
         midi_reconnect_after_id_ = 0;
         ignoring_failures([&] { midi.reconnect_last_ports(); });
@@ -172,7 +174,26 @@ void App::start(const std::string& main_config) {
     triggers.schedule_tick(TRIGGER_TICK_ACTIVE_MS);
 }
 
+void App::load_startup_midi_profile() {
+    midi.load_startup_midi_config([this] {
+        ignoring_failures([&] { midi.ask_about_held_profile(); });
+        ignoring_failures([&] { cues.load_session_cues(true, std::nullopt, [this] { start_up_files_in(); }); });
+    });
+}
+
+void App::start_up_files_in() {
+    ignoring_failures([&] { audio.check_configured_input(); });
+    // What was asked to be saved meanwhile is written now, over the files just read.
+    persistence.end_start_up();
+}
+
 void App::finish_file_work() {
+    // Each start-up file still being read starts the next one's read once it is in.
+    for (int round = 0; round < 4 && persistence.starting_up(); ++round) finish_file_work_once();
+    finish_file_work_once();
+}
+
+void App::finish_file_work_once() {
     persistence.finish_file_work();
     cues.finish_file_work();
     playlist.finish_file_work();

@@ -39,10 +39,11 @@ public:
     App& operator=(const App&) = delete;
     ~App() override;
 
-    // Start-up after the window is built: profile, stored configuration, cues and the
-    // background timers. Output stays stopped, disarmed and in blackout. A main_config
-    // named (the command line's --config) is loaded instead of the stored one, and a
-    // failure to load it is shown.
+    // Start-up once the window is shown: profile, the background timers, and the stored
+    // configuration, MIDI profile and cues read off the interface thread and applied as
+    // each arrives (nothing is written until they are in). Output stays stopped, disarmed
+    // and in blackout. A main_config named (the command line's --config) is loaded instead
+    // of the stored one, and a failure to load it is shown.
     void start(const std::string& main_config = {});
     // Shutdown in its fixed order; every step runs even when an earlier one fails.
     void close();
@@ -91,6 +92,10 @@ private:
     void on_channel_change(const ChannelChange& change);
     // After a panic nothing that fires cues or pulses on a clock keeps running.
     void stop_after_panic();
+    // The start-up reads after the main configuration's, in their order.
+    void load_startup_midi_profile();
+    void start_up_files_in();
+    void finish_file_work_once();
 
     TimerId midi_reconnect_after_id_ = 0;
     TimerId update_check_after_id_ = 0;

@@ -228,13 +228,26 @@ void OutputEngine::close_stream() {
 
 void OutputEngine::start_output() {
     if (running_) return;
+    if (start_held_) {
+        start_wanted_ = true;
+        status_.set("Connecting once the main config is read.");
+        return;
+    }
     running_ = true;
     streamer.start();
     update_send_indicator();
     status_.set("Live output loop running.");
 }
 
+void OutputEngine::hold_start(bool held) {
+    start_held_ = held;
+    if (held || !start_wanted_) return;
+    start_wanted_ = false;
+    start_output();
+}
+
 void OutputEngine::stop_output() {
+    start_wanted_ = false;
     running_ = false;
     streamer.stop();
     send_blackout_burst();

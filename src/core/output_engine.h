@@ -59,6 +59,9 @@ public:
     void blackout_frames(std::function<void(const std::string&)> on_failure = {});
     void start_output();
     void stop_output();
+    // While held (at start-up, until the main configuration and its target are in), a
+    // connect waits and happens once the hold ends.
+    void hold_start(bool held);
     // The frame the stream sends at its deadlines, built again now; while a FrameHold
     // lives, once when the last one ends.
     void republish();
@@ -182,6 +185,8 @@ private:
     void release_hold();
 
     bool running_ = false;
+    bool start_held_ = false;
+    bool start_wanted_ = false;
     int hold_depth_ = 0;
     bool held_publish_ = false;
     bool held_send_ = false;

@@ -76,10 +76,6 @@ CueLibrary::CueFileRead CueLibrary::read_cue_file(const std::string& path, std::
     return read;
 }
 
-CueLibrary::CueFileRead CueLibrary::read_cue_file_now(const std::string& path) const {
-    return read_cue_file(path, cue_file_byte_limit(), cue_file_depth_limit.get());
-}
-
 std::size_t CueLibrary::cue_file_byte_limit() const {
     return static_cast<std::size_t>(std::clamp(cue_file_limit_mib.get(), 1, CUE_FILE_LIMIT_CEILING_MIB)) << 20;
 }
@@ -133,7 +129,7 @@ std::string CueLibrary::session_cues_file_in_use() const {
 }
 
 std::string CueLibrary::autosave_target() {
-    if (autosave_held_) return "";
+    if (autosave_held_ || persistence_.starting_up()) return "";
     if (!library_file_.empty()) return library_file_;
     // Without touching the setting: the save at close comes after the main configuration's.
     return resolved_setting(session_cues_file_path.get());
@@ -245,6 +241,11 @@ void CueLibrary::lift_hold() {
 }
 
 void CueLibrary::note_held_changes() {
+    // Before the start-up file is in, a save would replace it with what little is held.
+    if (persistence_.starting_up()) {
+        persistence_.after_start_up("cues", [this] { save_session_cues(true); });
+        return;
+    }
     if (held_file_.empty()) return;
     persistence_.saves.failed(
         SavedFile::cues, held_file_, held_file_reason("cue file"),
@@ -293,25 +294,49 @@ bool CueLibrary::load_session_cues(bool silent, const std::optional<std::string>
     // Only a first start, with no file remembered, makes one; a remembered file that is
     // gone is named and made again only when there is new work to save in it.
     const bool remembered = !unquoted_text(session_cues_file_path.get()).empty();
-    const std::string path = path_override ? resolved_or_given(*path_override)
-                             : remembered  ? resolved_setting(session_cues_file_path.get())
-                                           : session_cues_path();
+    const bool first_file = !path_override && !remembered;
+    const std::string path =
+        path_override ? resolved_or_given(*path_override) : resolved_setting(session_cues_file_path.get());
+    if (first_file && trimmed_text(session_cues_file_path.get()) != path) session_cues_file_path.set(path);
     const bool at_start = silent && !path_override;
-    if (at_start) return settle_cue_read(path, silent, path_override.has_value(), read_cue_file_now(path));
     auto done = std::make_shared<bool>(false);
     read_in_background<CueFileRead>(
         background_loads_,
-        [path, max_bytes = cue_file_byte_limit(), max_depth = cue_file_depth_limit.get()](std::string&) {
+        [path, first_file, max_bytes = cue_file_byte_limit(), max_depth = cue_file_depth_limit.get()](std::string&) {
+            if (first_file && !exists(path)) write_text_atomic(path, "{}\n");  // a failure leaves it missing
             return read_cue_file(path, max_bytes, max_depth);
         },
-        [this, path, silent, adopt = path_override.has_value(), loaded = std::move(loaded), done](
+        [this, path, silent, at_start, adopt = path_override.has_value(), loaded = std::move(loaded), done](
             std::optional<CueFileRead>&& read, const std::string&) {
+            if (at_start) {
+                // The start-up load settles either way: what waits for it goes on.
+                *done = read && settle_start_up_read(path, std::move(*read));
+                if (loaded) loaded();
+                return;
+            }
             if (!read || !settle_cue_read(path, silent, adopt, std::move(*read))) return;
             *done = true;
             if (loaded) loaded();
         });
     // Known at once only where the read runs at once.
     return *done;
+}
+
+bool CueLibrary::settle_start_up_read(const std::string& path, CueFileRead read) {
+    // Cues captured while the start-up file was still being read are the operator's work too.
+    std::vector<std::pair<std::string, Json>> meanwhile;
+    for (const std::string& name : persistence_.starting_up() ? cue_names() : std::vector<std::string>{}) {
+        if (const Json* record = find_cue(name)) meanwhile.emplace_back(name, *record);
+    }
+    if (!settle_cue_read(path, true, false, std::move(read))) return false;
+    const ChangeBatch batch(*this);
+    for (auto& [name, record] : meanwhile) {
+        std::string free = name;
+        for (int n = 2; has_cue(free); ++n) free = name + " " + std::to_string(n);
+        if (record.is_object() && record.contains("name")) record["name"] = free;
+        store_cue(free, std::move(record));
+    }
+    return true;
 }
 
 bool CueLibrary::settle_cue_read(const std::string& path, bool silent, bool adopt, CueFileRead read) {

@@ -120,10 +120,10 @@ public:
     // off the interface thread and reports on it; it returns true only once written.
     bool save_session_cues(bool silent = true, const std::optional<std::string>& path_override = std::nullopt);
     // Replaces the library as a whole with the file's object; an override becomes the
-    // setting only once it was loaded.
-    // An explicit load, or one with an override, reads and parses off the interface thread
-    // and applies the file on it, then runs loaded; the start-up load reads at once. True
-    // when the library was loaded by the time it returns.
+    // setting only once it was loaded. Every load reads and parses off the interface thread
+    // and applies the file on it, then runs loaded; the start-up load (silent, no override)
+    // runs loaded once it settled, read or not. True when the library was loaded by the
+    // time it returns.
     bool load_session_cues(bool silent = true, const std::optional<std::string>& path_override = std::nullopt,
                            std::function<void()> loaded = {});
     // "Load Cues" and "New Cue File" of the grid, the Cue Player and the settings window.
@@ -207,7 +207,6 @@ private:
         std::optional<ReadNeeds> over_limit;
     };
     static CueFileRead read_cue_file(const std::string& path, std::size_t max_bytes, int max_depth);
-    CueFileRead read_cue_file_now(const std::string& path) const;
     // A file refused for size or depth: the operator may open it with the limits raised
     // to what it takes. False when no such offer can be made.
     bool offer_raised_limit(const std::string& path, const CueFileRead& read);
@@ -216,6 +215,8 @@ private:
     std::string raised_limit_text(const ReadNeeds& needs) const;
     // A read cue file applied, or its failure reported; true when the library was loaded.
     bool settle_cue_read(const std::string& path, bool silent, bool adopt, CueFileRead read);
+    // The start-up file settled; during the console's start-up the cues made meanwhile join it.
+    bool settle_start_up_read(const std::string& path, CueFileRead read);
     void library_write_failed(const std::string& path, const std::string& error, bool silent);
     // The file at path could not be read while the library has no file of its own yet:
     // keep its bytes under "{name}.unreadable" before any save replaces them.

@@ -89,6 +89,10 @@ public:
     // nor at start-up, where a failed main configuration must not be written over).
     bool load_midi_config(bool silent, bool alert_missing, const std::optional<std::string>& path = std::nullopt,
                           bool remember = true);
+    // Start-up: the main configuration's profile read off the interface thread (a file
+    // that cannot be read is copied aside there too), repaired and applied on it; then
+    // settled runs, read or not.
+    void load_startup_midi_config(std::function<void()> settled);
     // A main configuration loaded while running that names a profile brings that profile in.
     void follow_main_config_profile();
     bool new_midi_config_profile();
@@ -213,6 +217,13 @@ private:
                             bool remember);
     void profile_written(const std::string& message, bool refresh_table);
     void keep_unreadable_profile(const std::string& path);
+    // After a profile file was removed: the next of the remaining ones is loaded, else the
+    // default profile starts empty.
+    void follow_deleted_profile(const std::string& deleted,
+                                const std::vector<std::pair<std::string, std::string>>& remaining);
+    // A copy of an unreadable profile made: the path is held; copy is empty when the copy
+    // failed for copy_error.
+    void hold_unreadable_profile(const std::string& path, const std::string& copy, const std::string& copy_error);
     bool refused_by_hold(const std::string& path);
     void lift_profile_hold();
     std::string held_profile_;

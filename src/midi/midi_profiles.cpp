@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "core/guarded.h"
 #include "core/text.h"
 #include "midi/apc_palette.h"
 #include "midi/midi_config_file.h"
@@ -111,6 +112,11 @@ bool MidiControl::write_midi_profile(const std::string& path, const MidiProfile&
 bool MidiControl::rewrite_midi_profile(const std::string& path, const Json& content, const std::string& title,
                                        std::function<void()> written) {
     if (refused_by_hold(path)) return false;
+    // Before the start-up profile is in, a save would replace it with what little is held.
+    if (persistence_.starting_up()) {
+        persistence_.after_start_up("MIDI profile", [this] { save_midi_config(false); });
+        return false;
+    }
     auto snapshot = std::make_shared<const Json>(content);
     auto done_now = std::make_shared<bool>(false);
     auto write = [path, snapshot] {
@@ -270,16 +276,70 @@ void MidiControl::keep_unreadable_profile(const std::string& path) {
     const std::string copy = free_copy_path(path);
     std::error_code ec;
     fs::copy_file(path, copy, fs::copy_options::none, ec);
+    hold_unreadable_profile(path, ec ? "" : copy, ec ? ec.message() : "");
+}
+
+void MidiControl::hold_unreadable_profile(const std::string& path, const std::string& copy,
+                                          const std::string& copy_error) {
     held_profile_ = path;
-    kept_profile_copy_ = ec ? "" : copy;
+    kept_profile_copy_ = copy;
     const std::string held = " Nothing is written to it until you choose.";
-    if (ec) {
-        status_.set("MIDI config " + file_name_of(path) + " could not be read, nor copied aside: " + ec.message() +
-                    "." + held);
+    if (copy.empty()) {
+        status_.set("MIDI config " + file_name_of(path) + " could not be read, nor copied aside: " + copy_error + "." +
+                    held);
     } else {
         status_.set("MIDI config " + file_name_of(path) + " could not be read; it was kept as " + file_name_of(copy) +
                     "." + held);
     }
+}
+
+void MidiControl::load_startup_midi_config(std::function<void()> settled) {
+    midi_profile_load_attempted_ = true;
+    struct StartupRead {
+        bool missing = false;
+        std::optional<Json> file;
+        std::string copy;
+        std::string copy_error;
+    };
+    std::string path;
+    try {
+        path = midi_config_path();
+    } catch (const std::exception& e) {
+        log_failure("Start-up", std::string("no MIDI profile path: ") + e.what());
+        if (settled) settled();
+        return;
+    }
+    read_in_background<StartupRead>(
+        profile_loads_,
+        [path](std::string& error) {
+            StartupRead read;
+            std::error_code ec;
+            if (!fs::exists(path, ec)) {
+                read.missing = true;
+                return read;
+            }
+            read.file = read_json_file(path, &error, MIDI_PROFILE_MAX_BYTES);
+            if (read.file) return read;
+            // Kept aside before any save may replace it.
+            const std::string copy = free_copy_path(path);
+            fs::copy_file(path, copy, fs::copy_options::none, ec);
+            read.copy = ec ? "" : copy;
+            read.copy_error = ec.message();
+            return read;
+        },
+        [this, path, settled = std::move(settled)](std::optional<StartupRead>&& read, const std::string& error) {
+            std::string reason = error;
+            std::optional<MidiProfile> profile;
+            if (read && read->file) profile = midi_profile_from_json(*read->file, profile_repair(), &reason);
+            if (profile) {
+                apply_midi_profile(*profile, path, true, false, false);
+            } else if (read && !read->missing && !read->file) {
+                hold_unreadable_profile(path, read->copy, read->copy_error);
+            } else if (read && read->file) {
+                keep_unreadable_profile(path);
+            }
+            if (settled) settled();
+        });
 }
 
 bool MidiControl::refused_by_hold(const std::string& path) {
@@ -364,29 +424,68 @@ bool MidiControl::delete_current_midi_profile() {
         return false;
     }
     if (!dialogs_.ask_yes_no("Delete MIDI Profile", "Delete profile " + deleted + "?")) return false;
-    if (!fs::remove(path, ec) || ec) {
-        dialogs_.error("Delete MIDI Profile", ec ? ec.message() : "Cannot delete " + deleted);
-        return false;
-    }
+    // Removed, and the next profile found, off the interface thread.
+    auto remaining = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+    auto remove = [this, path, deleted, remaining] {
+        SaveOutcome outcome;
+        std::error_code removed;
+        if (!fs::remove(path, removed) || removed) {
+            outcome.error = removed ? removed.message() : "Cannot delete " + deleted;
+            return outcome;
+        }
+        *remaining = midi_profile_files();
+        outcome.written = true;
+        return outcome;
+    };
+    auto done_now = std::make_shared<bool>(false);
+    auto done = [this, deleted, remaining, done_now](const SaveOutcome& outcome) {
+        if (!outcome.written) {
+            dialogs_.error("Delete MIDI Profile", outcome.error);
+            return;
+        }
+        *done_now = true;
+        follow_deleted_profile(deleted, *remaining);
+    };
+    profile_saves_.request(std::move(remove), std::move(done), path);
+    // Known at once only where the removal runs at once.
+    return *done_now;
+}
+
+void MidiControl::follow_deleted_profile(const std::string& deleted,
+                                         const std::vector<std::pair<std::string, std::string>>& remaining) {
     const std::string current = lower_text(trimmed_text(midi_config_name.get()));
-    for (const auto& [name, next_path] : midi_profile_files()) {
+    for (const auto& [name, next_path] : remaining) {
         if (lower_text(name) == current) continue;
         midi_config_name.set(name);
         midi_config_file.set(file_name_of(next_path));
-        if (load_midi_config(true, false, next_path)) {
-            status_.set("Deleted " + deleted + ". Loaded " + midi_config_file.get() + ".");
-        } else {
-            clear_midi_profile_data();
-            status_.set("Deleted " + deleted + ". Could not load " + file_name_of(next_path) + ".");
-        }
-        return true;
+        read_in_background<Json>(
+            profile_loads_,
+            [path = next_path](std::string& error) -> std::optional<Json> {
+                std::error_code gone;
+                if (!fs::exists(path, gone)) return std::nullopt;  // no reason: nothing there to hold
+                return read_json_file(path, &error, MIDI_PROFILE_MAX_BYTES);
+            },
+            [this, deleted, path = next_path](std::optional<Json>&& file, const std::string& error) {
+                std::string reason = error;
+                std::optional<MidiProfile> profile;
+                if (file) profile = midi_profile_from_json(*file, profile_repair(), &reason);
+                if (profile) {
+                    apply_midi_profile(*profile, path, true, true, true);
+                    status_.set("Deleted " + deleted + ". Loaded " + midi_config_file.get() + ".");
+                    return;
+                }
+                // Held, as at start-up: the empty profile now in use must not replace it.
+                if (file || !error.empty()) keep_unreadable_profile(path);
+                clear_midi_profile_data();
+                status_.set("Deleted " + deleted + ". Could not load " + file_name_of(path) + ".");
+            });
+        return;
     }
     midi_config_name.set("default");
     midi_config_file.set(midi_config_file_for_name("default"));
     clear_midi_profile_data();
     persistence_.save_main_config(true);
     status_.set("Deleted " + deleted + ". No MIDI profiles remain.");
-    return true;
 }
 
 void MidiControl::clear_midi_profile_data() {

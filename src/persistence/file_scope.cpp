@@ -23,6 +23,7 @@ struct Choices {
     std::mutex lock;
     std::string root;
     std::set<std::string> paths;
+    ChoicesWriter writer;
 };
 
 Choices& choices() {
@@ -86,12 +87,25 @@ void note_operator_choice(const std::string& path) {
     if (!added) return;
     std::string text;
     for (const std::string& chosen : paths) text += chosen + "\n";
-    ignoring_failures([&] {
-        const fs::path file = choices_file(held.root);
-        fs::create_directories(file.parent_path());
-        std::string error;
-        if (!write_text_atomic(file.string(), text, &error)) log_failure("Remembering a chosen file", error);
-    });
+    // The whole list each time: a later write of it replaces one still waiting.
+    auto write = [file = choices_file(held.root), text = std::move(text)] {
+        ignoring_failures([&] {
+            fs::create_directories(file.parent_path());
+            std::string error;
+            if (!write_text_atomic(file.string(), text, &error)) log_failure("Remembering a chosen file", error);
+        });
+    };
+    if (held.writer) {
+        held.writer(std::move(write));
+    } else {
+        write();
+    }
+}
+
+void use_choices_writer(ChoicesWriter writer) {
+    Choices& held = choices();
+    const std::lock_guard guard(held.lock);
+    held.writer = std::move(writer);
 }
 
 bool operator_chose(const std::string& path) {

@@ -2,6 +2,7 @@
 // Where the console may touch files on its own: inside the data folders, or at a path the
 // operator picked in a file dialog on this computer. A path that arrives inside a file (a
 // main configuration is passed from one console to another) must pass here before use.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,10 @@ bool inside_data_folders(const std::string& path);
 // list in the data folders that no main configuration carries) across starts.
 void note_operator_choice(const std::string& path);
 bool operator_chose(const std::string& path);
+// Where the list's file is written: at once unless a runner is handed in; the console
+// hands one that writes off the interface thread (nullptr: at once again).
+using ChoicesWriter = std::function<void(std::function<void()> write)>;
+void use_choices_writer(ChoicesWriter writer);
 
 // A path named inside a file: the resolved path when it may be used, else nullopt and
 // in why a sentence naming it and saying what the operator can do.

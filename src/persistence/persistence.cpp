@@ -40,6 +40,45 @@ bool may_write(const std::string& path) {
     return inside_data_folders(path) || operator_chose(path);
 }
 
+// Writes only save_on_close into the current (or working) and the default file; false,
+// with error, when one of them was not written.
+bool write_save_on_close(const std::string& current, bool keep, std::string& error) {
+    std::vector<std::string> targets;
+    const auto noted = [&error](const char* step, const std::exception& e) {
+        error += std::string(error.empty() ? "" : "; ") + step + ": " + e.what();
+    };
+    try {
+        targets.push_back(current.empty() || !may_write(current) ? working_main_config_path() : current);
+    } catch (const std::exception& e) {
+        noted("finding the current file", e);
+    }
+    try {
+        const std::string fallback = main_config_path();
+        if (targets.empty() || !same_file(targets.front(), fallback)) targets.push_back(fallback);
+    } catch (const std::exception& e) {
+        noted("finding the default file", e);
+    }
+    for (const std::string& target : targets) {
+        try {
+            const std::string path = resolve_user_path(target);
+            Json data = Json::object();
+            std::error_code ec;
+            if (fs::exists(path, ec)) {
+                // A file that cannot be read is left as it is rather than replaced by
+                // this one member: it may still be mended by hand.
+                auto existing = read_json_file(path);
+                if (!existing || !existing->is_object()) continue;
+                data = std::move(*existing);
+            }
+            data["save_on_close"] = keep;
+            write_file(target, dump_json(data));
+        } catch (const std::exception& e) {
+            noted(target.c_str(), e);
+        }
+    }
+    return error.empty();
+}
+
 // A save dialog's choice without an extension gets ".json", as the dialog proposes.
 std::string with_json_extension(const std::string& chosen) {
     return fs::path(chosen).has_extension() ? chosen : chosen + ".json";
@@ -49,6 +88,14 @@ std::string with_json_extension(const std::string& chosen) {
 
 Json Persistence::main_config_payload() {
     return content_.main_config_payload();
+}
+
+void Persistence::write_operator_choices(std::function<void()> write) {
+    auto job = [write = std::move(write)] {
+        write();  // names its own failure in the log
+        return SaveOutcome{true, ""};
+    };
+    config_saves_.request(std::move(job), nullptr, "operator_chosen_paths");
 }
 
 void Persistence::report_failure(const std::string& title, const std::string& text, bool quiet) {
@@ -130,6 +177,11 @@ std::string Persistence::choose_file(const std::string& title, const std::string
 }
 
 bool Persistence::save_main_config(bool quiet) {
+    // Before the start-up file is in, the running settings would replace it with defaults.
+    if (quiet && starting_up_) {
+        after_start_up("main config", [this] { save_main_config(true); });
+        return false;
+    }
     return write_config(
         "Save Main Config", quiet,
         [&] {
@@ -175,32 +227,16 @@ bool Persistence::new_main_config(bool quiet) {
 }
 
 void Persistence::persist_save_on_close_preference() {
-    std::vector<std::string> targets;
-    // Remembering the choice is best effort at shutdown: a step that fails is logged.
-    ignoring_failures([&] {
-        const std::string current = unquoted_text(current_main_config_path);
-        targets.push_back(current.empty() || !may_write(current) ? working_main_config_path() : current);
-    });
-    ignoring_failures([&] {
-        const std::string fallback = main_config_path();
-        if (targets.empty() || !same_file(targets.front(), fallback)) targets.push_back(fallback);
-    });
-    for (const std::string& target : targets) {
-        ignoring_failures([&] {
-            const std::string path = resolve_user_path(target);
-            Json data = Json::object();
-            std::error_code ec;
-            if (fs::exists(path, ec)) {
-                // A file that cannot be read is left as it is rather than replaced by
-                // this one member: it may still be mended by hand.
-                auto existing = read_json_file(path);
-                if (!existing || !existing->is_object()) return;
-                data = std::move(*existing);
-            }
-            data["save_on_close"] = save_on_close.get();
-            write_file(target, dump_json(data));
-        });
-    }
+    // Read, merged and written off the interface thread; close waits for it.
+    auto write = [current = unquoted_text(current_main_config_path), keep = save_on_close.get()] {
+        SaveOutcome outcome;
+        outcome.written = write_save_on_close(current, keep, outcome.error);
+        return outcome;
+    };
+    auto done = [](const SaveOutcome& outcome) {
+        if (!outcome.written) log_failure("Remembering save on close", outcome.error);
+    };
+    config_saves_.request(std::move(write), std::move(done), "save_on_close");
 }
 
 Persistence::ConfigRead Persistence::read_config(const std::string& path) {
@@ -327,17 +363,59 @@ void Persistence::finish_file_work() {
     config_saves_.finish();
 }
 
-void Persistence::load_startup_main_config() {
-    std::string path;
-    try {
-        path = startup_main_config_path();
-    } catch (...) {
+void Persistence::load_startup_main_config(const std::string& given, std::function<void()> settled) {
+    struct StartupRead {
+        std::string path;
+        ConfigRead read;
+    };
+    const bool quiet = given.empty();
+    const std::string requested = quiet ? given : load_target(false, given);
+    read_in_background<StartupRead>(
+        config_loads_,
+        [requested](std::string& error) -> std::optional<StartupRead> {
+            StartupRead found;
+            try {
+                // Finding the stored file reads the pointer and the candidates: disk work too.
+                found.path = requested.empty() ? startup_main_config_path() : requested;
+            } catch (const std::exception& e) {
+                error = e.what();
+                return std::nullopt;
+            }
+            found.read = read_config(found.path);
+            return found;
+        },
+        [this, quiet, settled = std::move(settled)](std::optional<StartupRead>&& found, const std::string& error) {
+            if (found) {
+                settle_config_read(quiet, found->path, std::move(found->read));
+            } else {
+                log_failure("Start-up", "no main config could be found: " + error);
+            }
+            // Found or not, these are the settings the operator starts from.
+            if (quiet) kept_settings_ = main_config_payload();
+            ask_about_held_config();
+            if (settled) settled();
+        });
+}
+
+void Persistence::end_start_up() {
+    starting_up_ = false;
+    auto waiting = std::move(after_start_up_);
+    after_start_up_.clear();
+    for (auto& [key, run] : waiting) ignoring_failures(run);
+}
+
+void Persistence::after_start_up(const std::string& key, std::function<void()> run) {
+    if (!starting_up_) {
+        run();
         return;
     }
-    load_main_config(true, path);
-    // Found or not, these are the settings the operator starts from.
-    kept_settings_ = main_config_payload();
-    ask_about_held_config();
+    for (auto& [waiting_key, waiting] : after_start_up_) {
+        if (waiting_key == key) {
+            waiting = std::move(run);
+            return;
+        }
+    }
+    after_start_up_.emplace_back(key, std::move(run));
 }
 
 bool Persistence::settings_changed() {

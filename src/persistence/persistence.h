@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/dialogs.h"
 #include "core/json.h"
@@ -11,6 +13,7 @@
 #include "core/scheduler.h"
 #include "core/views.h"
 #include "persistence/background_save.h"
+#include "persistence/file_scope.h"
 #include "persistence/kept_copy.h"
 #include "persistence/save_watch.h"
 
@@ -38,7 +41,12 @@ public:
           status_(status),
           content_(content),
           config_loads_(scheduler, make_save_executor(scheduler)),
-          config_saves_(scheduler, make_save_executor(scheduler)) {}
+          config_saves_(scheduler, make_save_executor(scheduler)) {
+        use_choices_writer([this](std::function<void()> write) { write_operator_choices(std::move(write)); });
+    }
+    ~Persistence() { use_choices_writer(nullptr); }
+    Persistence(const Persistence&) = delete;
+    Persistence& operator=(const Persistence&) = delete;
 
     Json main_config_payload();
     // Each serialises and writes off the interface thread on a snapshot of the settings and
@@ -67,7 +75,19 @@ public:
         config_loads_.use_executor(make());
         config_saves_.use_executor(make());
     }
-    void load_startup_main_config();
+    // Start-up: the stored main configuration (or given, the command line's, loaded as an
+    // explicit load) found, read and parsed off the interface thread and applied on it;
+    // then settled runs, whether it was read or not.
+    void load_startup_main_config(const std::string& given = {}, std::function<void()> settled = {});
+    // From start-up until every start-up file is in, the running state is not yet the
+    // operator's: nothing is written, and the automatic saves asked for meanwhile run once
+    // end_start_up is called.
+    void begin_start_up() { starting_up_ = true; }
+    void end_start_up();
+    bool starting_up() const { return starting_up_; }
+    // Runs run once the start-up files are in (at once when they are); a later one for the
+    // same key replaces the one waiting.
+    void after_start_up(const std::string& key, std::function<void()> run);
     // A main configuration that could not be read at start-up is held from every automatic
     // save until the operator chooses; asked at every start until then. The held file and
     // the copy of its bytes kept aside; empty when none.
@@ -116,6 +136,8 @@ private:
     std::string choose_file(const std::string& title, const std::string& proposed);
     void became_current(const std::string& path, const std::string& message, bool quiet);
     void report_failure(const std::string& title, const std::string& text, bool quiet);
+    // The list of the operator's chosen paths, written with the main configuration's saves.
+    void write_operator_choices(std::function<void()> write);
 
     Dialogs& dialogs_;
     Observable<std::string>& status_;
@@ -124,6 +146,8 @@ private:
     Json kept_settings_;
     std::string held_config_;
     std::string kept_config_copy_;
+    bool starting_up_ = false;
+    std::vector<std::pair<std::string, std::function<void()>>> after_start_up_;
     // Declared last: destroyed first, they finish their work while the rest still exists.
     BackgroundSave config_loads_;
     BackgroundSave config_saves_;

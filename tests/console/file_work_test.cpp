@@ -7,50 +7,14 @@
 #include <vector>
 
 #include "console/config_fixture.h"
+#include "console/held_disk.h"
 #include "persistence/data_folders.h"
+#include "persistence/file_scope.h"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every job any runner is given waits here, as on a slow disk, until the test lets it run
-// (or the console waits for it, at close); what it did is then reported through the
-// scheduler, as from a thread.
-struct HeldDisk {
-    std::vector<std::pair<const void*, std::function<void()>>> jobs;
-    int run_all() {
-        int ran = 0;
-        while (!jobs.empty()) {
-            auto job = std::move(jobs.front().second);
-            jobs.erase(jobs.begin());
-            job();
-            ++ran;
-        }
-        return ran;
-    }
-    void run_of(const void* runner) {
-        for (std::size_t i = 0; i < jobs.size();) {
-            if (jobs[i].first != runner) {
-                ++i;
-                continue;
-            }
-            auto job = std::move(jobs[i].second);
-            jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
-            job();
-        }
-    }
-};
-
-class HeldExecutor : public SaveExecutor {
-public:
-    explicit HeldExecutor(HeldDisk& disk) : disk_(disk) {}
-    void start(std::function<void()> job) override { disk_.jobs.emplace_back(this, std::move(job)); }
-    void wait() override { disk_.run_of(this); }
-
-private:
-    HeldDisk& disk_;
-};
 
 class FileWorkTest : public testing::ConfigTest {
 protected:
@@ -149,6 +113,41 @@ const Operation OPERATIONS[] = {
          app.midi.pick_and_load_midi_config();
      },
      [](App& app, const fs::path&) { return app.midi.midi_mappings.contains("note:1:36"); }},
+    {"Remember save on close (close without saving)",
+     [](FileWorkTest&, App&, testing::ScriptedDialogs&, const fs::path& file) {
+         testing::spit(file, R"({"global_bpm": 133})");
+     },
+     [](App& app, testing::ScriptedDialogs&, const fs::path& file) {
+         app.persistence.current_main_config_path = file.string();
+         app.persistence.save_on_close.set(false);
+         app.persistence.persist_save_on_close_preference();
+     },
+     [](App&, const fs::path& file) {
+         const auto saved = read_json_file(file.string());
+         return saved && saved->value("save_on_close", true) == false && saved->value("global_bpm", 0) == 133;
+     }},
+    {"A path the operator chose in a dialog", nullptr,
+     [](App&, testing::ScriptedDialogs&, const fs::path& file) {
+         note_operator_choice(file.string());
+         // Known at once; only the list's file waits on the disk.
+         EXPECT_TRUE(operator_chose(file.string()));
+     },
+     [](App&, const fs::path& file) {
+         const fs::path list = fs::path(configs_dir()) / "operator_chosen_paths.txt";
+         return testing::slurp(list).find(file.string()) != std::string::npos;
+     }},
+    {"Delete MIDI Profile",
+     [](FileWorkTest&, App& app, testing::ScriptedDialogs& dialogs, const fs::path&) {
+         testing::spit(fs::path(midi_dir()) / "midi_config_Gone.json", R"({"mappings": {}})");
+         testing::spit(fs::path(midi_dir()) / "midi_config_Aaa.json", R"({"mappings": {"note:1:40": "action:panic"}})");
+         app.midi.midi_config_name.set("Gone");
+         dialogs.answers = {"yes"};
+     },
+     [](App& app, testing::ScriptedDialogs&, const fs::path&) { app.midi.delete_current_midi_profile(); },
+     [](App& app, const fs::path&) {
+         return !fs::exists(fs::path(midi_dir()) / "midi_config_Gone.json") &&
+                app.midi.midi_config_name.get() == "Aaa" && app.midi.midi_mappings.contains("note:1:40");
+     }},
 };
 
 TEST_F(FileWorkTest, ExplicitSavesAndLoadsLeaveTheInterfaceThreadAndApplyWhenTheDiskIsDone) {

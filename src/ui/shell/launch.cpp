@@ -29,8 +29,9 @@ int run_console(int argc, char** argv, const LaunchHooks& hooks) {
     {
         MainWindow window(app);
         dialogs.set_parent(&window);
-        app.start(hooks.main_config);
+        // The window first: the start-up files arrive while it already answers.
         window.show();
+        app.start(hooks.main_config);
         if (hooks.window_shown) hooks.window_shown(window);
         status = QApplication::exec();
         app.close();

@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     hooks.window_shown = [&receiver, repeats](MainWindow& window) {
         QTimer::singleShot(500, &window, [&receiver, &window, repeats] {
             App& app = window.host().app;
+            app.finish_file_work();  // the start-up files are in before the probe measures
             app.cues.auto_name_cue.set(true);
             app.output.start_output();
             window.notebook()->setCurrentWidget(window.cue_tab());

@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
     hooks.window_shown = [&receiver, count, repeats](MainWindow& window) {
         QTimer::singleShot(500, &window, [&receiver, &window, count, repeats] {
             App& app = window.host().app;
+            app.finish_file_work();  // the start-up files are in before the probe measures
             for (int n = 0; n < 100; ++n) app.cues.store_cue("Cue " + std::to_string(n), {{"color", "Red"}});
             app.output.start_output();
             window.commands().run(Command::open_cue_player);

@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
         orvane::MainWindow window(app);
         dialogs.set_parent(&window);
         app.start();
+        app.finish_file_work();                 // the start-up files are in before anything below
         app.output.target_ip.set("127.0.0.1");  // whatever the start-up configuration said
         orvane::apply_window_geometry(&window, "1920x1080");
         window.show();

@@ -1,7 +1,10 @@
 // Starts the console (the start-up probe) several times, each with a fresh HOME, and
 // prints the distribution of the time from process start to the main window's first
 // painted frame and of the resident memory after start.
-//   orvane_startup_bench [runs=15]
+//   orvane_startup_bench [runs=15] [full_cues=0]
+// With full_cues, a home holding that many full-state cues (made once by the cue library
+// probe) is started in turn with an empty one, so the empty start is the floor measured in
+// the same run; the time the library was applied is printed too.
 // The platform comes from QT_QPA_PLATFORM (offscreen unless set; xcb under Xvfb).
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,16 +31,22 @@ long long now_ns() {
 
 struct Run {
     double to_first_frame_ms = 0;
+    double to_library_ms = -1;  // -1: not applied before the probe quit
+    long long library_cues = 0;
     double exec_to_main_ms = 0;
     double rss_first_mb = 0;
     double rss_mb = 0;
 };
 
-bool run_once(Run& out) {
+bool run_once(Run& out, const std::string& library_home) {
     char pattern[] = "/tmp/orvane-startup-XXXXXX";
     const std::string home = mkdtemp(pattern);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    if (!library_home.empty()) {
+        std::filesystem::copy(std::filesystem::path(library_home) / "Documents",
+                              std::filesystem::path(home) / "Documents", std::filesystem::copy_options::recursive);
+    }
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -59,7 +68,7 @@ bool run_once(Run& out) {
     waitpid(pid, &status, 0);
     std::filesystem::remove_all(home);
 
-    long long first_frame = 0, main_entry = 0, rss_first = 0, rss = 0;
+    long long first_frame = 0, main_entry = 0, rss_first = 0, rss = 0, library_in = 0;
     std::istringstream lines(text);
     std::string key;
     long long value = 0;
@@ -68,7 +77,10 @@ bool run_once(Run& out) {
         if (key == "main_entry_ns") main_entry = value;
         if (key == "rss_first_kb") rss_first = value;
         if (key == "rss_kb") rss = value;
+        if (key == "library_in_ns") library_in = value;
+        if (key == "library_cues") out.library_cues = value;
     }
+    if (library_in) out.to_library_ms = static_cast<double>(library_in - started) / 1e6;
     if (!first_frame || !WIFEXITED(status)) return false;
     out.to_first_frame_ms = static_cast<double>(first_frame - started) / 1e6;
     out.exec_to_main_ms = static_cast<double>(main_entry - started) / 1e6;
@@ -86,29 +98,85 @@ double report(const char* name, std::vector<double> values, const char* unit) {
     return at(0.5);
 }
 
+// A home holding count full-state cues, made by the cue library probe; empty on failure.
+std::string make_library(int count) {
+    char pattern[] = "/tmp/orvane-library-XXXXXX";
+    const std::string home = mkdtemp(pattern);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    pid_t pid = 0;
+    const std::string count_text = std::to_string(count);
+    char* argv[] = {const_cast<char*>(ORVANE_CUE_LIBRARY_PROBE), const_cast<char*>("make"), const_cast<char*>("full"),
+                    const_cast<char*>(count_text.c_str()), nullptr};
+    if (posix_spawn(&pid, ORVANE_CUE_LIBRARY_PROBE, nullptr, nullptr, argv, environ) != 0) return "";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? home : "";
+}
+
+struct Series {
+    std::vector<double> frame, entry, library, rss_first, rss;
+    long long cues = 0;
+    void add(const Run& run) {
+        frame.push_back(run.to_first_frame_ms);
+        entry.push_back(run.exec_to_main_ms);
+        if (run.to_library_ms >= 0) library.push_back(run.to_library_ms);
+        rss_first.push_back(run.rss_first_mb);
+        rss.push_back(run.rss_mb);
+        cues = run.library_cues;
+    }
+    // Prints the distributions and returns the median of the first frame.
+    double print(const char* title, int runs) const {
+        std::printf("%s (%lld cues)\n", title, cues);
+        const double median = report("start to first frame", frame, "ms");
+        report("  of which exec to main()", entry, "ms");
+        if (!library.empty()) report("start to library applied", library, "ms");
+        if (static_cast<int>(library.size()) < runs)
+            std::printf("  library not applied within 1 s of the first frame in %d runs\n",
+                        runs - static_cast<int>(library.size()));
+        report("resident at first frame", rss_first, "MB");
+        report("resident 1 s after start", rss, "MB");
+        return median;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int full_cues = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<double> frame, entry, rss_first, rss;
+    const std::string library_home = full_cues > 0 ? make_library(full_cues) : "";
+    if (full_cues > 0 && library_home.empty()) {
+        std::fprintf(stderr, "the cue library could not be made\n");
+        return 1;
+    }
+    Series empty, library;
     for (int i = 0; i < runs; ++i) {
-        Run run;
-        if (!run_once(run)) {
-            std::fprintf(stderr, "run %d failed\n", i);
-            return 1;
+        // In turn, so the floor and the library see the same machine.
+        for (Series* series : {&empty, &library}) {
+            if (series == &library && library_home.empty()) continue;
+            Run run;
+            if (!run_once(run, series == &library ? library_home : "")) {
+                std::fprintf(stderr, "run %d failed\n", i);
+                return 1;
+            }
+            series->add(run);
         }
-        frame.push_back(run.to_first_frame_ms);
-        entry.push_back(run.exec_to_main_ms);
-        rss_first.push_back(run.rss_first_mb);
-        rss.push_back(run.rss_mb);
     }
     std::printf("%d runs, platform %s\n", runs, std::getenv("QT_QPA_PLATFORM"));
-    const double frame_median = report("start to first frame", frame, "ms");
-    report("  of which exec to main()", entry, "ms");
-    report("resident at first frame", rss_first, "MB");
-    const double rss_median = report("resident 1 s after start", rss, "MB");
+    const double frame_median = empty.print("empty home (the floor)", runs);
+    const double rss_median = empty.rss.empty() ? 0 : [&] {
+        std::vector<double> sorted = empty.rss;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }();
     std::printf("goals: first frame < 400 ms (median / goal %.2f), resident < 80 MB (median / goal %.2f)\n",
                 frame_median / 400.0, rss_median / 80.0);
+    if (library_home.empty()) return 0;
+    const double library_median = library.print("full-state cue library", runs);
+    std::printf("library first frame: median %.1f ms, %.1f ms over the floor; goal < 600 ms (median / goal %.2f)\n",
+                library_median, library_median - frame_median, library_median / 600.0);
+    std::filesystem::remove_all(library_home);
     return 0;
 }

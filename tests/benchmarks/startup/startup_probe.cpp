@@ -1,7 +1,8 @@
 // The console exactly as the entry point runs it, with its Art-Net target on loopback,
 // reporting when the main window's first frame was painted and how much memory the
-// process then holds. Prints "first_frame_ns", "main_entry_ns" (CLOCK_MONOTONIC) and
-// "rss_kb" lines, then closes the console. Run it with HOME set to a fresh folder.
+// process then holds. Prints "first_frame_ns", "main_entry_ns", "library_in_ns" (when the
+// cue library was applied; CLOCK_MONOTONIC) and "rss_kb" lines, then closes the console.
+// Run it with HOME set to a fresh folder.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -70,6 +71,12 @@ int main(int argc, char** argv) {
         app.output.target_ip.set("127.0.0.1");
         app.update.update_base_url.set("http://127.0.0.1:9");  // the automatic check stays on loopback
         std::printf("app_made_ns %lld\n", now_ns());
+        // The cue file arrives after the window: when it is in, and how many cues it held.
+        app.cues.library_changed.connect([&app, seen = false]() mutable {
+            if (seen) return;
+            seen = true;
+            std::printf("library_in_ns %lld\nlibrary_cues %zu\n", now_ns(), app.cues.size());
+        });
     };
     hooks.window_shown = [](orvane::MainWindow& window) {
         std::printf("window_shown_ns %lld\n", now_ns());

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     hooks.window_shown = [how](orvane::MainWindow& window) {
         orvane::close_on_signals(window);
         orvane::App& app = window.app();
+        app.finish_file_work();  // the start-up files are in before the harness acts
         app.output.target_ip.set("127.0.0.1");  // whatever the start-up configuration said
         app.output.start_output();
         app.output.toggle_arm();

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     };
     hooks.window_shown = [source, mode](orvane::MainWindow& window) {
         orvane::App& app = window.app();
+        app.finish_file_work();  // the start-up files are in before the harness acts
         app.output.target_ip.set("127.0.0.1");
         // The number is stale on purpose: the name finds the client.
         app.audio.preview_playlist_audio_input.set("0: " + source);

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     {
         orvane::MainWindow window(app);
         app.start();
+        app.finish_file_work();  // the start-up files are in before anything below
         const bool builder = std::string(argv[2]) == "builder";
         app.cues.show_cue_builder_tab.set(builder);
         sample_cues(app, argc > 4 ? std::stoi(argv[4]) : 20);

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     {
         orvane::MainWindow window(app);
         app.start();
+        app.finish_file_work();  // the start-up files are in before anything below
         app.output.target_ip.set("127.0.0.1");
         orvane::apply_window_geometry(&window, size);
         window.show();

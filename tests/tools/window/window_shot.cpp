@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     {
         orvane::MainWindow window(app);
         app.start();
+        app.finish_file_work();  // the start-up files are in before anything below
         const std::string size = argc > 2 ? argv[2] : "1920x1080";
         orvane::apply_window_geometry(&window, size);
         if (argc > 3) window.notebook()->setCurrentIndex(std::stoi(argv[3]));
