@@ -326,7 +326,7 @@ bool CueLibrary::settle_start_up_read(const std::string& path, CueFileRead read)
     // Cues captured while the start-up file was still being read are the operator's work too.
     std::vector<std::pair<std::string, Json>> meanwhile;
     for (const std::string& name : persistence_.starting_up() ? cue_names() : std::vector<std::string>{}) {
-        if (const Json* record = find_cue(name)) meanwhile.emplace_back(name, *record);
+        if (std::optional<Json> record = find_cue(name)) meanwhile.emplace_back(name, std::move(*record));
     }
     if (!settle_cue_read(path, true, false, std::move(read))) return false;
     const ChangeBatch batch(*this);
