@@ -15,6 +15,7 @@
 #include "core/signal.h"
 #include "persistence/background_save.h"
 #include "persistence/persistence.h"
+#include "playlist/disposal.h"
 #include "playlist/playlist_mode.h"
 #include "playlist/step_grid.h"
 #include "playlist/tempo.h"
@@ -38,6 +39,12 @@ public:
     Json clean_preview_playlist_entries() const;
     // Replaces the entries and tells the editors that follow them.
     void set_entries(Json entries);
+    // A copy of the entries just loaded, made on the reading thread for the editor that
+    // follows them, so a long list is not copied on the interface thread; only while
+    // entries_changed is told, and only once.
+    std::optional<Json> take_entries_copy();
+    // A long list no longer needed is freed away from the interface thread.
+    void dispose(Json entries);
 
     void start_preview_playlist();
     void stop_preview_playlist(bool update_status = true);
@@ -78,6 +85,8 @@ public:
     std::function<bool(const std::string& name)> has_cue;
     // The names of entries no cue answers to, each once, in list order.
     std::vector<std::string> missing_cues() const;
+    // Those of names (each once, in list order) that no cue answers to.
+    std::vector<std::string> missing_among(const std::vector<std::string>& names) const;
     // Whether no cue answers to an entry naming name (what a table of entries marks), and
     // whether the entry at index of the running list names none.
     bool cue_missing(const std::string& name) const;
@@ -128,7 +137,8 @@ private:
     Json file_object(const Json& entries) const;
     std::string dialog_start() const;
 
-    void report_doubtful_entries(const std::string& file, int over_ceiling);
+    void report_doubtful_entries(const std::string& file, int over_ceiling, const std::vector<std::string>& names);
+    void replace_entries(Json entries, std::optional<Json> copy);
     // Writes file to path, then runs written; a failure is boxed unless silent and kept
     // for retrying.
     bool write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent,
@@ -137,6 +147,9 @@ private:
     struct PlaylistRead {
         Json file;
         Json entries = Json::array();
+        Json entries_copy = Json::array();
+        // The entries' cue names, each once, in list order: a long list names few cues.
+        std::vector<std::string> cue_names;
         int over_ceiling = 0;
     };
     static std::optional<PlaylistRead> read_playlist_file(const std::string& path, std::string& error);
@@ -156,6 +169,9 @@ private:
     double showing_units_ = 0.0;
     // The entry of the step that ran last, for a hand-over of timing between modes.
     Json last_entry_;
+    std::optional<Json> entries_copy_;
+    // Before the file work: a load finished at close still frees through it.
+    Disposal disposal_;
     // Declared last: destroyed first, they finish their work while the rest still exists.
     BackgroundSave file_loads_;
     BackgroundSave file_saves_;
