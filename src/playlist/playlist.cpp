@@ -404,11 +404,11 @@ bool Playlist::write_playlist_file(const std::string& path, const Json& file, co
                                    std::function<void()> written) {
     auto snapshot = std::make_shared<const Json>(file);
     auto done_now = std::make_shared<bool>(false);
-    auto write = [path, snapshot] {
+    auto write = [path, snapshot, limit = file_limits.byte_limit()] {
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);  // the write reports what fails
         SaveOutcome outcome;
-        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, false, PLAYLIST_MAX_FILE_BYTES);
+        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, false, limit);
         return outcome;
     };
     auto done = [this, path, snapshot, title, silent, written = std::move(written),
@@ -484,9 +484,17 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
     }
     auto done_now = std::make_shared<bool>(false);
     read_in_background<PlaylistRead>(
-        file_loads_, [path](std::string& error) { return read_playlist_file(path, error); },
+        file_loads_,
+        [path, max_bytes = file_limits.byte_limit(), max_depth = file_limits.depth()](std::string& error) {
+            return read_playlist_file(path, max_bytes, max_depth, error);
+        },
         [this, path, silent, loaded = std::move(loaded), done_now](std::optional<PlaylistRead>&& file,
-                                                                   const std::string& error) {
+                                                                   const std::string& error) mutable {
+            if (file && file->over_limit) {
+                if (!silent && !offer_raised_limit(path, *file->over_limit, error, std::move(loaded)))
+                    dialogs_.error("Load Playlist", error);
+                return;
+            }
             if (!settle_playlist_read(path, silent, file, error)) return;
             *done_now = true;
             if (loaded) loaded();
@@ -496,10 +504,16 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
 }
 
 // Parsing and cleaning a long list is the slow part of a load: both stay on the reading thread.
-std::optional<Playlist::PlaylistRead> Playlist::read_playlist_file(const std::string& path, std::string& error) {
-    std::optional<Json> file = read_json_file(path, &error, PLAYLIST_MAX_FILE_BYTES);
-    if (!file) return std::nullopt;
+std::optional<Playlist::PlaylistRead> Playlist::read_playlist_file(const std::string& path, std::size_t max_bytes,
+                                                                   int max_depth, std::string& error) {
+    std::optional<Json> file = read_json_file(path, &error, max_bytes, nullptr, max_depth);
     PlaylistRead read;
+    if (!file) {
+        const ReadNeeds needs = read_needs(path, max_bytes);
+        if (needs.bytes <= max_bytes && needs.depth <= max_depth) return std::nullopt;
+        read.over_limit = needs;
+        return read;
+    }
     if (file->is_object()) {
         const auto entries = file->contains("entries") ? file->find("entries") : file->find("preview_playlist_entries");
         if (entries != file->end()) {
@@ -542,6 +556,19 @@ bool Playlist::settle_playlist_read(const std::string& path, bool silent, std::o
     preview_playlist_file.set(path);
     if (!silent) status_.set("Playlist loaded: " + file_name_of(path));
     report_doubtful_entries(file_name_of(path), read->over_ceiling, read->cue_names);
+    return true;
+}
+
+bool Playlist::offer_raised_limit(const std::string& path, const ReadNeeds& needs, const std::string& error,
+                                  std::function<void()> loaded) {
+    if (!PlaylistFileLimits::raisable(needs)) return false;
+    const auto answer = dialogs_.ask_choice("Load Playlist", error + "\n\n" + file_limits.raise_text(needs),
+                                            {"Open With Limit Raised", "Cancel"});
+    if (!answer || *answer != 0) return true;
+    file_limits.raise_for(needs);
+    // Kept for the next start; a save that fails says so itself.
+    persistence_.save_main_config(true);
+    load_preview_playlist(path, false, std::move(loaded));
     return true;
 }
 

@@ -16,15 +16,16 @@
 #include "persistence/background_save.h"
 #include "persistence/persistence.h"
 #include "playlist/disposal.h"
+#include "playlist/playlist_file_limits.h"
 #include "playlist/playlist_mode.h"
 #include "playlist/step_grid.h"
 #include "playlist/tempo.h"
 
 namespace orvane {
 
-// Larger playlist files are refused unread, and none so large is written: 300,000 entries
-// as the console writes them (indented) take about 22 MB.
-inline constexpr std::size_t PLAYLIST_MAX_FILE_BYTES = std::size_t{64} << 20;
+// Larger playlist files are refused unread, and none so large is written, until the
+// operator raises the limit.
+inline constexpr std::size_t PLAYLIST_MAX_FILE_BYTES = std::size_t{PLAYLIST_FILE_LIMIT_MIB} << 20;
 inline constexpr const char* PLAYLIST_FILE_TYPES = "Playlist JSON (*.json);;All files (*)";
 
 class Playlist {
@@ -113,6 +114,7 @@ public:
     Observable<int> preview_playlist_peak_cooldown_ms{SOUND_INSTALL_DEFAULTS.peak_cooldown_ms};
     Observable<int> preview_playlist_peak_smooth_ms{SOUND_INSTALL_DEFAULTS.peak_smooth_ms};
     Observable<int> preview_playlist_peak_poll_ms{SOUND_INSTALL_DEFAULTS.peak_poll_ms};
+    PlaylistFileLimits file_limits;
 
 private:
     PlaylistMode mode() const { return preview_playlist_mode.get(); }
@@ -151,8 +153,14 @@ private:
         // The entries' cue names, each once, in list order: a long list names few cues.
         std::vector<std::string> cue_names;
         int over_ceiling = 0;
+        // Set when the file passes a limit the operator may raise; nothing else is then.
+        std::optional<ReadNeeds> over_limit;
     };
-    static std::optional<PlaylistRead> read_playlist_file(const std::string& path, std::string& error);
+    static std::optional<PlaylistRead> read_playlist_file(const std::string& path, std::size_t max_bytes, int max_depth,
+                                                          std::string& error);
+    // Asks to load path again with the limit it passes raised; false when no limit can be.
+    bool offer_raised_limit(const std::string& path, const ReadNeeds& needs, const std::string& error,
+                            std::function<void()> loaded);
     bool settle_playlist_read(const std::string& path, bool silent, std::optional<PlaylistRead>& read,
                               const std::string& error);
 

@@ -271,6 +271,7 @@ TEST_F(PlaylistTest, ALoadHandsItsOwnCopyToTheEditorThatFollowsAndNoneToOthers) 
 
 TEST_F(PlaylistTest, HostileFilesAreRefusedWithNothingChanged) {
     const fs::path path = home / "hostile.json";
+    // Past a limit the operator may raise, the refusal asks; unanswered, it leaves all as it was.
     struct Case {
         const char* what;
         std::function<void()> make;
@@ -283,8 +284,10 @@ TEST_F(PlaylistTest, HostileFilesAreRefusedWithNothingChanged) {
              std::ofstream(path) << "{}";
              fs::resize_file(path, 200u << 20);
          },
-         "error"},
-        {"nesting 600 deep", [&] { std::ofstream(path) << std::string(600, '[') + std::string(600, ']'); }, "error"},
+         "choice"},
+        {"nesting 600 deep", [&] { std::ofstream(path) << std::string(600, '[') + std::string(600, ']'); }, "choice"},
+        {"nesting past what raising reaches",
+         [&] { std::ofstream(path) << std::string(5000, '[') + std::string(5000, ']'); }, "error"},
         {"invalid UTF-8", [&] { std::ofstream(path) << "{\"name\": \"\xff\xfe\"}"; }, "error"},
         {"an array", [&] { std::ofstream(path) << "[{\"cue\": \"A\"}]"; }, "warning"},
     };
