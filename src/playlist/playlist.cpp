@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <unordered_set>
+#include <utility>
 
 #include "core/guarded.h"
 #include "core/text.h"
@@ -26,6 +28,17 @@ std::string file_name_of(const std::string& path) {
     return fs::path(path).filename().string();
 }
 
+std::vector<std::string> distinct_cue_names(const Json& entries) {
+    std::vector<std::string> names;
+    if (!entries.is_array()) return names;
+    std::unordered_set<std::string> seen;
+    for (const Json& entry : entries) {
+        std::string name = trimmed_text(text_of(entry.value("cue", Json(""))));
+        if (seen.insert(name).second) names.push_back(std::move(name));
+    }
+    return names;
+}
+
 }  // namespace
 
 Playlist::Playlist(Scheduler& scheduler, Tempo& tempo, AudioMonitor& audio, Persistence& persistence, Dialogs& dialogs,
@@ -36,6 +49,7 @@ Playlist::Playlist(Scheduler& scheduler, Tempo& tempo, AudioMonitor& audio, Pers
       persistence_(persistence),
       dialogs_(dialogs),
       status_(status),
+      disposal_(scheduler.virtual_time()),
       file_loads_(scheduler, make_save_executor(scheduler)),
       file_saves_(scheduler, make_save_executor(scheduler)) {
     preview_playlist_mode.watch([this](const PlaylistMode&) { follow_mode_change(); });
@@ -91,8 +105,25 @@ Json Playlist::clean_preview_playlist_entries() const {
 }
 
 void Playlist::set_entries(Json entries) {
-    preview_playlist_entries = std::move(entries);
+    replace_entries(std::move(entries), std::nullopt);
+}
+
+void Playlist::replace_entries(Json entries, std::optional<Json> copy) {
+    dispose(std::exchange(preview_playlist_entries, std::move(entries)));
+    entries_copy_ = std::move(copy);
     entries_changed.emit();
+    if (entries_copy_) dispose(std::move(*entries_copy_));  // no editor took it
+    entries_copy_.reset();
+}
+
+std::optional<Json> Playlist::take_entries_copy() {
+    return std::exchange(entries_copy_, std::nullopt);
+}
+
+// Small lists are freed at once: handing them over would cost more than freeing them.
+void Playlist::dispose(Json entries) {
+    constexpr std::size_t FREED_AT_ONCE = 1000;
+    if (entries.size() > FREED_AT_ONCE) disposal_.dispose(std::move(entries));
 }
 
 int Playlist::poll_period_ms() const {
@@ -328,12 +359,14 @@ Json Playlist::file_object(const Json& entries) const {
 }
 
 std::vector<std::string> Playlist::missing_cues() const {
+    return missing_among(distinct_cue_names(preview_playlist_entries));
+}
+
+std::vector<std::string> Playlist::missing_among(const std::vector<std::string>& names) const {
     std::vector<std::string> missing;
-    if (!has_cue || !preview_playlist_entries.is_array()) return missing;
-    for (const Json& entry : preview_playlist_entries) {
-        const std::string name = trimmed_text(text_of(entry.value("cue", Json(""))));
-        if (!has_cue(name) && std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
-    }
+    if (!has_cue) return missing;
+    for (const std::string& name : names)
+        if (!has_cue(name)) missing.push_back(name);
     return missing;
 }
 
@@ -347,9 +380,10 @@ bool Playlist::entry_missing(std::size_t index) const {
     return cue_missing(entry.is_object() ? text_of(entry.value("cue", Json(""))) : std::string());
 }
 
-void Playlist::report_doubtful_entries(const std::string& file, int over_ceiling) {
+void Playlist::report_doubtful_entries(const std::string& file, int over_ceiling,
+                                       const std::vector<std::string>& names) {
     std::string text;
-    const std::vector<std::string> missing = missing_cues();
+    const std::vector<std::string> missing = missing_among(names);
     if (!missing.empty()) {
         text = std::to_string(missing.size()) + " cue" + (missing.size() == 1 ? "" : "s") +
                " not in the cue library (dark steps):";
@@ -370,11 +404,11 @@ bool Playlist::write_playlist_file(const std::string& path, const Json& file, co
                                    std::function<void()> written) {
     auto snapshot = std::make_shared<const Json>(file);
     auto done_now = std::make_shared<bool>(false);
-    auto write = [path, snapshot] {
+    auto write = [path, snapshot, limit = file_limits.byte_limit()] {
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);  // the write reports what fails
         SaveOutcome outcome;
-        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, false, PLAYLIST_MAX_FILE_BYTES);
+        outcome.written = write_json_atomic(path, *snapshot, &outcome.error, false, limit);
         return outcome;
     };
     auto done = [this, path, snapshot, title, silent, written = std::move(written),
@@ -450,9 +484,17 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
     }
     auto done_now = std::make_shared<bool>(false);
     read_in_background<PlaylistRead>(
-        file_loads_, [path](std::string& error) { return read_playlist_file(path, error); },
+        file_loads_,
+        [path, max_bytes = file_limits.byte_limit(), max_depth = file_limits.depth()](std::string& error) {
+            return read_playlist_file(path, max_bytes, max_depth, error);
+        },
         [this, path, silent, loaded = std::move(loaded), done_now](std::optional<PlaylistRead>&& file,
-                                                                   const std::string& error) {
+                                                                   const std::string& error) mutable {
+            if (file && file->over_limit) {
+                if (!silent && !offer_raised_limit(path, *file->over_limit, error, std::move(loaded)))
+                    dialogs_.error("Load Playlist", error);
+                return;
+            }
             if (!settle_playlist_read(path, silent, file, error)) return;
             *done_now = true;
             if (loaded) loaded();
@@ -462,16 +504,24 @@ bool Playlist::load_preview_playlist(const std::optional<std::string>& given, bo
 }
 
 // Parsing and cleaning a long list is the slow part of a load: both stay on the reading thread.
-std::optional<Playlist::PlaylistRead> Playlist::read_playlist_file(const std::string& path, std::string& error) {
-    std::optional<Json> file = read_json_file(path, &error, PLAYLIST_MAX_FILE_BYTES);
-    if (!file) return std::nullopt;
+std::optional<Playlist::PlaylistRead> Playlist::read_playlist_file(const std::string& path, std::size_t max_bytes,
+                                                                   int max_depth, std::string& error) {
+    std::optional<Json> file = read_json_file(path, &error, max_bytes, nullptr, max_depth);
     PlaylistRead read;
+    if (!file) {
+        const ReadNeeds needs = read_needs(path, max_bytes);
+        if (needs.bytes <= max_bytes && needs.depth <= max_depth) return std::nullopt;
+        read.over_limit = needs;
+        return read;
+    }
     if (file->is_object()) {
         const auto entries = file->contains("entries") ? file->find("entries") : file->find("preview_playlist_entries");
         if (entries != file->end()) {
             read.entries = orvane::clean_preview_playlist_entries(*entries);
             read.over_ceiling = entries_over_step_ceiling(*entries);
             file->erase(entries);
+            read.entries_copy = read.entries;
+            read.cue_names = distinct_cue_names(read.entries);
         }
     }
     read.file = std::move(*file);
@@ -502,10 +552,23 @@ bool Playlist::settle_playlist_read(const std::string& path, bool silent, std::o
         preview_playlist_peak_cooldown_ms.set(clamp_integer_or(*v, 50, 5000, preview_playlist_peak_cooldown_ms.get()));
     if (const auto v = file->find("peak_smooth_ms"); v != file->end())
         preview_playlist_peak_smooth_ms.set(clamp_integer_or(*v, 10, 5000, preview_playlist_peak_smooth_ms.get()));
-    set_entries(std::move(read->entries));
+    replace_entries(std::move(read->entries), std::move(read->entries_copy));
     preview_playlist_file.set(path);
     if (!silent) status_.set("Playlist loaded: " + file_name_of(path));
-    report_doubtful_entries(file_name_of(path), read->over_ceiling);
+    report_doubtful_entries(file_name_of(path), read->over_ceiling, read->cue_names);
+    return true;
+}
+
+bool Playlist::offer_raised_limit(const std::string& path, const ReadNeeds& needs, const std::string& error,
+                                  std::function<void()> loaded) {
+    if (!PlaylistFileLimits::raisable(needs)) return false;
+    const auto answer = dialogs_.ask_choice("Load Playlist", error + "\n\n" + file_limits.raise_text(needs),
+                                            {"Open With Limit Raised", "Cancel"});
+    if (!answer || *answer != 0) return true;
+    file_limits.raise_for(needs);
+    // Kept for the next start; a save that fails says so itself.
+    persistence_.save_main_config(true);
+    load_preview_playlist(path, false, std::move(loaded));
     return true;
 }
 

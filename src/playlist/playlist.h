@@ -15,15 +15,17 @@
 #include "core/signal.h"
 #include "persistence/background_save.h"
 #include "persistence/persistence.h"
+#include "playlist/disposal.h"
+#include "playlist/playlist_file_limits.h"
 #include "playlist/playlist_mode.h"
 #include "playlist/step_grid.h"
 #include "playlist/tempo.h"
 
 namespace orvane {
 
-// Larger playlist files are refused unread, and none so large is written: 300,000 entries
-// as the console writes them (indented) take about 22 MB.
-inline constexpr std::size_t PLAYLIST_MAX_FILE_BYTES = std::size_t{64} << 20;
+// Larger playlist files are refused unread, and none so large is written, until the
+// operator raises the limit.
+inline constexpr std::size_t PLAYLIST_MAX_FILE_BYTES = std::size_t{PLAYLIST_FILE_LIMIT_MIB} << 20;
 inline constexpr const char* PLAYLIST_FILE_TYPES = "Playlist JSON (*.json);;All files (*)";
 
 class Playlist {
@@ -38,6 +40,12 @@ public:
     Json clean_preview_playlist_entries() const;
     // Replaces the entries and tells the editors that follow them.
     void set_entries(Json entries);
+    // A copy of the entries just loaded, made on the reading thread for the editor that
+    // follows them, so a long list is not copied on the interface thread; only while
+    // entries_changed is told, and only once.
+    std::optional<Json> take_entries_copy();
+    // A long list no longer needed is freed away from the interface thread.
+    void dispose(Json entries);
 
     void start_preview_playlist();
     void stop_preview_playlist(bool update_status = true);
@@ -78,6 +86,8 @@ public:
     std::function<bool(const std::string& name)> has_cue;
     // The names of entries no cue answers to, each once, in list order.
     std::vector<std::string> missing_cues() const;
+    // Those of names (each once, in list order) that no cue answers to.
+    std::vector<std::string> missing_among(const std::vector<std::string>& names) const;
     // Whether no cue answers to an entry naming name (what a table of entries marks), and
     // whether the entry at index of the running list names none.
     bool cue_missing(const std::string& name) const;
@@ -104,6 +114,7 @@ public:
     Observable<int> preview_playlist_peak_cooldown_ms{SOUND_INSTALL_DEFAULTS.peak_cooldown_ms};
     Observable<int> preview_playlist_peak_smooth_ms{SOUND_INSTALL_DEFAULTS.peak_smooth_ms};
     Observable<int> preview_playlist_peak_poll_ms{SOUND_INSTALL_DEFAULTS.peak_poll_ms};
+    PlaylistFileLimits file_limits;
 
 private:
     PlaylistMode mode() const { return preview_playlist_mode.get(); }
@@ -128,7 +139,8 @@ private:
     Json file_object(const Json& entries) const;
     std::string dialog_start() const;
 
-    void report_doubtful_entries(const std::string& file, int over_ceiling);
+    void report_doubtful_entries(const std::string& file, int over_ceiling, const std::vector<std::string>& names);
+    void replace_entries(Json entries, std::optional<Json> copy);
     // Writes file to path, then runs written; a failure is boxed unless silent and kept
     // for retrying.
     bool write_playlist_file(const std::string& path, const Json& file, const std::string& title, bool silent,
@@ -137,9 +149,18 @@ private:
     struct PlaylistRead {
         Json file;
         Json entries = Json::array();
+        Json entries_copy = Json::array();
+        // The entries' cue names, each once, in list order: a long list names few cues.
+        std::vector<std::string> cue_names;
         int over_ceiling = 0;
+        // Set when the file passes a limit the operator may raise; nothing else is then.
+        std::optional<ReadNeeds> over_limit;
     };
-    static std::optional<PlaylistRead> read_playlist_file(const std::string& path, std::string& error);
+    static std::optional<PlaylistRead> read_playlist_file(const std::string& path, std::size_t max_bytes, int max_depth,
+                                                          std::string& error);
+    // Asks to load path again with the limit it passes raised; false when no limit can be.
+    bool offer_raised_limit(const std::string& path, const ReadNeeds& needs, const std::string& error,
+                            std::function<void()> loaded);
     bool settle_playlist_read(const std::string& path, bool silent, std::optional<PlaylistRead>& read,
                               const std::string& error);
 
@@ -156,6 +177,9 @@ private:
     double showing_units_ = 0.0;
     // The entry of the step that ran last, for a hand-over of timing between modes.
     Json last_entry_;
+    std::optional<Json> entries_copy_;
+    // Before the file work: a load finished at close still frees through it.
+    Disposal disposal_;
     // Declared last: destroyed first, they finish their work while the rest still exists.
     BackgroundSave file_loads_;
     BackgroundSave file_saves_;

@@ -1,6 +1,8 @@
 #include "playlist/playlist_editor.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "core/text.h"
 #include "cues/playlist_entries.h"
@@ -8,7 +10,7 @@
 
 namespace orvane {
 
-void PlaylistEditor::load_from(const Playlist& playlist) {
+void PlaylistEditor::load_from(Playlist& playlist) {
     take_entries_from(playlist);
     name = trimmed_text(playlist.preview_playlist_name.get());
     if (name.empty()) name = "Default Playlist";
@@ -21,8 +23,13 @@ void PlaylistEditor::load_from(const Playlist& playlist) {
 // Comparing allocates nothing: with long playlists a take-over that changes nothing (a
 // capture, the reload after a load) must stay cheap. Every way in to the playlist's
 // entries cleans them, so a copy is all a change needs.
-void PlaylistEditor::take_entries_from(const Playlist& playlist) {
-    if (entries != playlist.preview_playlist_entries) entries = playlist.preview_playlist_entries;
+void PlaylistEditor::take_entries_from(Playlist& playlist) {
+    if (std::optional<Json> copy = playlist.take_entries_copy()) {
+        playlist.dispose(std::exchange(entries, std::move(*copy)));
+        return;
+    }
+    if (entries != playlist.preview_playlist_entries)
+        playlist.dispose(std::exchange(entries, playlist.preview_playlist_entries));
 }
 
 void PlaylistEditor::commit_to(Playlist& playlist) const {
@@ -33,7 +40,7 @@ void PlaylistEditor::commit_to(Playlist& playlist) const {
     playlist.preview_playlist_peak_cooldown_ms.set(std::clamp(peak_cooldown_ms, 50, 5000));
     playlist.preview_playlist_peak_smooth_ms.set(std::clamp(peak_smooth_ms, 10, 5000));
     // Assigned, not announced: this editor is where the change came from.
-    playlist.preview_playlist_entries = clean_preview_playlist_entries(entries);
+    playlist.dispose(std::exchange(playlist.preview_playlist_entries, clean_preview_playlist_entries(entries)));
 }
 
 PlaylistEditor::Rows PlaylistEditor::add(const std::vector<std::string>& names) {

@@ -17,10 +17,11 @@ public:
     using Rows = std::set<int>;
 
     // Fills every working value from the playlist (the "Reset From Config" rule).
-    void load_from(const Playlist& playlist);
+    void load_from(Playlist& playlist);
     // The working entries become the playlist's, cleaned; a working list that already
-    // holds them is kept as it is.
-    void take_entries_from(const Playlist& playlist);
+    // holds them is kept as it is. A copy the playlist made off the interface thread is
+    // taken rather than copied, and the list it replaces is freed off it.
+    void take_entries_from(Playlist& playlist);
     // Writes the working values into the playlist (its entries limited); the tempo is
     // shared and needs no commit.
     void commit_to(Playlist& playlist) const;

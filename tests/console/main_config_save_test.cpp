@@ -69,6 +69,8 @@ TEST_F(SaveConfigTest, PayloadHoldsEveryMemberInFileOrder) {
                                            "preview_playlist_peak_threshold",
                                            "preview_playlist_peak_cooldown_ms",
                                            "preview_playlist_peak_smooth_ms",
+                                           "playlist_file_limit_mib",
+                                           "playlist_file_depth_limit",
                                            "preview_playlist_peak_poll_ms",
                                            "preview_playlist_audio_input",
                                            "master_audio_gain",
@@ -166,6 +168,8 @@ void change_everything(App& app) {
     app.playlist.preview_playlist_peak_threshold.set(0.33);
     app.playlist.preview_playlist_peak_cooldown_ms.set(420);
     app.playlist.preview_playlist_peak_smooth_ms.set(77);
+    app.playlist.file_limits.limit_mib.set(100);
+    app.playlist.file_limits.depth_limit.set(600);
     app.playlist.preview_playlist_peak_poll_ms.set(40);
     app.audio.preview_playlist_audio_input.set("3: Line In");
     app.audio.master_audio_gain.set(2.5);

@@ -10,6 +10,7 @@
 #include "cues/playlist_entries.h"
 #include "persistence/data_folders.h"
 #include "persistence/json_io.h"
+#include "playlist/playlist_editor.h"
 #include "support/app_fixture.h"
 
 namespace orvane {
@@ -228,8 +229,49 @@ TEST_F(PlaylistTest, MissingCuesAndOverlongStepsAreNamedAtLoadAndMissingOnesWhen
     playlist().stop_preview_playlist(false);
 }
 
+TEST_F(PlaylistTest, ALoadHandsItsOwnCopyToTheEditorThatFollowsAndNoneToOthers) {
+    const fs::path path = home / "long.json";
+    Json written = Json::array();
+    for (int n = 0; n < 1500; ++n) written.push_back({{"cue", " C" + std::to_string(n % 7) + " "}, {"ms", 100 + n}});
+    std::ofstream(path) << Json{{"entries", written}}.dump();
+    struct Case {
+        const char* what;
+        bool follows;
+        int before;  // entries in the playlist and the editor before the load
+    } cases[] = {
+        {"an editor follows", true, 0},
+        {"an editor follows a long list", true, 2000},
+        {"nobody follows", false, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json earlier = Json::array();
+        for (int n = 0; n < c.before; ++n) earlier.push_back({{"cue", "Old"}, {"ms", 500}, {"beats", 1.0}});
+        playlist().set_entries(earlier);
+        PlaylistEditor editor;
+        editor.load_from(playlist());
+        bool offered = false;
+        const std::size_t watch = playlist().entries_changed.connect([&] {
+            if (!c.follows) return;
+            offered = true;
+            editor.take_entries_from(playlist());
+        });
+        ASSERT_TRUE(playlist().load_preview_playlist(path.string(), true));
+        playlist().entries_changed.disconnect(watch);
+        EXPECT_EQ(offered, c.follows);
+        ASSERT_EQ(playlist().preview_playlist_entries.size(), 1500u);
+        EXPECT_EQ(playlist().preview_playlist_entries[8], (Json{{"cue", "C1"}, {"ms", 108}, {"beats", 1.0}}));
+        EXPECT_EQ(editor.entries, c.follows ? playlist().preview_playlist_entries : earlier);
+        // Offered once, while the change is told; the editor's list is its own.
+        EXPECT_FALSE(playlist().take_entries_copy());
+        editor.set_time({0}, 900);
+        EXPECT_EQ(playlist().preview_playlist_entries[0]["ms"], 100);
+    }
+}
+
 TEST_F(PlaylistTest, HostileFilesAreRefusedWithNothingChanged) {
     const fs::path path = home / "hostile.json";
+    // Past a limit the operator may raise, the refusal asks; unanswered, it leaves all as it was.
     struct Case {
         const char* what;
         std::function<void()> make;
@@ -242,8 +284,10 @@ TEST_F(PlaylistTest, HostileFilesAreRefusedWithNothingChanged) {
              std::ofstream(path) << "{}";
              fs::resize_file(path, 200u << 20);
          },
-         "error"},
-        {"nesting 600 deep", [&] { std::ofstream(path) << std::string(600, '[') + std::string(600, ']'); }, "error"},
+         "choice"},
+        {"nesting 600 deep", [&] { std::ofstream(path) << std::string(600, '[') + std::string(600, ']'); }, "choice"},
+        {"nesting past what raising reaches",
+         [&] { std::ofstream(path) << std::string(5000, '[') + std::string(5000, ']'); }, "error"},
         {"invalid UTF-8", [&] { std::ofstream(path) << "{\"name\": \"\xff\xfe\"}"; }, "error"},
         {"an array", [&] { std::ofstream(path) << "[{\"cue\": \"A\"}]"; }, "warning"},
     };

@@ -232,6 +232,9 @@ int main(int argc, char** argv) {
             measure(app, window, player, dark, path, count, repeats);
             if (app.output.armed().get()) app.output.toggle_arm();  // closing armed would ask
             std::fflush(stdout);
+            // A window that hides on close refuses the quit's close, which would call the
+            // quit off.
+            player->hide();
             QApplication::quit();
         });
     };
