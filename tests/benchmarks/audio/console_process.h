@@ -34,7 +34,10 @@ inline Console start_console(int port, const char* mode) {
     posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args{ORVANE_AUDIO_HARNESS, std::to_string(port), "orvane-kicks", mode};
+    // ORVANE_AUDIO_HARNESS_PATH measures another build's console (an earlier commit's).
+    const char* other = std::getenv("ORVANE_AUDIO_HARNESS_PATH");
+    std::vector<std::string> args{other && *other ? other : ORVANE_AUDIO_HARNESS, std::to_string(port), "orvane-kicks",
+                                  mode};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -2,7 +2,8 @@
 # The console's CPU while listening (orvane_audio_cpu_probe) as an ordinary account, in a
 # loopback-only network namespace, with a HOME of its own. Needs root (to become the
 # account and make the namespace). With --xvfb the console's window is shown on an Xvfb
-# display instead of offscreen.
+# display instead of offscreen. ORVANE_AUDIO_HARNESS_PATH, when set, names another build's
+# console to measure (an earlier commit's, for a before and after).
 #
 #   cpu_probe.sh BUILD_DIR [seconds per phase] [rounds] [--xvfb]
 set -euo pipefail
@@ -34,5 +35,5 @@ if [ "$display_mode" = --xvfb ]; then
 fi
 
 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" HOME="$work/tmp" \
-  "${platform[@]}" unshare --net sh -c "ip link set lo up && exec setpriv --reuid='$user' \
+  ORVANE_AUDIO_HARNESS_PATH="${ORVANE_AUDIO_HARNESS_PATH:-}" "${platform[@]}" unshare --net sh -c "ip link set lo up && exec setpriv --reuid='$user' \
   --regid=\$(id -g '$user') --clear-groups '$build/tests/orvane_audio_cpu_probe' '$seconds' '$rounds'"
