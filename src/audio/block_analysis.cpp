@@ -32,21 +32,39 @@ struct BandMaxima {
     float high = 0.0f;
 };
 
-// Nothing when a magnitude is not finite: samples that large overflow the transform.
-std::optional<BandMaxima> band_maxima(const std::vector<float>& magnitudes, std::size_t n, double rate, double s1,
+// The first bin whose frequency k * bin_hz is hz or above.
+std::size_t first_bin_at(double hz, double bin_hz, std::size_t bins) {
+    auto k = static_cast<std::size_t>(std::clamp(std::ceil(hz / bin_hz), 0.0, static_cast<double>(bins)));
+    while (k > 0 && static_cast<double>(k - 1) * bin_hz >= hz) --k;
+    while (k < bins && static_cast<double>(k) * bin_hz < hz) ++k;
+    return k;
+}
+
+float largest(const std::vector<float>& powers, std::size_t from, std::size_t to) {
+    float m = 0.0f;
+    for (std::size_t k = from; k < to; ++k) m = std::max(m, powers[k]);
+    return m;
+}
+
+// From the squared bins: the square root of the largest is the largest magnitude. Nothing
+// when a bin is not finite: samples that large overflow the transform.
+std::optional<BandMaxima> band_maxima(const std::vector<float>& powers, std::size_t n, double rate, double s1,
                                       double s2) {
-    BandMaxima m;
+    double total = 0.0;  // a sum of finite floats never overflows a double
+    for (float v : powers) total += v;
+    if (!std::isfinite(total)) return std::nullopt;
     const double bin_hz = rate / static_cast<double>(n);
-    for (std::size_t k = 0; k < magnitudes.size(); ++k) {
-        const float v = magnitudes[k];
-        if (!std::isfinite(v)) return std::nullopt;
-        const double f = static_cast<double>(k) * bin_hz;
-        // What lies below the bands (an offset, a drift, rumble) takes no share of them.
-        if (f >= BAND_FLOOR_HZ) m.all = std::max(m.all, v);
-        if (f >= BAND_FLOOR_HZ && f < s1) m.low = std::max(m.low, v);
-        if (f >= s1 && f < s2) m.mid = std::max(m.mid, v);
-        if (f >= s2 && f < BAND_CEILING_HZ) m.high = std::max(m.high, v);
-    }
+    const std::size_t bins = powers.size();
+    // What lies below the bands (an offset, a drift, rumble) takes no share of them.
+    const std::size_t floor = first_bin_at(BAND_FLOOR_HZ, bin_hz, bins);
+    const std::size_t at_s1 = first_bin_at(s1, bin_hz, bins);
+    const std::size_t at_s2 = first_bin_at(s2, bin_hz, bins);
+    const std::size_t ceiling = first_bin_at(BAND_CEILING_HZ, bin_hz, bins);
+    BandMaxima m;
+    m.all = std::sqrt(largest(powers, floor, bins));
+    m.low = std::sqrt(largest(powers, floor, at_s1));
+    m.mid = std::sqrt(largest(powers, at_s1, at_s2));
+    m.high = std::sqrt(largest(powers, at_s2, ceiling));
     return m;
 }
 
@@ -93,14 +111,14 @@ BlockLevels block_levels(std::span<const float> block, const AnalysisSettings& s
         return out;
     }
     try {
-        if (!work.spectrum.magnitudes(spectrum_of, work.magnitudes)) return out;
+        if (!work.spectrum.powers(spectrum_of, work.powers)) return out;
     } catch (...) {
         return out;
     }
     const double s1 = limit(finite_or(settings.low_mid_hz, SOUND_INSTALL_DEFAULTS.low_mid_hz), LOW_MID_HZ_RANGE);
     double s2 = limit(finite_or(settings.mid_high_hz, SOUND_INSTALL_DEFAULTS.mid_high_hz), MID_HIGH_HZ_RANGE);
     if (s2 <= s1 + MIN_SPLIT_GAP_HZ) s2 = s1 + MIN_SPLIT_GAP_HZ;
-    const std::optional<BandMaxima> m = band_maxima(work.magnitudes, spectrum_of.size(), rate, s1, s2);
+    const std::optional<BandMaxima> m = band_maxima(work.powers, spectrum_of.size(), rate, s1, s2);
     if (!m) return out;
 
     out.duration_s = duration;

@@ -46,7 +46,7 @@ struct BlockLevels {
 // Scratch space kept between blocks so the audio thread does not allocate per block.
 struct AnalysisWorkspace {
     Spectrum spectrum;
-    std::vector<float> magnitudes;
+    std::vector<float> powers;  // the spectrum's bins squared
 };
 
 // The largest absolute sample; 0 for an empty block or one holding a value that is

@@ -14,16 +14,6 @@ namespace {
 constexpr const char* INPUT_CLIENT = "orvane-input";
 constexpr const char* LISTING_CLIENT = "orvane-devices";
 
-// Without a server JACK writes a complaint for every attempt; the monitor looks again
-// every second and says itself what is missing.
-void quiet_jack_messages() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        jack_set_error_function([](const char*) {});
-        jack_set_info_function([](const char*) {});
-    });
-}
-
 jack_client_t* open_client(const char* name) {
     quiet_jack_messages();
     jack_status_t status{};
@@ -118,6 +108,14 @@ private:
 };
 
 }  // namespace
+
+void quiet_jack_messages() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        jack_set_error_function([](const char*) {});
+        jack_set_info_function([](const char*) {});
+    });
+}
 
 std::vector<JackSource> JackInputs::sources() {
     std::vector<JackSource> out;

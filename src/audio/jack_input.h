@@ -16,6 +16,10 @@ struct JackSource {
     std::vector<std::string> ports;  // its audio outputs, in the server's order
 };
 
+// Keeps JACK's complaints off the standard error: without a server it writes one for
+// every attempt, and the monitor says itself what is missing.
+void quiet_jack_messages();
+
 class JackInputs {
 public:
     // The clients with audio outputs now; none without a server.

@@ -40,6 +40,12 @@ Spectrum::Spectrum() = default;
 Spectrum::~Spectrum() = default;
 
 bool Spectrum::magnitudes(std::span<const float> samples, std::vector<float>& out) {
+    if (!powers(samples, out)) return false;
+    for (float& bin : out) bin = std::sqrt(bin);
+    return true;
+}
+
+bool Spectrum::powers(std::span<const float> samples, std::vector<float>& out) {
     const std::size_t n = samples.size();
     if (n == 0) return false;
     if (!plan_ || plan_->n != n) {
@@ -61,7 +67,7 @@ bool Spectrum::magnitudes(std::span<const float> samples, std::vector<float>& ou
     out.resize(bins);
     for (std::size_t k = 0; k < bins; ++k) {
         const kiss_fft_cpx c = plan.output[k];
-        out[k] = std::sqrt(c.r * c.r + c.i * c.i);
+        out[k] = c.r * c.r + c.i * c.i;
     }
     return true;
 }

@@ -17,6 +17,9 @@ public:
     // set up for this length. The plan is kept while the length stays the same, so a
     // stream with a steady block size allocates only on its first block.
     bool magnitudes(std::span<const float> samples, std::vector<float>& out);
+    // The same bins squared: what a search for the largest bin needs, without a square
+    // root for every bin.
+    bool powers(std::span<const float> samples, std::vector<float>& out);
 
 private:
     struct Plan;

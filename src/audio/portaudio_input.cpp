@@ -1,10 +1,13 @@
 #include "audio/portaudio_input.h"
 
+#include <pa_jack.h>
 #include <portaudio.h>
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 
+#include "audio/jack_input.h"
 #include "core/guarded.h"
 
 namespace orvane {
@@ -81,15 +84,28 @@ private:
 };
 
 // JACK's devices are left to the JACK layer of our own: once a server dies, PortAudio's
-// JACK part can neither stop a stream nor be shut down.
+// JACK part (when it loaded after all) can neither stop a stream nor be shut down.
 bool jack_device(const PaDeviceInfo& info) {
     const PaHostApiInfo* api = Pa_GetHostApiInfo(info.hostApi);
     return api && api->type == paJACK;
 }
 
+// PortAudio's JACK part would join a running server as a client of its own, woken every
+// period for nothing (JACK's clients are ours to open), and could not be shut down once
+// that server died. It stays off the server when JACK refuses its client name: JACK takes
+// at most 63 characters, PortAudio asks only that the name fit jack_client_name_size(),
+// which counts the end of the string and one more. Should either library change, the
+// JACK part loads as before and PortAudio is simply never restarted.
+bool initialise_without_jack() {
+    quiet_jack_messages();
+    static const std::string refused(64, 'o');  // PortAudio keeps the pointer
+    PaJack_SetClientName(refused.c_str());
+    return Pa_Initialize() == paNoError;
+}
+
 }  // namespace
 
-PortAudioDevices::PortAudioDevices() : initialised_(Pa_Initialize() == paNoError) {}
+PortAudioDevices::PortAudioDevices() : initialised_(initialise_without_jack()) {}
 
 PortAudioDevices::~PortAudioDevices() {
     if (initialised_ && safe_to_terminate()) Pa_Terminate();
@@ -104,7 +120,7 @@ void PortAudioDevices::refresh() {
     // part does not survive, nor an open stream.
     if (!initialised_ || open_streams_->load() > 0 || !safe_to_terminate()) return;
     Pa_Terminate();
-    initialised_ = Pa_Initialize() == paNoError;
+    initialised_ = initialise_without_jack();
 }
 
 void PortAudioDevices::list_devices(const std::function<void(const PortAudioDevice&)>& visit) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
@@ -139,6 +140,30 @@ TEST(BlockLevels, SplitsKeepTwentyHertzApart) {
     s.mid_high_hz = 50000;
     const BandLevels at_30 = block_levels(tone(30, 4410), s, work).levels;
     EXPECT_DOUBLE_EQ(at_30.low, 1.0);
+}
+
+TEST(BlockLevels, ABinOnAnEdgeBelongsToTheBandAboveIt) {
+    AnalysisWorkspace work;
+    AnalysisSettings s = defaults();
+    s.low_mid_hz = 200;
+    s.mid_high_hz = 4000;
+    struct Case {
+        double hz;
+        const char* band;  // nullptr: above the high band, in the full level only
+    };
+    // 4410 samples: bins sit exactly 10 Hz apart, so each tone is one bin.
+    for (const Case& c : {Case{20, "low"}, Case{190, "low"}, Case{200, "mid"}, Case{3990, "mid"}, Case{4000, "high"},
+                          Case{11990, "high"}, Case{12000, nullptr}}) {
+        const BandLevels got = block_levels(tone(c.hz, 4410), s, work).levels;
+        EXPECT_NEAR(got.full, DEFAULT_FULL, 1e-9) << c.hz;
+        for (const char* band : {"low", "mid", "high"}) {
+            if (c.band && std::string_view(band) == c.band) {
+                EXPECT_DOUBLE_EQ(band_level(got, band), 1.0) << c.hz << " Hz in " << band;
+            } else {
+                EXPECT_LT(band_level(got, band), 1e-3) << c.hz << " Hz in " << band;
+            }
+        }
+    }
 }
 
 TEST(Envelope, SettlesOnASineAndDecaysWithTheReleaseConstant) {

@@ -9,6 +9,7 @@
 
 #include "console/app.h"
 #include "core/channel_hold.h"
+#include "core/guarded.h"
 #include "ui/live/aperture_fx_pane.h"
 #include "ui/qt/text.h"
 #include "ui/widgets/bindings.h"
@@ -191,6 +192,11 @@ void AdvancedDMXTab::show_held_notes(const DmxFrame& wire) {
         if (!row.slider || !model.has(row.key)) continue;
         show_held_note(row.slider, held_text(channel_hold(app.output, app.profile, model, row.key, wire)));
     }
+}
+
+void AdvancedDMXTab::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    ignoring_failures([&] { show_held_notes(app.output.build_values()); });
 }
 
 void AdvancedDMXTab::refresh_aperture_fx_lock() {

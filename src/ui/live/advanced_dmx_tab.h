@@ -50,6 +50,10 @@ public:
     SafeScrollFrame* raw_scroll = nullptr;
     ApertureFxPane* aperture_fx() const { return aperture_fx_; }
 
+protected:
+    // Hidden pages are not refreshed with the monitor's cycle; a page shown catches up.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* build_header();
     QWidget* build_safety_row();

@@ -65,8 +65,11 @@ void LivePages::refresh_info() {
     for (OperatorFixture* page : operator_views) {
         if (shown(*page)) ignoring_failures([&] { page->refresh_output_boxes(); });
     }
+    // A hidden Advanced DMX page catches up when it is shown.
     const DmxFrame wire = app_.output.build_values();
-    for (AdvancedDMXTab* page : advanced_views) ignoring_failures([&] { page->show_held_notes(wire); });
+    for (AdvancedDMXTab* page : advanced_views) {
+        if (page->isVisible()) ignoring_failures([&] { page->show_held_notes(wire); });
+    }
 }
 
 void LivePages::update_effect_trigger_buttons(int fixture_index, const std::string& effect_key) {

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,10 +25,7 @@ class PrivateJack {
 public:
     PrivateJack(int rate, int block) : rate_(rate), block_(block) {
         if (const char* before = std::getenv("JACK_DEFAULT_SERVER")) before_ = before;
-        // One name for every private server: JACK keeps a registry of at most eight
-        // server names, and a server killed outright leaves its entry behind until a
-        // server of the same name takes it back. Fresh names filled it within a few runs.
-        name_ = "orvane-private-audio";
+        name_ = private_server_name();
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
@@ -67,6 +67,18 @@ public:
     const std::string& name() const { return name_; }
 
 private:
+    // One name for the private servers of one program of one build: JACK keeps a registry
+    // of at most eight server names, and a server killed outright leaves its entry behind
+    // until a server of the same name takes it back (fresh names filled it within a few
+    // runs). Yet two programs, or two builds, on one machine each need their own: under
+    // a shared name one run's server answered another's clients at the wrong rate.
+    static std::string private_server_name() {
+        std::error_code error;
+        const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%06zx", std::hash<std::string>{}(program)&0xffffff);
+        return std::string("orvane-private-") + suffix;
+    }
     static bool spawn(std::vector<std::string> args, pid_t& pid) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
