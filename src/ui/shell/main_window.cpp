@@ -129,6 +129,7 @@ QWidget* MainWindow::build_status_strip(QWidget* parent) {
     status_label_ = new QLabel(strip);
     status_label_->setTextFormat(Qt::PlainText);
     set_style(status_label_, "Status.TLabel");
+    status_label_->setAccessibleDescription("Status line");
     // The status line repeats what files and servers said: shown cleaned.
     follow<std::string>(status_label_, app_.status,
                         [this](const std::string& text) { status_label_->setText(qt_text(screen_text(text))); });

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -56,6 +58,20 @@ protected:
         return out;
     }
     double band(const char* name) { return app->audio.read_audio_peak_band_latest(name); }
+    // Runs read once the server has run clean for longer than the levels take to fade
+    // (release 131 ms), and keeps what it read only if no period was missed meanwhile.
+    static bool read_clean(const testing::ToneClient& tone, const std::function<void()>& read) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            const int before = tone.xruns();
+            if (tone.clean_for(std::chrono::milliseconds(700))) {
+                read();
+                if (tone.xruns() == before) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
 
     testing::ArtNetReceiver receiver_;
 };
@@ -95,11 +111,18 @@ TEST_P(BandsOnTheWire, ASineInEachBandPulsesTheStrobeOfThatBand) {
         strobe.peak_band.set(c.band);
         tone.play(c.hz, 0.9);
         ASSERT_TRUE(wait_for([&] { return band(c.band) >= 0.75; })) << c.hz << " Hz in " << c.band;
-        // The tone's start is a click in every band, gone after a few releases.
+        // The tone's start is a click in every band, gone after a few releases; so is a
+        // period the server missed, and the bands are read where it ran clean.
         std::this_thread::sleep_for(500ms);
-        EXPECT_GE(band(c.band), 0.75) << c.hz << " Hz in " << c.band;
+        std::map<std::string, double> level;
+        ASSERT_TRUE(read_clean(tone,
+                               [&] {
+                                   for (const char* name : {"low", "mid", "high"}) level[name] = band(name);
+                               }))
+            << "the server missed periods all along (xruns: " << tone.xruns() << ")";
+        EXPECT_GE(level[c.band], 0.75) << c.hz << " Hz in " << c.band;
         for (const char* other : c.others) {
-            EXPECT_LT(band(other), 0.75 * band(c.band)) << c.hz << " Hz in " << other;
+            EXPECT_LT(level[other], 0.75 * level[c.band]) << c.hz << " Hz in " << other;
         }
         last_value(strobe_slot);
         scheduler.advance_ms(25);

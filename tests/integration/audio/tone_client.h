@@ -24,6 +24,7 @@ public:
         port_ = jack_port_register(client_, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         rate_ = jack_get_sample_rate(client_);
         jack_set_process_callback(client_, &ToneClient::process, this);
+        jack_set_xrun_callback(client_, &ToneClient::xrun, this);
         if (!port_ || jack_activate(client_) != 0) close();
     }
     ~ToneClient() { close(); }
@@ -49,7 +50,21 @@ public:
     }
     int kicks() const { return kicks_.load(); }
 
+    // Periods the server missed so far. A server that is not real-time misses some on a
+    // busy machine, and each miss is a click, heard in every band for a few releases.
+    int xruns() const { return xruns_.load(); }
+    bool clean_for(std::chrono::milliseconds span) const {
+        return std::chrono::steady_clock::now().time_since_epoch().count() - last_xrun_.load() >
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(span).count();
+    }
+
 private:
+    static int xrun(void* self_ptr) {
+        auto* self = static_cast<ToneClient*>(self_ptr);
+        self->last_xrun_.store(std::chrono::steady_clock::now().time_since_epoch().count());
+        self->xruns_.fetch_add(1);
+        return 0;
+    }
     static int process(jack_nframes_t frames, void* self_ptr) {
         auto* self = static_cast<ToneClient*>(self_ptr);
         auto* out = static_cast<float*>(jack_port_get_buffer(self->port_, frames));
@@ -87,6 +102,8 @@ private:
     std::atomic<double> amplitude_{0.0};
     std::atomic<double> kick_bpm_{0.0};
     std::atomic<int> kicks_{0};
+    std::atomic<int> xruns_{0};
+    std::atomic<std::chrono::steady_clock::rep> last_xrun_{0};
     double phase_ = 0.0;  // the process thread's own
     long kick_at_ = 0;    // the process thread's own
 };

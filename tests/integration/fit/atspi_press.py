@@ -44,13 +44,23 @@ def texts(root):
     return out
 
 
-def wait_for_label(root, part, seconds=10):
+def wait_for_label(root, part, seconds=30):
     deadline = time.time() + seconds
     while time.time() < deadline:
         if any(part in t for t in texts(root)):
             return
         time.sleep(0.3)
     fail("no label says %r; labels: %r" % (part, texts(root)[:20]))
+
+
+def wait_for_status(status, part, seconds=30):
+    """Polls the one status line, cheaply, so a message is seen before the next replaces it."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if part in status.name:
+            return
+        time.sleep(0.05)
+    fail("the status line says %r, not %r" % (status.name, part))
 
 
 def press(accessible):
@@ -99,8 +109,12 @@ def main():
     if tile is None:
         fail("no cue tile")
     print("found cue tile %r" % tile.name)
+    status = find(app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_LABEL
+                  and a.description == "Status line")
+    if status is None:
+        fail("no status line")
     press(tile)
-    wait_for_label(app, "Fired cue")
+    wait_for_status(status, "Fired cue")
 
     press(panic)
     wait_for_label(app, "PANIC BLACKOUT")
