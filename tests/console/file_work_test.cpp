@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/config_fixture.h"
-#include "console/held_disk.h"
+#include "console/held_files.h"
 #include "persistence/data_folders.h"
 #include "persistence/file_scope.h"
 
@@ -16,26 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileWorkTest : public testing::ConfigTest {
+class FileWorkTest : public testing::HeldFilesTest {
 protected:
-    void hold_every_file() {
-        const MakeSaveExecutor make = [this] { return std::make_unique<HeldExecutor>(disk); };
-        app->cues.use_file_executors(make);
-        app->playlist.use_file_executors(make);
-        app->persistence.use_file_executors(make);
-        app->midi.use_file_executors(make);
-    }
-    // Lets the held work run and hands its outcomes to the interface thread.
-    void let_the_disk_run() {
-        for (int round = 0; round < 8 && disk.run_all() > 0; ++round) scheduler.run_posted();
-    }
     fs::path shows() {
         fs::create_directories(config_dir() / "shows");
         return config_dir() / "shows";
     }
-    // The App's runners wait on the disk while they end, so it ends first.
-    ~FileWorkTest() override { app.reset(); }
-    HeldDisk disk;
 };
 
 // One explicit operation: what it asks of the console, what must not have happened while

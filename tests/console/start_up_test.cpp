@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "console/config_fixture.h"
-#include "console/held_disk.h"
+#include "console/held_files.h"
 #include "persistence/data_folders.h"
 
 namespace orvane {
@@ -16,18 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StartUpTest : public testing::ConfigTest {
+class StartUpTest : public testing::HeldFilesTest {
 protected:
-    void hold_every_file() {
-        const MakeSaveExecutor make = [this] { return std::make_unique<HeldExecutor>(disk); };
-        app->cues.use_file_executors(make);
-        app->playlist.use_file_executors(make);
-        app->persistence.use_file_executors(make);
-        app->midi.use_file_executors(make);
-    }
-    void let_the_disk_run() {
-        for (int round = 0; round < 8 && disk.run_all() > 0; ++round) scheduler.run_posted();
-    }
     fs::path cue_file() const { return config_dir() / "v7_session_cues.json"; }
     fs::path midi_file() const { return fs::path(midi_dir()) / "midi_config_default.json"; }
     // A show as the operator left it: a main configuration naming its cue file, the cues
@@ -37,8 +26,6 @@ protected:
         testing::spit(cue_file(), R"({"Show": {"name": "Show", "color": "Blue"}})");
         testing::spit(midi_file(), R"({"mappings": {"note:1:36": "action:panic"}})");
     }
-    ~StartUpTest() override { app.reset(); }
-    HeldDisk disk;
 };
 
 // One file read at start-up: whether its content is in the running console.
