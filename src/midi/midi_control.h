@@ -241,8 +241,9 @@ private:
     void color_button(int fixture, int value, const std::optional<std::string>& key, bool report);
     void pattern_button(int fixture, int group, int graphic, const std::optional<std::string>& key, bool report);
     void dispatch_button_target(const std::string& target, int value, const std::optional<std::string>& key);
-    // Soft takeover: whether the control of key, now at wanted (0-255), has reached target.
-    bool control_reached_target(const std::string& key, const std::string& target, int wanted);
+    // Soft takeover: whether the control of key, now at wanted (0-255), has reached target,
+    // which holds current.
+    bool control_reached_target(const std::string& key, const std::string& target, int wanted, int current);
     struct MidiPickup {
         std::string target;
         std::optional<int> last;  // the control's value at its previous message
@@ -372,6 +373,10 @@ private:
     bool midi_input_lost_ = false;
     bool midi_output_lost_ = false;
     bool midi_input_pending_ = false;
+    // A listed port that would not open is tried again only once it has left the list
+    // (a replug), not on every look, which would fill the status line with its error.
+    std::string midi_input_refused_;
+    std::string midi_output_refused_;
     bool midi_output_pending_ = false;
     TimerId midi_watch_after_id_ = 0;
     MidiQueue midi_queue_;

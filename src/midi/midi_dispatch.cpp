@@ -155,9 +155,11 @@ void MidiControl::apply_midi_target(const std::string& target_text, int value, c
 
     std::optional<TakeoverRecord> took_over;
     if (!step && key && settings.takeover && !settings.piano && settings.type != ControlType::button &&
-        key->starts_with("control_change:") && midi_target_current_value(target)) {
-        if (!control_reached_target(*key, target, settings.reverse ? 255 - value : value)) return;
-        took_over.emplace(*this, *key, target);
+        key->starts_with("control_change:")) {
+        if (const std::optional<int> current = midi_target_current_value(target)) {
+            if (!control_reached_target(*key, target, settings.reverse ? 255 - value : value, *current)) return;
+            took_over.emplace(*this, *key, target);
+        }
     }
 
     const std::vector<std::string_view> fields = target_fields(target);

@@ -102,6 +102,7 @@ void MidiControl::input_opened(const std::string& name, bool valid, bool silent,
         return;
     }
     if (opened.port) {
+        midi_input_refused_.clear();
         midi_in_port = std::move(opened.port);
         if (midi_input_lost_) {
             report_midi("MIDI input back: " + name);
@@ -113,6 +114,7 @@ void MidiControl::input_opened(const std::string& name, bool valid, bool silent,
         watch_midi_ports();
         return;
     }
+    midi_input_refused_ = name;
     const std::string error = opened.error.empty() ? "could not open " + name : opened.error;
     status_.set("MIDI error: " + error);
     if (!silent) dialogs_.error("MIDI error", error);
@@ -148,10 +150,12 @@ void MidiControl::output_opened(const std::string& name, bool valid, bool silent
         return;
     }
     if (!opened.port) {
+        midi_output_refused_ = name;
         const std::string error = opened.error.empty() ? "could not open " + name : opened.error;
         if (!silent) dialogs_.error("MIDI OUT error", error);
         return;
     }
+    midi_output_refused_.clear();
     midi_out_port = std::move(opened.port);
     if (midi_output_lost_) {
         report_midi("MIDI output back: " + name);

@@ -18,13 +18,10 @@ bool passed(int before, int now, int value) {
 
 }  // namespace
 
-bool MidiControl::control_reached_target(const std::string& key, const std::string& target, int wanted) {
-    const std::optional<int> current = midi_target_current_value(target);
-    if (!current) return true;
+bool MidiControl::control_reached_target(const std::string& key, const std::string& target, int wanted, int current) {
     MidiPickup& pickup = midi_pickups_[key];
-    const bool following = pickup.engaged && pickup.target == target && pickup.written == *current;
-    const bool reached =
-        std::abs(wanted - *current) <= REACH || (pickup.last && passed(*pickup.last, wanted, *current));
+    const bool following = pickup.engaged && pickup.target == target && pickup.written == current;
+    const bool reached = std::abs(wanted - current) <= REACH || (pickup.last && passed(*pickup.last, wanted, current));
     pickup.last = wanted;
     pickup.target = target;
     pickup.engaged = following || reached;

@@ -39,7 +39,8 @@ void MidiControl::follow_wanted_input(const MidiWatch& seen) {
         midi_input_lost_ = true;
         report_midi("MIDI input lost: " + midi_wanted_input_);
     }
-    if (!midi_in_port && seen.input) {
+    if (!seen.input) midi_input_refused_.clear();
+    if (!midi_in_port && seen.input && *seen.input != midi_input_refused_) {
         midi_input_name.set(*seen.input);
         connect_midi(true);
     }
@@ -52,7 +53,8 @@ void MidiControl::follow_wanted_output(const MidiWatch& seen) {
         midi_output_lost_ = true;
         report_midi("MIDI output lost: " + midi_wanted_output_);
     }
-    if (!midi_out_port && seen.output) {
+    if (!seen.output) midi_output_refused_.clear();
+    if (!midi_out_port && seen.output && *seen.output != midi_output_refused_) {
         midi_output_name.set(*seen.output);
         connect_midi_output(true);
     }

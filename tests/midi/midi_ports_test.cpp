@@ -212,5 +212,31 @@ TEST_F(MidiTest, AWantedPortThatLeavesIsClosedNamedAndOpenedAgain) {
     EXPECT_TRUE(said.empty()) << said.front();
 }
 
+// A wanted port that is listed but will not open is not tried on every look (each try
+// would put its error on the status line again), only once it has left and come back.
+TEST_F(MidiTest, AListedPortThatWillNotOpenIsTriedAgainOnlyAfterAReplug) {
+    const std::vector<std::string> inputs = layer->inputs;
+    connect_input();
+    layer->inputs.clear();
+    scheduler.advance_ms(600);  // lost
+    ASSERT_FALSE(app->midi.midi_in_port);
+    layer->inputs = inputs;
+    layer->open_error = "device busy";
+    const auto tries = [&] { return std::count(layer->opened.begin(), layer->opened.end(), "in:" + inputs.front()); };
+    const auto before = tries();
+    scheduler.advance_ms(3000);
+    EXPECT_EQ(tries(), before + 1) << "tried on every look";
+    EXPECT_EQ(app->status.get(), "MIDI error: device busy");
+
+    layer->inputs.clear();
+    scheduler.advance_ms(600);
+    layer->inputs = inputs;
+    layer->open_error.clear();
+    scheduler.advance_ms(600);
+    EXPECT_EQ(tries(), before + 2);
+    EXPECT_TRUE(app->midi.midi_in_port);
+    EXPECT_EQ(app->status.get(), "MIDI input back: " + inputs.front());
+}
+
 }  // namespace
 }  // namespace orvane
