@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
                                                                 {"soft_takeover", false}};
         app.midi.midi_input_name.set(controller.out_port());
         app.midi.connect_midi(true);
+        // The port opens on the MIDI layer's own thread; its answer arrives as an event.
+        for (int waited = 0; !app.midi.midi_in_port && waited < 5000; waited += 10) run_events_for(10);
         if (!app.midi.midi_in_port) {
             std::fprintf(stderr, "could not open the controller: %s\n", app.status.get().c_str());
             return 1;

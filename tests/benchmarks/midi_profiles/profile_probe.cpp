@@ -145,6 +145,9 @@ int flood_part(orvane::App& app, orvane::probe::ArrivalClock& clock, orvane::tes
     app.midi.save_midi_config(true);
     app.midi.midi_input_name.set(controller.out_port());
     app.midi.connect_midi(true);
+    // The port opens on the MIDI layer's own thread; its answer arrives as an event.
+    const Clock::time_point opened_by = Clock::now() + std::chrono::seconds(5);
+    while (!app.midi.midi_in_port && Clock::now() < opened_by) QApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!app.midi.midi_in_port) {
         std::printf("could not open the controller: %s\n", app.status.get().c_str());
         return 1;
